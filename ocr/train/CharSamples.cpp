@@ -32,7 +32,6 @@ GlyphVariation VaryLine(const SampleRecipe& recipe, TrainRandom& random) {
         variation.stretch = std::exp(random.Between(std::log(0.8), std::log(1.25)));
         variation.slant = random.Between(-0.1, 0.1);
     }
-    if (recipe.strokes > 0.0) variation.stroke = random.Between(-recipe.strokes, recipe.strokes);
     return variation;
 }
 

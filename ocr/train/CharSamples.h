@@ -33,7 +33,6 @@ struct SampleRecipe {
     bool reshape = false;      // the designs varied too: drawn wider or narrower, leaning
     double tailedYs = 0.0;     // share of the y drawn as a u with a tail (GlyphVariation::tailedY)
     double heights = 0.0;      // each symbol drawn up to this share taller or lower than its line
-    double strokes = 0.0;      // each line's strokes up to this share of the em thicker or thinner
     std::uint64_t seed = 1;
 };
 

@@ -51,7 +51,6 @@ struct GlyphRenderer::Library {
     double stretch = 1.0;
     double slant = 0.0;
     double height = 1.0;
-    double stroke = 0.0;
     // The line's top and bottom in page rows below the base line, per size.
     std::map<std::pair<int, int>, std::pair<int, int>> bands;
 
@@ -78,12 +77,6 @@ struct GlyphRenderer::Library {
         if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
         FT_GlyphSlot slot = face->glyph;
         if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
-        if (stroke != 0.0) {
-            // The em in 26.6 units of the fine pixels; the strokes grow by
-            // the strength, the left and bottom edges staying where they are.
-            const double em = static_cast<double>(size.first) * size.second * kOversampling / 72.0 * 64.0;
-            if (FT_Outline_Embolden(&slot->outline, static_cast<FT_Pos>(std::lround(stroke * em))) != 0) return false;
-        }
         FT_Outline_Translate(&slot->outline, phaseX * 64, -phaseY * 64);
         if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
         const FT_Bitmap& bitmap = slot->bitmap;
@@ -228,12 +221,10 @@ bool GlyphRenderer::Render(std::uint8_t code, const GlyphVariation& variation, R
     lib.stretch = 1.0;
     lib.slant = 0.0;
     lib.height = 1.0;
-    lib.stroke = 0.0;
     const std::pair<int, int> band = lib.Band(variation.points, variation.dpi);
     lib.stretch = variation.stretch;
     lib.slant = variation.slant;
     lib.height = variation.height;
-    lib.stroke = variation.stroke;
     Bilevel glyph;
     const bool reduced = variation.tailedY && code == 'y'
                            ? lib.TailedY(variation.phaseX, variation.phaseY, variation.threshold, glyph)

@@ -1,9 +1,8 @@
 #pragma once
 // Draws one symbol of a face as a scanned page would show it: set on a
 // line's base line, drawn with FreeType (hinting off) at four times the
-// resolution, its strokes thickened or thinned, reduced to black and white at
-// a threshold, turned a little, speckled, and handed over as a shape with the
-// line's top and bottom.
+// resolution, reduced to black and white at a threshold, turned a little,
+// speckled, and handed over as a shape with the line's top and bottom.
 
 #include <cstdint>
 #include <memory>
@@ -28,7 +27,6 @@ struct GlyphVariation {
     double slant = 0.0;       // its verticals leaning right by this much a row
     double height = 1.0;      // the design drawn taller (above 1) or lower, from its base line
     double speckle = 0.0;     // chance that a pixel of the box flips
-    double stroke = 0.0;      // every stroke drawn this share of the em thicker (above 0) or thinner
     int phaseX = 0;           // the pen's place within the pixel, in quarters
     int phaseY = 0;
     std::uint64_t seed = 1;   // of the speckle

@@ -5,13 +5,13 @@
 // ocr_trainer --weights <CharNetWeights.inc> --report <report.txt>
 //             [--versions <file whose text goes into the report>]
 //             [--per-symbol N] [--held-out N] [--dense-epochs N] [--pruned-epochs N] [--decay D]
-//             [--italic-extra N] [--tailed-ys SHARE] [--italic-heights SHARE] [--strokes SHARE]
+//             [--italic-extra N] [--tailed-ys SHARE] [--italic-heights SHARE]
 //
 // The defaults are the committed tables' (40 drawings of each symbol in each
-// training face, 40 dense and 25 pruned epochs, decay 0.0001, strokes as the
-// faces draw them; in the italic set half the y drawn as a u with a tail,
-// each symbol up to 8 % taller or lower than its line, and the italic symbols
-// whose designs differ most between faces drawn 40 times more in each face).
+// training face, 40 dense and 25 pruned epochs, decay 0.0001; in the italic
+// set half the y drawn as a u with a tail, each symbol up to 8 % taller or
+// lower than its line, and the italic symbols whose designs differ most
+// between faces drawn 40 times more in each face).
 
 #include <chrono>
 #include <cstdio>
@@ -52,7 +52,6 @@ struct Options {
     int italicExtra = 40;         // more drawings of kItalicExtraSymbols in each italic face
     double tailedYs = 0.5;        // share of the italic y drawn as a u with a tail
     double italicHeights = 0.08;  // each italic symbol drawn up to this share taller or lower than its line
-    double strokes = 0.0;         // each line's strokes up to this share of the em thicker or thinner
     TrainingPlan plan{.denseEpochs = 40, .prunedEpochs = 25, .rate = 0.05, .decay = 0.0001, .seed = 1};
 };
 
@@ -71,7 +70,6 @@ bool ReadOptions(int argc, char** argv, Options& options) {
         else if (name == "--italic-extra") options.italicExtra = std::atoi(value.c_str());
         else if (name == "--tailed-ys") options.tailedYs = std::atof(value.c_str());
         else if (name == "--italic-heights") options.italicHeights = std::atof(value.c_str());
-        else if (name == "--strokes") options.strokes = std::atof(value.c_str());
         else return false;
     }
     return argc % 2 == 1 && !options.weights.empty() && !options.report.empty() && options.perSymbol > 0 && options.heldOut > 0;
@@ -107,13 +105,6 @@ std::string ExtraSymbols() {
     return text;
 }
 
-std::string StrokesNote(double strokes) {
-    if (strokes <= 0.0) return "";
-    std::ostringstream note;
-    note << "; each line's strokes up to " << strokes * 100 << " % of the em thicker or thinner";
-    return note.str();
-}
-
 bool WriteFile(const std::string& path, const std::string& text) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << text;
@@ -127,8 +118,7 @@ int main(int argc, char** argv) {
     if (!ReadOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: ocr_trainer --weights <file> --report <file> [--versions <file>] [--per-symbol N]\n"
                              "                   [--held-out N] [--dense-epochs N] [--pruned-epochs N] [--decay D]\n"
-                             "                   [--italic-extra N] [--tailed-ys SHARE] [--italic-heights SHARE]\n"
-                             "                   [--strokes SHARE]\n");
+                             "                   [--italic-extra N] [--tailed-ys SHARE] [--italic-heights SHARE]\n");
         return 2;
     }
     const auto started = std::chrono::steady_clock::now();
@@ -144,7 +134,6 @@ int main(int argc, char** argv) {
         training.perSymbol = options.perSymbol;
         training.seed = kTrainingSeeds[set];
         training.reshape = true;
-        training.strokes = options.strokes;
         if (set == kItalicSet) {
             training.tailedYs = options.tailedYs;
             training.heights = options.italicHeights;
@@ -228,7 +217,7 @@ int main(int argc, char** argv) {
            << kHeldOutSeeds[0] << ", " << kHeldOutSeeds[1] << "; networks " << kNetSeed << " + index (0 to 7)\n"
            << "Samples: " << options.perSymbol << " drawings of each symbol in each training face, " << options.heldOut
            << " in the held-out face; epochs " << options.plan.denseEpochs << " dense, " << options.plan.prunedEpochs
-           << " pruned, decay " << options.plan.decay << StrokesNote(options.strokes) << "\n"
+           << " pruned, decay " << options.plan.decay << "\n"
            << "Italic: y drawn as a u with a tail in " << options.tailedYs * 100 << " % of its drawings; each symbol up to "
            << options.italicHeights * 100 << " % taller or lower than its line;" << ExtraSymbols()
            << " drawn " << options.italicExtra << " more times in each face (seed " << kItalicExtraSeed << ")\n"

@@ -1,7 +1,6 @@
 // The renderer's variations of a face's designs: a y drawn as a u with a
 // tail (the face's own u, its j's tail under the right stem, one piece of
-// ink), a symbol drawn taller or lower from its base line, and its strokes
-// drawn thicker or thinner.
+// ink) and a symbol drawn taller or lower from its base line.
 
 #include <gtest/gtest.h>
 
@@ -115,38 +114,6 @@ TEST(GlyphRendererTest, AHeightScalesTheSymbolFromItsBaseLine) {
             EXPECT_EQ(after.top - after.baseline, before.top - before.baseline);
             EXPECT_EQ(after.bottom - after.baseline, before.bottom - before.baseline);
         }
-    }
-}
-
-// The width of the ink of the row halfway up the shape's box.
-int MiddleRowInk(const RenderedGlyph& glyph) {
-    const int middle = (glyph.shape->ymin + glyph.shape->ymax) / 2;
-    return static_cast<int>(std::count_if(glyph.shape->points.begin(), glyph.shape->points.end(),
-                                          [middle](const ShapePoint& p) { return p.y == middle; }));
-}
-
-// A stroke change of a share of the em widens or narrows the stem by that
-// share of the em in page pixels; the symbol keeps standing on its base line
-// and the line's band stays the face's.
-TEST(GlyphRendererTest, AStrokeChangeThickensOrThinsTheStemOnItsBaseLine) {
-    GlyphRenderer renderer;
-    ASSERT_TRUE(renderer.Open(UprightTrainingFaces()[2].path));  // a sans: an l without serifs
-    GlyphVariation plain;
-    plain.points = 20;
-    plain.dpi = 300;
-    const double em = plain.points * plain.dpi / 72.0;
-    RenderedGlyph before;
-    ASSERT_TRUE(renderer.Render('l', plain, before));
-    for (const double stroke : {-0.02, 0.03}) {
-        SCOPED_TRACE(stroke);
-        GlyphVariation changed = plain;
-        changed.stroke = stroke;
-        RenderedGlyph after;
-        ASSERT_TRUE(renderer.Render('l', changed, after));
-        EXPECT_NEAR(MiddleRowInk(after) - MiddleRowInk(before), stroke * em, 1.0);
-        EXPECT_NEAR(after.shape->ymax - after.baseline, before.shape->ymax - before.baseline, 1.0);
-        EXPECT_EQ(after.top - after.baseline, before.top - before.baseline);
-        EXPECT_EQ(after.bottom - after.baseline, before.bottom - before.baseline);
     }
 }
 

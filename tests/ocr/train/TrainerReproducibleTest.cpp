@@ -1,5 +1,5 @@
 // The renderer and the trainer give the same bytes on every run: two faces,
-// three symbols with their strokes varied, one epoch, made twice.
+// three symbols, one epoch, made twice.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,6 @@ std::string TinyTables() {
     recipe.symbols = "aHo";
     recipe.perSymbol = 6;
     recipe.seed = 7;
-    recipe.strokes = 0.015;  // strokes thickened and thinned as for the committed tables
     std::vector<CharSample> samples;
     std::string error;
     EXPECT_TRUE(MakeCharSamples(recipe, samples, &error)) << error;
