@@ -347,7 +347,7 @@ int main(int argc, char** argv) {
             for (const double degrees : {1.0, 2.0}) {
                 const fs::path copy = temp / "turned.tif";
                 const std::string name = "200 dpi " + std::to_string(static_cast<int>(degrees)) + "°";
-                if (!lyr::accuracy::MakeNoisyTurnedCopy(low, degrees, 7u + static_cast<unsigned>(degrees), copy)) {
+                if (!lyr::accuracy::MakeCorpusTurnedCopy(low, degrees, copy)) {
                     std::fprintf(stderr, "%s: cannot make the turned copy\n", entry.page.c_str());
                     continue;
                 }

@@ -236,4 +236,8 @@ bool MakeNoisyTurnedCopy(const std::filesystem::path& clean, double degrees, uns
     return image.SaveToFile(copy, kFormatTiffG4, false) == 0;
 }
 
+bool MakeCorpusTurnedCopy(const std::filesystem::path& clean, double degrees, const std::filesystem::path& copy) {
+    return MakeNoisyTurnedCopy(clean, degrees, 7u + static_cast<unsigned>(degrees), copy);
+}
+
 }  // namespace lyr::accuracy

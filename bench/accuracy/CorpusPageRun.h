@@ -41,4 +41,8 @@ CorpusPageRun RecognizeCorpusPage(const std::filesystem::path& tiff, bool triple
 bool MakeNoisyTurnedCopy(const std::filesystem::path& clean, double degrees, unsigned seed,
                          const std::filesystem::path& copy);
 
+// The corpus' turned copy of a page: MakeNoisyTurnedCopy with the specks the
+// accuracy tool and its tests use for that turn.
+bool MakeCorpusTurnedCopy(const std::filesystem::path& clean, double degrees, const std::filesystem::path& copy);
+
 }  // namespace lyr::accuracy

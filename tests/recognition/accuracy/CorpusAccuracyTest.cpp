@@ -265,7 +265,7 @@ double TurnOf(const std::string& copy) {
 accuracy::CorpusPageRun RecognizeTurnedCopy(const std::string& page, double degrees) {
     const std::filesystem::path turned = std::filesystem::temp_directory_path() /
                                          ("lyr-turned-" + std::to_string(::getpid()) + ".tif");
-    if (!accuracy::MakeNoisyTurnedCopy(CopyFile(page, "200"), degrees, 7u + static_cast<unsigned>(degrees), turned)) {
+    if (!accuracy::MakeCorpusTurnedCopy(CopyFile(page, "200"), degrees, turned)) {
         ADD_FAILURE() << page << ": cannot make the turned copy";
         return {};
     }
@@ -461,7 +461,7 @@ TEST(CorpusTurnedPageTest, TheSongTurnedByADegreeKeepsItsKey) {
     const auto corpus = SourcePath("tests/data/recognition/corpus");
     const auto turned = std::filesystem::temp_directory_path() /
                         ("lyr-turned-song-" + std::to_string(getpid()) + ".tif");
-    ASSERT_TRUE(accuracy::MakeNoisyTurnedCopy(corpus / "song-200.tif", 1.0, 8u, turned));
+    ASSERT_TRUE(accuracy::MakeCorpusTurnedCopy(corpus / "song-200.tif", 1.0, turned));
     const accuracy::CorpusPageRun run = accuracy::RecognizeCorpusPage(turned);
     std::filesystem::remove(turned);
     EXPECT_EQ(run.pages, 1);
@@ -493,8 +493,7 @@ TEST(CorpusTurnedPageTest, TheMarksTripletInsideTheStaffIsRead) {
     for (const double degrees : {1.0, 2.0}) {
         const auto turned = std::filesystem::temp_directory_path() /
                             ("lyr-turned-marks-" + std::to_string(getpid()) + ".tif");
-        ASSERT_TRUE(accuracy::MakeNoisyTurnedCopy(corpus / "marks-200.tif", degrees,
-                                                  7u + static_cast<unsigned>(degrees), turned));
+        ASSERT_TRUE(accuracy::MakeCorpusTurnedCopy(corpus / "marks-200.tif", degrees, turned));
         const accuracy::CorpusPageRun run = accuracy::RecognizeCorpusPage(turned);
         std::filesystem::remove(turned);
         ASSERT_EQ(run.content.size(), 1u) << degrees;

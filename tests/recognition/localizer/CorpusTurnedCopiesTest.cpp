@@ -54,7 +54,7 @@ ImageObject LevelledCopyBand(const CopyBand& c) {
         std::filesystem::path(::testing::TempDir()) / (std::string("turned-") + c.name + ".tif");
     const std::filesystem::path file = SourcePath("tests/data/recognition") / c.file;
     if (c.degrees != 0 &&
-        !accuracy::MakeNoisyTurnedCopy(file, c.degrees, 7u + static_cast<unsigned>(c.degrees), copy))
+        !accuracy::MakeCorpusTurnedCopy(file, c.degrees, copy))
         return {};
     ImageBuffer image;
     const bool levelled = image.LoadFromFile(c.degrees != 0 ? copy : file, 1, false) == 0 &&
