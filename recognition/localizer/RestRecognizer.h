@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 
@@ -145,6 +146,7 @@ private:
     // A flag blob's features; zero for an abandoned (empty) flag.
     FlagFeatures MeasureFlag(const RECT& flag, long sum) const;
     FlagFeatures MeasureWedge(const RECT& flag, const RECT& box) const;
+    bool WedgesFound(std::initializer_list<const RECT*> flags, double apartLow, double apartHigh) const;
     bool ScoreWedgeSixteenth(const RECT& work, RECT& box, int& score);
     bool ScoreWedgeThirtySecond(const RECT& work, RECT& box, int& score);
     bool ScoreWedgeSixtyFourth(const RECT& work, RECT& box, int& score);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
 
 #include "recognition/localizer/BoxProfiles.h"
 #include "recognition/localizer/RestRecognizer.h"
@@ -214,16 +215,20 @@ bool CRestRecognizer::ScoreSixteenth(RECT& box, int& score) {
 // on through the wedges is not traced, so it need not be as tall as the
 // lower one.
 bool CRestRecognizer::ScoreWedgeSixteenth(const RECT& work, RECT& box, int& score) {
-    const double s = Spacing();
-    const RECT& high = m_rcFlagHigh;
-    const RECT& low = m_rcFlagLow;
-    if (high.right <= high.left || low.right <= low.left) return false;
-    const double apart = (low.top - high.top) / s;
-    if (apart <= kWedgeApartLow || apart >= kWedgeApartHigh) return false;
-    m_sixteenth.upper = MeasureWedge(high, work);
-    m_sixteenth.lower = MeasureWedge(low, work);
+    if (!WedgesFound({&m_rcFlagHigh, &m_rcFlagLow}, kWedgeApartLow, kWedgeApartHigh)) return false;
+    m_sixteenth.upper = MeasureWedge(m_rcFlagHigh, work);
+    m_sixteenth.lower = MeasureWedge(m_rcFlagLow, work);
     m_sixteenth.score = ScoreByRules(kWedgeSixteenthRules, SixteenthValues(m_sixteenth));
     return AcceptFlaggedRest(m_sixteenth.score, kSixteenthThreshold, work, box, score);
+}
+
+// Every flag found, the first (highest) and the last (lowest) standing
+// between the bounds apart, in line spacings.
+bool CRestRecognizer::WedgesFound(std::initializer_list<const RECT*> flags, double apartLow, double apartHigh) const {
+    for (const RECT* flag : flags)
+        if (flag->right <= flag->left) return false;
+    const double apart = ((*std::prev(flags.end()))->top - (*flags.begin())->top) / Spacing();
+    return apart > apartLow && apart < apartHigh;
 }
 
 // A wedge flag: its rows as the finder found them, its width the widest black
@@ -265,15 +270,12 @@ bool CRestRecognizer::ScoreThirtySecond(RECT& box, int& score) {
 // runs into the staff line (measured as the finder finds it), the middle and
 // lower ones solid wedges measured whole; scored by their own rules.
 bool CRestRecognizer::ScoreWedgeThirtySecond(const RECT& work, RECT& box, int& score) {
-    const double s = Spacing();
-    const RECT& high = m_rcFlagHigh;
-    const RECT& middle = m_rcFlagMid;
-    const RECT& low = m_rcFlagLow;
-    if (high.right <= high.left || middle.right <= middle.left || low.right <= low.left) return false;
-    const double apart = (low.top - high.top) / s;
-    if (apart <= kWedgeThirtySecondApartLow || apart >= kWedgeThirtySecondApartHigh) return false;
-    m_thirtySecond.middle = MeasureWedge(middle, work);
-    m_thirtySecond.lower = MeasureWedge(low, work);
+    if (!WedgesFound({&m_rcFlagHigh, &m_rcFlagMid, &m_rcFlagLow}, kWedgeThirtySecondApartLow,
+                     kWedgeThirtySecondApartHigh)) {
+        return false;
+    }
+    m_thirtySecond.middle = MeasureWedge(m_rcFlagMid, work);
+    m_thirtySecond.lower = MeasureWedge(m_rcFlagLow, work);
     m_thirtySecond.score = ScoreByRules(kWedgeThirtySecondRules, ThirtySecondValues(m_thirtySecond));
     return AcceptFlaggedRest(m_thirtySecond.score, kThirtySecondThreshold, work, box, score);
 }
@@ -299,11 +301,10 @@ bool CRestRecognizer::ScoreSixtyFourth(RECT& box, int& score) {
 // The jazz-style sixty-fourth rest: the thirty-second's wedges with a fourth
 // below, whose wedge reaches a little below the traced stem's top.
 bool CRestRecognizer::ScoreWedgeSixtyFourth(const RECT& work, RECT& box, int& score) {
-    const double s = Spacing();
-    for (const RECT* flag : {&m_rcFlagHigh, &m_rcFlagMid, &m_rcFlagThird, &m_rcFlagLow})
-        if (flag->right <= flag->left) return false;
-    const double apart = (m_rcFlagLow.top - m_rcFlagHigh.top) / s;
-    if (apart <= kWedgeSixtyFourthApartLow || apart >= kWedgeSixtyFourthApartHigh) return false;
+    if (!WedgesFound({&m_rcFlagHigh, &m_rcFlagMid, &m_rcFlagThird, &m_rcFlagLow}, kWedgeSixtyFourthApartLow,
+                     kWedgeSixtyFourthApartHigh)) {
+        return false;
+    }
     m_sixtyFourth.second = MeasureWedge(m_rcFlagMid, work);
     m_sixtyFourth.third = MeasureWedge(m_rcFlagThird, work);
     m_sixtyFourth.lower = MeasureWedge(m_rcFlagLow, work);
