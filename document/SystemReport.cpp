@@ -1,5 +1,8 @@
 // The System Report after a recognition: how many staves the systems have,
 // and where the user goes from there.
+#include <QApplication>
+#include <QTimer>
+
 #include "document/DocumentShell.h"
 #include "document/EMFDoc.h"
 #include "document/ScoreAppFlags.h"
@@ -11,6 +14,9 @@
 namespace lyr {
 
 namespace {
+
+// How soon a report kept back by an open dialog looks again.
+constexpr int kReportRetryMs = 100;
 
 // The most and the fewest staves per system over every score part on row 0.
 SystemReportValues CountSystemStaves(ScoreData data) {
@@ -47,6 +53,13 @@ SystemReportValues CountSystemStaves(ScoreData data) {
 }  // namespace
 
 void CEMFDoc::OnSystemReport() {
+    // Posted after the question whether to unify the signatures, the report
+    // would otherwise run inside that question's modal loop and cover it
+    // until the report is closed: it waits until no dialog is open.
+    if (QApplication::activeModalWidget() != nullptr) {
+        QTimer::singleShot(kReportRetryMs, qApp, [] { Shell().PostCommand(postcmd::kSystemReport); });
+        return;
+    }
     // Without the report's dialog the score is offered for saving, as when
     // the reports are switched off.
     if ((AppSettingsFlags() & appsetting::kShowSystemReport) == 0 ||

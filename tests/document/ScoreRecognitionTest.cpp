@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+
 #include <cstring>
 #include <filesystem>
 
@@ -436,6 +440,27 @@ TEST_F(SystemReportTest, TheCommandPostedAfterARecognitionReachesTheReport) {
     SetAppSettingsFlags(appsetting::kShowSystemReport);
     EXPECT_TRUE(doc.OnCmdMsg(postcmd::kSystemReport, CmdCode::Command, nullptr));
     EXPECT_EQ(tools.reports.size(), 1U);
+}
+
+TEST_F(SystemReportTest, TheReportWaitsUntilTheQuestionOpenBeforeItIsAnswered) {
+    // The unify question runs its own modal loop, where the report posted
+    // after it is delivered: the report must not open over the question.
+    CEMFDoc& doc = TwoParts();
+    SetAppSettingsFlags(appsetting::kShowSystemReport);
+    QDialog question;
+    question.setModal(true);
+    question.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &question);
+    doc.OnSystemReport();
+    EXPECT_TRUE(tools.reports.empty());
+    QElapsedTimer waited;
+    waited.start();
+    while (shell.posted.empty() && waited.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(shell.posted, std::vector<UINT>{postcmd::kSystemReport}) << "posted again to look later";
+    EXPECT_TRUE(tools.reports.empty());
+    question.hide();
+    doc.OnSystemReport();
+    EXPECT_EQ(tools.reports.size(), 1U) << "once the question is answered";
 }
 
 TEST_F(SystemReportTest, WithoutTheReportsDialogTheScoreIsOfferedForSaving) {
