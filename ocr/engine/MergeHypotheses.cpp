@@ -19,6 +19,12 @@ struct FusionRecord {
     Shapestruct* merged = nullptr;  // one reference held while accepted
 };
 
+// A piece read below this is no character: line reading counts it weak.
+constexpr double kNoCharacter = 0.1;
+// A union read at least this surely may stand in a reading, as a shape the
+// word search keeps as it is.
+constexpr double kUnionKept = 0.25;
+
 std::vector<FusionRecord> g_pairs;
 std::vector<FusionRecord> g_triples;
 
@@ -64,6 +70,15 @@ bool ReadsAsPair(const Shapestruct* p, const Shapestruct* q, const char* pair) {
     return ShapeChar(p) == static_cast<std::uint8_t>(pair[0]) && ShapeChar(q) == static_cast<std::uint8_t>(pair[1]);
 }
 
+// One of the pair reads as no character. A letter broken in two often keeps
+// one piece that reads surely on its own (the stem of an h read 'l', the
+// right stroke of a u read 'l') beside a piece that reads as nothing; the
+// mean of the two is then half the stem's score and says nothing of the
+// letter, and the union, read below it, would never be offered to the word.
+bool BrokenOffPiece(const Shapestruct* p, const Shapestruct* q) {
+    return std::min(ShapeRawScore(p), ShapeRawScore(q)) < kNoCharacter;
+}
+
 struct MergeRule {
     std::vector<FusionRecord>* memory;
     const char* function;
@@ -102,7 +117,8 @@ ShapeList* Merge(const ShapeList* word, int index, int count, int fixedPitch, in
     if (fixedPitch) {
         accepted = t > 0.25;
     } else {
-        accepted = t > partsMean || t >= 0.75 || (count == 2 && gap <= 0 && t >= 0.5);
+        accepted = t > partsMean || t >= 0.75 || (count == 2 && gap <= 0 && t >= 0.5) ||
+                   (count == 2 && BrokenOffPiece(first, last) && t >= kUnionKept);
         if (accepted && gap > 0) Divide(merged, 1 + 0.1 * gap);
     }
     if (static_cast<int>(rule.memory->size()) >= kMostMergeRecords) {

@@ -142,10 +142,10 @@ struct EngravedVariant {
 
 // The users' goal is 95 % of the words at 300 dpi (45 of 47). The page
 // context reads the page as the page entry hands it, noise and all (the
-// engine's own test cleans the scanned copies first, and reaches 81 % to
+// engine's own test cleans the scanned copies first, and reaches 85 % to
 // 98 % there): the 200-dpi engravings and the turned copies keep the words
 // reached here (Dec 2026: 200 dpi 47 and 44, Bookman reading "is" as "ls";
-// turned 1° and 2° 31 and 28, Bookman 28 and 21, noise fused into letters).
+// turned 1° and 2° 31 and 28, Bookman 28 and 22, noise fused into letters).
 constexpr int kGoal300 = 45;
 
 class EngravedPageTextTest : public PageTextPassTest, public ::testing::WithParamInterface<EngravedVariant> {};
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EngravedVariant{"score_texts.tif", "score_texts", 1.0, 1.0, 31},
                       EngravedVariant{"score_texts.tif", "score_texts", 2.0, 1.0, 28},
                       EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 1.0, 1.0, 28},
-                      EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 2.0, 1.0, 21}));
+                      EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 2.0, 1.0, 22}));
 
 // A page that fails after its text pass (a title without staves: its
 // staves cannot be written) leaves no text zones to the next page.

@@ -1,5 +1,9 @@
 #include "ocr/engine/MergeHypotheses.h"
 
+#include <string>
+#include <vector>
+
+#include "ocr/engine/CharClassifier.h"
 #include "tests/ocr/engine/WordTestSupport.h"
 
 namespace lyr {
@@ -48,6 +52,11 @@ TEST_F(MergeHypothesesTest, PairsAreOfferedTheirUnionWhenItReadsBetter) {
         {"a union reading worse than its parts", 0, 10, {0, 7, 'r', 0.6}, {8, 9, 'n', 0.6}, 0.5, true, 0},
         {"touching and half read", 0, 10, {0, 7, 'r', 0.6}, {7, 9, 'n', 0.6}, 0.55, true, 0.55},
         {"a pixel apart and half read", 0, 10, {0, 7, 'r', 0.6}, {8, 9, 'n', 0.6}, 0.55, true, 0},
+        // A stem read surely beside a piece read as nothing (an h broken in two):
+        // the union is weighed against a keepable shape, not the pair's mean.
+        {"beside a piece read as nothing, a union above 0.25", 0, 10, {0, 7, 'r', 0.9}, {8, 9, 'n', 0.05}, 0.3, true, 0.3 / 1.1},
+        {"beside a piece read as nothing, a union below 0.25", 0, 10, {0, 7, 'r', 0.9}, {8, 9, 'n', 0.05}, 0.2, true, 0},
+        {"a piece read at 0.1 is a character", 0, 10, {0, 7, 'r', 0.9}, {8, 9, 'n', 0.1}, 0.3, true, 0},
         {"too wide for the line", 0, 6, {0, 7, 'r', 0.3}, {8, 9, 'n', 0.3}, 0.9, false, 0},
         {"fixed pitch: union 31 wider than 30", 1, 20, {0, 15, 'r', 0.3}, {16, 15, 'n', 0.3}, 0.9, false, 0},
         // (the classifier itself damps a union this much wider than the pitch)
@@ -73,6 +82,37 @@ TEST_F(MergeHypothesesTest, PairsAreOfferedTheirUnionWhenItReadsBetter) {
         }
         ClearFusion2Cache();
     }
+}
+
+// The h of "The" in URW Bookman on a copy turned 2 degrees and read at
+// 200 dpi: its arch came apart from its stem by a pixel. The stem reads 'l'
+// at 0.88, the arch 'a' at 0.06; their union reads 'h' at 0.34, below the
+// pair's mean, and is to be offered all the same.
+TEST_F(MergeHypothesesTest, AnHWhoseArchCameApartFromItsStemIsOfferedWhole) {
+    const std::vector<std::string> stem = {
+        "...###...", "######...", "..####...", "...###...", "...###...", "...###...", "...###...",
+        "...###...", "....###..", "....###..", "....###.#", "....#####", "....###..", "....###..",
+        "....###..", "....###..", "....###..", "....###..", "....###..", "....###..", "....###..",
+        "....###..", "...####..", "..#####..", ".......##",
+    };
+    const std::vector<std::string> arch = {
+        "######.....", "#...#####..", "......###..", "......###..", "......###..", "......###..",
+        "......###..", "......###..", "......###..", "......###..", "......###..", "......###..",
+        "......###..", "......###..", "......###..", "....#######",
+    };
+    OwnedList word(NewShapeList());
+    AddShape(word.get(), test::ShapeFromRows(257, 194, stem));
+    AddShape(word.get(), test::ShapeFromRows(267, 202, arch));
+    for (Shapestruct* shape : word->items) {
+        double top = 194.25;
+        double bottom = 218.0;
+        ClassifyCharacter(shape, &top, &bottom, 0, 15);
+    }
+    ASSERT_EQ(ShapeListText(word.get()), "la");
+    ASSERT_LT(ShapeRawScore(ShapeListGet(word.get(), 1)), 0.1);
+    OwnedList merged(TestFusion2(word.get(), 0, 15, 19, 0, kCaseMinus));
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(ShapeListText(merged.get()), "h");
 }
 
 TEST_F(MergeHypothesesTest, AUnionIsClassifiedOncePerWord) {

@@ -118,7 +118,7 @@ struct Variant {
 
 // The users' goals: 95 % of the words at 300 dpi, 90 % on the turned 200-dpi
 // copies; the pages engraved at 200 dpi are held to the copies' goal. The
-// turned copies reach 81 % to 98 % (printed by the test); unread without
+// turned copies reach 85 % to 98 % (printed by the test); unread without
 // their specks cleaned, 49 % to 70 % (specks fused into the letters near
 // them). What they still miss, step by step:
 // - Bookman at 200 dpi: "e" read as "c" ("thc", "sca", "arc") with the e
@@ -141,13 +141,18 @@ struct Variant {
 // - "rest", "night": the "t", wider at its hook after the resampling, reaches
 //   the line whole (one shape 12 pixels wide); word reading cuts the hook
 //   off and reads it as a comma or full stop after the word.
+// - Bookman turned 2°: "light" read "tight" (its l reads t 0.08, l 0.04);
+//   "al", whose a and l touch, split with the l at 0.1, below any of the
+//   two-letter list's words ("an"); "are", whose a and r touch, split into
+//   "m" and the r's arm, a hyphen by its size: "m-e" is a compound of two
+//   one-letter words of the system's list.
 // At 300 dpi the "A" and "n" of the bold "Andante" touch at their serifs: the
 // joined serif rows, over 80 % of the pair's width, are taken away as a rule,
 // and the word's box loses the A's two lowest rows (3 pixels off).
 // The floor below keeps what is reached.
 constexpr double kGoal300 = 0.95;
 constexpr double kGoal200 = 0.90;
-constexpr double kReachedTurned = 0.80;
+constexpr double kReachedTurned = 0.85;
 
 class EngravedTextTest : public ::testing::TestWithParam<Variant> {
 protected:
