@@ -180,6 +180,16 @@ void MoveBigObjects(ShapeList* shapes, ShapeList* big, int w, int h) {
     }
 }
 
+bool IsDust(const Shapestruct* shape, int height, int spacing) {
+    return BoxArea(shape) <= static_cast<long long>(height / 8) * (spacing / 7);
+}
+
+void RemoveDust(ShapeList* shapes, int w, int h) {
+    for (int k = ShapeListCount(shapes) - 1; k >= 0; --k) {
+        if (IsDust(ShapeListGet(shapes, k), h, w)) ShapeListRemove(shapes, k);
+    }
+}
+
 void FuseShapes(ShapeList* shapes, int w, int h) {
     for (int r = 0; r < ShapeListCount(shapes); ++r) {
         for (int q = r + 1; q < ShapeListCount(shapes);) {

@@ -2,8 +2,8 @@
 // What an area's components lose before their lines are read: frames around
 // a paragraph, rules (an underline is taken out of the letters it touches and
 // remembered for the line's underline test), stray thin lines, objects far
-// bigger than the lettering (set aside as pictures), and the pieces of one
-// character (an i's dot, a broken letter) fused back together.
+// bigger than the lettering (set aside as pictures), dust, and the pieces of
+// one character (an i's dot, a broken letter) fused back together.
 
 #include <vector>
 
@@ -32,6 +32,15 @@ void RemoveSingleLines(ShapeList* shapes);
 
 // Components whose box exceeds 9 · w · h, or taller than 4 · h, go to `big`.
 void MoveBigObjects(ShapeList* shapes, ShapeList* big, int w, int h);
+
+// Dust beside lettering of mean height `height` and spacing `spacing`: a
+// component whose box holds at most (height / 8) · (spacing / 7) pixels.
+bool IsDust(const Shapestruct* shape, int height, int spacing);
+
+// The area's dust by its mean character size w × h: a scan's specks, taken
+// out before they can be fused into a letter as its dot or start and measure
+// a line of their own.
+void RemoveDust(ShapeList* shapes, int w, int h);
 
 // Unites the pieces of one character, w and h the mean character size.
 void FuseShapes(ShapeList* shapes, int w, int h);

@@ -95,6 +95,10 @@ int AreaOcr(const ImageObject* image, int from, int to) {
     RemoveRules(shapes.get(), rules, 3 * w, std::max(1, h / 6));
     RemoveSingleLines(shapes.get());
     MoveBigObjects(shapes.get(), big.get(), w, h);
+    // A scan's specks, left to the lines, would be fused into the letters
+    // below them as dots and would start lines of their own; a line drops
+    // its dust only once it is cut and measured.
+    RemoveDust(shapes.get(), w, h);
     if (ShapeListCount(shapes.get()) == 0) return Finish(Pictures(big.get()), to);
 
     if (ShapeListCount(shapes.get()) != before) size = Measure(shapes.get());

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "imaging/library/ErrorReport.h"
+#include "ocr/engine/AreaCleaning.h"
 #include "ocr/engine/CharClassifier.h"
 #include "ocr/engine/LineStatistics.h"
 #include "ocr/engine/OcrOutput.h"
@@ -197,11 +198,9 @@ int ClassifyLine(TextLine* line, int dpi) {
     const int interspace = line->fixedPitch ? static_cast<int>(line->pitch) : static_cast<int>(line->meanWidth);
     const int m = static_cast<int>(line->meanHeight);
     // Dust leaves the line before anything is read.
-    const long long dust = static_cast<long long>(m / 8) * (interspace / 7);
     ShapeList* shapes = line->shapes.get();
     for (int k = ShapeListCount(shapes) - 1; k >= 0; --k) {
-        const Shapestruct* shape = ShapeListGet(shapes, k);
-        if (static_cast<long long>(ShapeWidth(shape)) * ShapeHeight(shape) <= dust) ShapeListRemove(shapes, k);
+        if (IsDust(ShapeListGet(shapes, k), m, interspace)) ShapeListRemove(shapes, k);
     }
     const int count = ShapeListCount(shapes);
     if (count == 0) return 1;

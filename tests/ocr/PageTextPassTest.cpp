@@ -141,11 +141,14 @@ struct EngravedVariant {
 };
 
 // The users' goal is 95 % of the words at 300 dpi (45 of 47). The page
-// context reads the page as the page entry hands it, noise and all (the
+// context reads the page as the page entry hands it, specks and all (the
 // engine's own test cleans the scanned copies first, and reaches 85 % to
 // 98 % there): the 200-dpi engravings and the turned copies keep the words
 // reached here (Dec 2026: 200 dpi 47 and 44, Bookman reading "is" as "ls";
-// turned 1° and 2° 31 and 28, Bookman 28 and 22, noise fused into letters).
+// turned 1° and 2° 44 and 42, Bookman 40 and 40). On every turned copy
+// "Evening"'s box has its centre 2.2 to 3.5 pixels from that of its turned
+// printed box; "Cello" and "Voice" (turned 1° and 2°) are in no zone read:
+// the zone around them keeps none of their tiles.
 constexpr int kGoal300 = 45;
 
 class EngravedPageTextTest : public PageTextPassTest, public ::testing::WithParamInterface<EngravedVariant> {};
@@ -244,10 +247,10 @@ INSTANTIATE_TEST_SUITE_P(
                       EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 0.0, 1.0, kGoal300},
                       EngravedVariant{"score_texts-200.tif", "score_texts", 0.0, 200.0 / 300.0, 47},
                       EngravedVariant{"score_texts_bookman-200.tif", "score_texts_bookman", 0.0, 200.0 / 300.0, 44},
-                      EngravedVariant{"score_texts.tif", "score_texts", 1.0, 1.0, 31},
-                      EngravedVariant{"score_texts.tif", "score_texts", 2.0, 1.0, 28},
-                      EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 1.0, 1.0, 28},
-                      EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 2.0, 1.0, 22}));
+                      EngravedVariant{"score_texts.tif", "score_texts", 1.0, 1.0, 44},
+                      EngravedVariant{"score_texts.tif", "score_texts", 2.0, 1.0, 42},
+                      EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 1.0, 1.0, 40},
+                      EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 2.0, 1.0, 40}));
 
 // A page that fails after its text pass (a title without staves: its
 // staves cannot be written) leaves no text zones to the next page.

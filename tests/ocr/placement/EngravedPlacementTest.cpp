@@ -148,15 +148,10 @@ const char* const kVerseTwo = "The stars come out and light the sea the wind is 
 
 // Where the engine reads a word wrong the case records what is placed: the
 // 200-dpi Bookman page reads "is" as "ls" twice, the title as "evening Song"
-// and loses the composer; the turned scans lose the title, the composer and
-// "D.C." (its "Fine" alone makes the sign) and misread syllables. Turned by
-// 1 degree the page is levelled before it is read, so words and staves share
-// its coordinates; what is lost is lost before placement: the title reads
-// "g yjj SOVC", the tempo "And nte", a dynamic is recognised on the "B" of
-// the composer's "Arma Berg" (a text meeting a staff's record is refused),
-// the second system's first verse comes as two lines ("d till and so ..."
-// and "bir s ate s"), which pushes its second verse to a third line, and
-// recognition misses a note there, moving the later syllables one chord on.
+// and loses the composer; the turned scans place no composer. Turned by 1
+// degree the page is levelled before it is read, so words and staves share
+// its coordinates; what is lost is lost before placement: the second
+// system's syllables stand a chord off where recognition misses a note.
 TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
     struct Case {
         const char* file;
@@ -164,16 +159,17 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
         int syllables;    // at least, of the 36 of both verses on their notes
         bool tempo;       // "Andante"
         int repeat;       // the kind of the one repeat sign
-        bool titles;      // "Evening Song" and "Anna Berg"
+        bool title;       // "Evening Song"
+        bool composer;    // "Anna Berg"
         bool twoVerses;
     };
     const Case cases[] = {
-        {"score_texts.tif", 0.0, 36, true, 3, true, true},
-        {"score_texts-200.tif", 0.0, 36, true, 3, true, true},
-        {"score_texts_bookman.tif", 0.0, 36, true, 3, true, true},
-        {"score_texts_bookman-200.tif", 0.0, 34, true, 3, false, true},
-        {"score_texts.tif", 1.0, 14, false, 5, false, false},
-        {"score_texts.tif", 2.0, 29, true, 5, false, true},
+        {"score_texts.tif", 0.0, 36, true, 3, true, true, true},
+        {"score_texts-200.tif", 0.0, 36, true, 3, true, true, true},
+        {"score_texts_bookman.tif", 0.0, 36, true, 3, true, true, true},
+        {"score_texts_bookman-200.tif", 0.0, 34, true, 3, false, false, true},
+        {"score_texts.tif", 1.0, 24, true, 3, true, false, true},
+        {"score_texts.tif", 2.0, 36, true, 3, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.file << " turned " << c.degrees);
@@ -187,8 +183,10 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
         const PlacedPage placed = ReadPlaced(score, harness.Data());
         EXPECT_EQ(placed.tempos, c.tempo ? std::vector<int>{4} : std::vector<int>{});
         EXPECT_EQ(placed.repeats, std::vector<int>{c.repeat});
-        if (c.titles) {
+        if (c.title) {
             EXPECT_TRUE(Holds(placed.texts, "Evening Song"));
+        }
+        if (c.composer) {
             EXPECT_TRUE(Holds(placed.texts, "Anna Berg"));
         }
         const int right = SyllablesInPlace(placed.Verse(0, 0), Split(kVerseOne)) +
@@ -204,10 +202,9 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
 
 // The corpus song's one verse under the systems' only staff, chord by chord:
 // the rest after "on" has no syllable. The engine reads "morn -- ing" as one
-// word "morning", which stands on "morn"'s note. Where the copy is turned the
-// engine misreads syllables ("ofmorninklikht", "spftand") and recognition
-// misses a note, which moves every later syllable one chord on; on the
-// scanned copy the engine reads no word and at 2 degrees no staff is found.
+// word "morning", which stands on "morn"'s note, also on the copy turned by
+// 1 degree; on the scanned copy the engine reads no word and at 2 degrees no
+// staff is found.
 TEST_F(EngravedPlacementTest, TheSongsVerseStandsUnderItsNotes) {
     struct Case {
         const char* file;
@@ -218,7 +215,7 @@ TEST_F(EngravedPlacementTest, TheSongsVerseStandsUnderItsNotes) {
     const Case cases[] = {
         {"corpus/song.tif", 0.0, 17, true},
         {"corpus/song-200.tif", 0.0, 17, true},
-        {"corpus/song.tif", 1.0, 9, false},
+        {"corpus/song.tif", 1.0, 17, true},
     };
     std::vector<std::string> expected =
         Split("Sing a song of morning _ light up on _ the hill, sing it soft and low and sweet");

@@ -264,6 +264,38 @@ TEST_F(PageReadingTest, DustBetweenWordsIsDropped) {
     EXPECT_EQ(reading.boxes.size(), expected.boxes.size());
 }
 
+// A scan's specks of one pixel beside the letters of a 200-dpi line: over a
+// short letter where an i's dot stands or below it where a descender ends
+// (fused into the letter, they made "sun" "gun", "sub", "pun" or an accented
+// letter), or higher over the line (a line of its own). The line reads as it
+// does without them.
+TEST_F(PageReadingTest, SpecksBesideTheLettersOfALineAreNotRead) {
+    ImageGuard clean{test::BlankPage(900, 200, 200)};
+    Line(clean.image, {"the", "sun", "goes", "down"}, 12, 60, 40);
+    const Reading expected = Read(clean.get());
+    ASSERT_EQ(expected.text, "the sun goes down|");
+    struct Case {
+        const char* name;
+        char letter;  // the first such letter of the line
+        int dy;       // the speck below the middle of the letter's top
+    };
+    const Case cases[] = {{"over the g", 'g', -3}, {"over the s", 's', -6},      {"over the u", 'u', -5},
+                          {"over the n", 'n', -5}, {"over the o", 'o', -7},      {"high over the e", 'e', -8},
+                          {"below the s", 's', 22}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto box = std::find_if(expected.boxes.begin(), expected.boxes.end(),
+                                      [&](const OcrBox& read) { return read.character == c.letter; });
+        ASSERT_NE(box, expected.boxes.end());
+        ImageGuard page{test::BlankPage(900, 200, 200)};
+        Line(page.image, {"the", "sun", "goes", "down"}, 12, 60, 40);
+        ImgFillRect(page.get(), box->left + box->width / 2, box->top + c.dy, 1, 1, 1);
+        const Reading reading = Read(page.get());
+        EXPECT_EQ(reading.text, expected.text);
+        EXPECT_EQ(reading.boxes.size(), expected.boxes.size());
+    }
+}
+
 // The characters of a reading's text, without its line and area ends.
 std::string CharactersOf(const std::string& text) {
     std::string characters;
