@@ -204,10 +204,12 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
 
 // The corpus song's one verse under the systems' only staff, chord by chord:
 // the rest after "on" has no syllable. The engine reads "morn -- ing" as one
-// word "morning", which stands on "morn"'s note. Where the copy is turned the
-// engine misreads syllables ("ofmorninklikht", "spftand") and recognition
-// misses a note, which moves every later syllable one chord on; on the
-// scanned copy the engine reads no word and at 2 degrees no staff is found.
+// word "morning", which stands on "morn"'s note. On the turned copies every
+// word the engine reads stands on its note; what is lost is lost in the
+// reading. At 1 degree "Sing" and "a" are not read, "of morning light" reads
+// as one word "ofmorninklikht", "sing" as "sips." and "soft and" as
+// "spftand"; at 2 degrees "a" is not read, "of morning" reads "Vmorning" (on
+// "of"'s note), "sing" "king", "and" "M-`nd" and "sweet" "sweat".
 TEST_F(EngravedPlacementTest, TheSongsVerseStandsUnderItsNotes) {
     struct Case {
         const char* file;
@@ -219,6 +221,7 @@ TEST_F(EngravedPlacementTest, TheSongsVerseStandsUnderItsNotes) {
         {"corpus/song.tif", 0.0, 17, true},
         {"corpus/song-200.tif", 0.0, 17, true},
         {"corpus/song.tif", 1.0, 9, false},
+        {"corpus/song.tif", 2.0, 11, false},
     };
     std::vector<std::string> expected =
         Split("Sing a song of morning _ light up on _ the hill, sing it soft and low and sweet");
