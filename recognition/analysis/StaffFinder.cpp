@@ -750,6 +750,13 @@ public:
         m_table.m_nSkew = m_skew;
         return true;
     }
+    // A page without a stave that the skew search measures level is measured
+    // once more by its profile's energy.
+    bool HandBackStaveless() {
+        if (HandBack()) return true;
+        m_skew = MeasureStavelessPageSkew(m_rows);
+        return HandBack();
+    }
 
 private:
     PageStaveTable& m_table;
@@ -764,7 +771,7 @@ int RunStaffPass(PageStaveTable& table, const AnalysisPage& runs) {
     TurnedPageCheck turned(table, runs.rowRuns);
     auto list = std::make_unique<LongRunList>();
     auto cands = std::make_unique<StaveCandidateTable>();
-    if (CollectLongRuns(*list, runs.rowRuns) < 1) return turned.HandBack() ? 1 : 0;
+    if (CollectLongRuns(*list, runs.rowRuns) < 1) return turned.HandBackStaveless() ? 1 : 0;
     FirstLineFilters(*list, runs.rowRuns);
     // On a turned page each staff line is collected several times a few rows
     // apart (a spacing below 2u), or pieces of different lines are, which
@@ -777,7 +784,8 @@ int RunStaffPass(PageStaveTable& table, const AnalysisPage& runs) {
     // page gives a few bent staves made of pieces of several lines).
     bool drifting = false;
     for (int k = 0; k < table.m_nStaves; ++k) drifting |= std::abs(table.m_aEntries[k].m_nDrift) > kLevelDrift;
-    if ((table.m_nStaves == 0 || (table.m_nSkew == 0 && drifting)) && turned.HandBack()) return 1;
+    if (table.m_nStaves == 0 && turned.HandBackStaveless()) return 1;
+    if (table.m_nSkew == 0 && drifting && turned.HandBack()) return 1;
     table.m_nCurrent = 0;
     return 1;
 }

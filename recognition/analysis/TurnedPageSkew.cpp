@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "imaging/library/Deskew.h"
 #include "imaging/library/ImageObject.h"
 #include "imaging/library/ImageResults.h"
 #include "imaging/library/PointImage.h"
+#include "imaging/library/Projections.h"
 #include "imaging/library/SkewSearch.h"
 #include "recognition/analysis/RlePageImage.h"
 #include "recognition/analysis/SystemFinder.h"
@@ -70,6 +72,67 @@ double CheckedSkewAngle(const ImageObject& page, double degrees) {
     return degrees;
 }
 
+// The sharpness the skew search minimises is a weighted mean over the
+// profile's non-zero bins. A scan's specks, spread over the page, make every
+// bin non-zero; the measure then flattens and is best where the profile has
+// the fewest bins, at level, and a sparse speckled page turned by two degrees
+// measures level. The profile's energy, the sum of its squared bins, is
+// largest where the lines fall into the fewest rows, and specks add about the
+// same to it at every angle: a coarse scan over ±kScanDegrees finds its peak,
+// a fine scan around it the angle.
+constexpr double kFineStep = 0.025;
+
+double ProfileEnergy(double degrees, const PointImage& points) {
+    int* profile = nullptr;
+    const int n = VertHistoAngle(&points, degrees, &profile);
+    if (n < 0) return -1.0;
+    double energy = 0.0;
+    for (int k = 0; k < n; ++k) energy += static_cast<double>(profile[k]) * profile[k];
+    HistoFree(profile);
+    return energy;
+}
+
+// The angle of the largest energy among from, from + step, ... up to to; NaN
+// when no profile could be made.
+double MostEnergeticAngle(const PointImage& points, double from, double to, double step) {
+    double best = std::numeric_limits<double>::quiet_NaN();
+    double bestEnergy = -1.0;
+    const int steps = static_cast<int>(std::lround((to - from) / step));
+    for (int i = 0; i <= steps; ++i) {
+        const double angle = from + i * step;
+        const double energy = ProfileEnergy(angle, points);
+        if (energy > bestEnergy) {
+            bestEnergy = energy;
+            best = angle;
+        }
+    }
+    return best;
+}
+
+double EnergySkewAngle(const ImageObject& page) {
+    PointImage points;
+    if (img2ptimg(&points, &page) != 0) {
+        FreePointImage(&points);
+        return kSkewFailed;
+    }
+    const double peak = MostEnergeticAngle(points, -kScanDegrees, kScanDegrees, kScanStep);
+    const double degrees = MostEnergeticAngle(points, peak - kScanStep, peak + kScanStep, kFineStep);
+    FreePointImage(&points);
+    return degrees;
+}
+
+// The row image painted and measured by `angle` (degrees, from the painted
+// page), as a skew measure over the page width.
+template <typename Angle>
+int MeasurePaintedPage(const RlePageImage& rows, Angle angle) {
+    ImageObject page;
+    if (!PaintRowImage(rows, page)) return 0;
+    const double degrees = angle(page);
+    const int width = ImgGetWidth(&page);
+    ImgFreeData(&page);
+    return SkewMeasureFromAngle(degrees, width);
+}
+
 }  // namespace
 
 int SkewMeasureFromAngle(double degrees, int width) {
@@ -86,12 +149,10 @@ double SkewLevellingDegrees(int skew) {
 }
 
 int MeasureTurnedPageSkew(const RlePageImage& rows) {
-    ImageObject page;
-    if (!PaintRowImage(rows, page)) return 0;
-    const double degrees = CheckedSkewAngle(page, ImgSkewAngle(&page));
-    const int width = ImgGetWidth(&page);
-    ImgFreeData(&page);
-    return SkewMeasureFromAngle(degrees, width);
+    return MeasurePaintedPage(rows,
+                              [](const ImageObject& page) { return CheckedSkewAngle(page, ImgSkewAngle(&page)); });
 }
+
+int MeasureStavelessPageSkew(const RlePageImage& rows) { return MeasurePaintedPage(rows, EnergySkewAngle); }
 
 }  // namespace lyr

@@ -29,4 +29,11 @@ double SkewLevellingDegrees(int skew);
 // level, has no black pixel or cannot be measured.
 int MeasureTurnedPageSkew(const RlePageImage& rows);
 
+// The same measure by the profile's energy (the sum of its squared bins) at
+// the angle where it peaks within ±4 degrees: for a page on which no stave
+// was found and which the skew search measures level. A scan's specks can
+// flatten the search's measure on a sparse page; they add about the same
+// energy at every angle.
+int MeasureStavelessPageSkew(const RlePageImage& rows);
+
 }  // namespace lyr

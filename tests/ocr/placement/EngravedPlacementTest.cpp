@@ -203,8 +203,9 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
 // The corpus song's one verse under the systems' only staff, chord by chord:
 // the rest after "on" has no syllable. The engine reads "morn -- ing" as one
 // word "morning", which stands on "morn"'s note, also on the copy turned by
-// 1 degree; on the scanned copy the engine reads no word and at 2 degrees no
-// staff is found.
+// 1 degree; on the scanned copy the engine reads no word. On the copy turned
+// by 2 degrees every word the engine reads stands on its note; what is lost
+// is lost in the reading.
 TEST_F(EngravedPlacementTest, TheSongsVerseStandsUnderItsNotes) {
     struct Case {
         const char* file;
@@ -216,6 +217,7 @@ TEST_F(EngravedPlacementTest, TheSongsVerseStandsUnderItsNotes) {
         {"corpus/song.tif", 0.0, 17, true},
         {"corpus/song-200.tif", 0.0, 17, true},
         {"corpus/song.tif", 1.0, 17, true},
+        {"corpus/song.tif", 2.0, 11, false},
     };
     std::vector<std::string> expected =
         Split("Sing a song of morning _ light up on _ the hill, sing it soft and low and sweet");

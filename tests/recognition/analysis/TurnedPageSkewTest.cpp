@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/StaffFinder.h"
 #include "tests/recognition/analysis/RunImageFixture.h"
+#include "tests/recognition/support/PageVariants.h"
+#include "tests/recognition/support/RecognitionHarness.h"
 
 namespace lyr::test {
 namespace {
@@ -58,6 +62,34 @@ TEST_F(TurnedPageSkewTest, TheMeasureHasTheStaffFindersSign) {
     PageSynth blank(800, 400);
     ASSERT_TRUE(Build(blank));
     EXPECT_EQ(MeasureTurnedPageSkew(RowRunImage()), 0);
+}
+
+TEST_F(TurnedPageSkewTest, ASparseSpeckledPageWithoutStavesIsHandedBackWithItsSkew) {
+    // The corpus song, one system of a stave and its verse under a title,
+    // scanned turned by two degrees or more and speckled one pixel in a
+    // thousand: the staff pass finds no stave, and the specks, which give
+    // every row of every profile some ink, make the skew search measure the
+    // page level. The pass hands it back with its skew even so.
+    ImageObject original = LoadEngravedPage("corpus/song.tif");
+    ASSERT_NE(original.m_pBits, nullptr);
+    for (const double degrees : {2.0, 2.5, 3.0}) {
+        SCOPED_TRACE(degrees);
+        ImageObject copy;
+        ImageObject turned;
+        ASSERT_TRUE(ScannedCopy(copy, turned, original, degrees));
+        PageSynth page(ImgGetWidth(&copy), ImgGetHeight(&copy), 200);
+        const auto rowBytes = static_cast<std::size_t>(copy.m_nBytesPerLine);
+        for (int y = 0; y < page.Height(); ++y) std::memcpy(ImgGetRow(&page.Image(), y), ImgGetRow(&copy, y), rowBytes);
+        ImgFreeData(&copy);
+        ImgFreeData(&turned);
+        ASSERT_TRUE(Build(page));
+        AnalysisPageHeader() = page.Header();
+        AnalysisStaveTable() = PageStaveTable{};
+        EXPECT_EQ(RunStaffPass(AnalysisStaveTable(), CurrentAnalysisPage()), 1);
+        EXPECT_EQ(AnalysisStaveTable().m_nStaves, 0);
+        EXPECT_NEAR(AnalysisStaveTable().m_nSkew, SkewMeasureFromAngle(-degrees, page.Width()), 2);
+    }
+    ImgFreeData(&original);
 }
 
 TEST_F(TurnedPageSkewTest, APageTurnedTooFarForTheScanIsHandedBackWithItsSkew) {
