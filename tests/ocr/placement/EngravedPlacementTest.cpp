@@ -217,7 +217,7 @@ TEST_F(EngravedPlacementTest, TheSongsVerseStandsUnderItsNotes) {
         {"corpus/song.tif", 0.0, 17, true},
         {"corpus/song-200.tif", 0.0, 17, true},
         {"corpus/song.tif", 1.0, 17, true},
-        {"corpus/song.tif", 2.0, 11, false},
+        {"corpus/song.tif", 2.0, 16, false},
     };
     std::vector<std::string> expected =
         Split("Sing a song of morning _ light up on _ the hill, sing it soft and low and sweet");
