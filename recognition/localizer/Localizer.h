@@ -89,6 +89,12 @@ public:
     // Stems two neighbouring staves hold: one copy stays, its heads take
     // their steps on the staff where they lie.
     void MatchStemsAcrossStaves();
+    // A further beam counted beside a stem end where a head of another stem
+    // lies (a stem of the other voice running up past that head to its
+    // beam) was the head: that side keeps its first beam only.
+    void DropBeamsOnOtherHeads();
+    // Whether a head of a stem other than `self`, of any staff, meets `band`.
+    bool HeadOfAnotherStemIn(const CLocStem& self, const RECT& band);
     void RemoveInvalidStems();
     static bool BelongsToLowerStaff(const CLocStem& lower, const CLocStem& upper, int upperBottom, int lowerTop,
                                     int headsMiddle, int lowerHeight);

@@ -1,6 +1,7 @@
 // The stem stage's clean-up over pairs of stems: two-voice stems split,
 // overlapping stems of one staff settled, stems held by two staves matched,
-// and the chord checks that remove invalid stems.
+// beams counted on another stem's head taken back, and the chord checks
+// that remove invalid stems.
 
 #include <algorithm>
 
@@ -9,6 +10,7 @@
 #include "recognition/localizer/LocRect.h"
 #include "recognition/localizer/Localizer.h"
 #include "recognition/notes/ChordMarks.h"
+#include "recognition/notes/StaveMeasures.h"
 #include "recognition/notes/StemStore.h"
 
 namespace lyr {
@@ -21,6 +23,37 @@ int StaffTopAt(const CStaveParams& params, int x) {
 }
 
 constexpr std::uint32_t kTenuto = kMarkTenutoAbove | kMarkTenutoBelow;
+
+// A beamed stem of the lower staff whose heads lie below the upper staff is
+// a stem of its own that runs up past the upper staff's head it touches (a
+// beam between or above the staves), no stroke of that head.
+bool PassesUpperHead(const CLocStem& f, const CStaveParams& upper) {
+    return f.HasBeams() && f.m_rcHeads.top > StaffTopAt(upper, f.m_rcStem.left) + upper.m_nStaffHeight;
+}
+
+bool HoldsHeadMeeting(const CLocStem& stem, const RECT& head) {
+    for (int i = 0; i < stem.m_nNotes; ++i)
+        if (RectsMeet(stem.m_notes[static_cast<std::size_t>(i)].m_rcHead, head)) return true;
+    return false;
+}
+
+// The heads of `mine` on the other copy's staff that the other copy no longer
+// holds (the overlap step of that staff gave them to a stem of its own) go
+// from `mine` too; a copy that would lose every head keeps them.
+template <typename OnOtherStaff>
+void DropHeadsTheOtherCopyLost(CLocStem& mine, const CLocStem& theirs, OnOtherStaff onOtherStaff) {
+    const auto lost = [&](int i) {
+        const RECT& head = mine.m_notes[static_cast<std::size_t>(i)].m_rcHead;
+        return onOtherStaff((head.top + head.bottom) / 2) && !HoldsHeadMeeting(theirs, head);
+    };
+    int losing = 0;
+    for (int i = 0; i < mine.m_nNotes; ++i) losing += lost(i) ? 1 : 0;
+    if (losing == 0 || losing == mine.m_nNotes) return;
+    for (int i = mine.m_nNotes - 1; i >= 0; --i)
+        if (lost(i)) mine.RemoveNote(i);
+    mine.m_pSorted.fill(nullptr);
+    mine.UpdateBounds(1);
+}
 
 }  // namespace
 
@@ -104,7 +137,6 @@ void CLocalizer::MatchStemsAcrossStaves() {
                 const int x = f.m_rcStem.left;
                 const int l = StaffTopAt(up, x) + up.m_nStaffHeight;
                 const int I = StaffTopAt(lo, x);
-                const int mid = (f.m_rcHeads.top + f.m_rcHeads.bottom) / 2;
                 if (f.m_rcHeads.bottom < l) {
                     RemoveStemAt(lowerStaff, c);
                     continue;
@@ -131,7 +163,12 @@ void CLocalizer::MatchStemsAcrossStaves() {
                 CLocStem& g = upper.GetAt(gi);
                 if ((f.m_dwMarks & kTenuto) && g.m_nLedgerLines > 0) f.DropMarksOnLedger(g.m_rcLedger, lo);
                 if ((g.m_dwMarks & kTenuto) && f.m_nLedgerLines > 0) g.DropMarksOnLedger(f.m_rcLedger, up);
-                const bool lowerWins = BelongsToLowerStaff(f, g, l, I, mid, lo.m_nStaffHeight);
+                // Each staff has settled the heads on it: the copies agree on
+                // them before the staff is chosen by where the heads lie.
+                DropHeadsTheOtherCopyLost(f, g, [l](int y) { return y < l; });
+                DropHeadsTheOtherCopyLost(g, f, [I](int y) { return y > I; });
+                const int agreed = (f.m_rcHeads.top + f.m_rcHeads.bottom) / 2;
+                const bool lowerWins = BelongsToLowerStaff(f, g, l, I, agreed, lo.m_nStaffHeight);
                 if (lowerWins) {
                     f.AssignCrossStaffSteps(g, up, 1);
                     RemoveStemAt(upperStaff, gi);
@@ -160,8 +197,8 @@ void CLocalizer::MatchStemsAcrossStaves() {
                         }
                         continue;
                     }
-                    if (RectsMeet(f.m_rcHeads, g.m_rcHeads) || RectsMeet(f.m_rcStem, g.m_rcHeads) ||
-                        RectsMeet(f.m_rcHeads, g.m_rcStem)) {
+                    if (RectsMeet(f.m_rcHeads, g.m_rcHeads) || RectsMeet(f.m_rcHeads, g.m_rcStem) ||
+                        (RectsMeet(f.m_rcStem, g.m_rcHeads) && !PassesUpperHead(f, up))) {
                         RemoveStemAt(lowerStaff, c);
                         removedF = true;
                         continue;
@@ -207,6 +244,45 @@ bool CLocalizer::BelongsToLowerStaff(const CLocStem& f, const CLocStem& g, int l
         return spacing(f) < spacing(g);
     }
     return false;
+}
+
+bool CLocalizer::HeadOfAnotherStemIn(const CLocStem& self, const RECT& band) {
+    for (int s = 0; s < CountStaves(); ++s) {
+        CLocStemArray& stems = GetStaffStems(s);
+        for (int i = 0; i < stems.Count(); ++i) {
+            const CLocStem& other = stems.GetAt(i);
+            if (&other == &self || RectsMeet(other.m_rcStem, self.m_rcStem)) continue;
+            if (HoldsHeadMeeting(other, band)) return true;
+        }
+    }
+    return false;
+}
+
+void CLocalizer::DropBeamsOnOtherHeads() {
+    for (int s = 0; s < CountStaves(); ++s) {
+        CLocStemArray& stems = GetStaffStems(s);
+        // The columns the beam count probes beside the stem.
+        const int reach = std::min((stems.Params().m_nStaffHeight + 3) / 6, SizeUnit()) + 2;
+        for (int i = 0; i < stems.Count(); ++i) {
+            try {
+                CLocStem& stem = stems.GetAt(i);
+                for (CLocBeamEnd& e : stem.m_ends) {
+                    const int first = e.m_yOuter + e.m_nThickness;  // the first beam's inner edge
+                    for (const bool left : {true, false}) {
+                        int& count = left ? e.m_nBeamsLeft : e.m_nBeamsRight;
+                        int& inner = left ? e.m_yInnerLeft : e.m_yInnerRight;
+                        if (count < 2) continue;
+                        const RECT band{left ? stem.m_rcStem.left - reach : stem.m_rcStem.right, std::min(first, inner),
+                                        left ? stem.m_rcStem.left : stem.m_rcStem.right + reach, std::max(first, inner)};
+                        if (!HeadOfAnotherStemIn(stem, band)) continue;
+                        count = 1;
+                        inner = first;
+                    }
+                }
+            } catch (const CLocExc&) {
+            }
+        }
+    }
 }
 
 void CLocalizer::RemoveInvalidStems() {

@@ -10,6 +10,7 @@
 #include "recognition/localizer/LocRect.h"
 #include "recognition/localizer/Localizer.h"
 #include "recognition/localizer/PageStages.h"
+#include "recognition/notes/BeamGroupSet.h"
 #include "recognition/notes/StemStore.h"
 
 namespace lyr {
@@ -223,16 +224,19 @@ void LocPrepareStems(CLocalizer& localizer) {
     localizer.BeamGroups().Sort();
 }
 
-// The stem stage: every chord recognised, the stems without one dropped,
-// two-voice stems split, pairs settled, stems two staves hold matched, beams
-// recounted at minority ends, and the chords checked.
+// The stem stage: every chord recognised, heads where a beam crosses a stem
+// dropped, the stems without one dropped, two-voice stems split, pairs
+// settled, stems two staves hold matched, beams counted on other stems' heads
+// dropped, beams recounted at minority ends, and the chords checked.
 void LocStemStage(CLocalizer& localizer) {
     localizer.RecognizeAllChords();
+    localizer.BeamGroups().DropHeadsOnCrossingBeams();
     localizer.RemoveEmptyStems();
     localizer.SplitStems();
     localizer.KeepMajorityHookSide();
     localizer.ResolveOverlappingStems();
     if (localizer.CountStaves() > 1) localizer.MatchStemsAcrossStaves();
+    localizer.DropBeamsOnOtherHeads();
     localizer.BeamGroups().CheckMinorityEnds();
     localizer.RemoveInvalidStems();
 }

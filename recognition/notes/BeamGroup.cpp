@@ -166,6 +166,11 @@ int CLocBeamGroup::TestStem(const RECT& box, int tolerance, int& end, CStavePara
         chosen = 1;
     } else if (box.top < yc && box.top < yc + t && box.bottom > yc && box.bottom > yc + t) {
         chosen = (yc + t / 2 - box.top) >= (box.bottom - t / 2 - yc) ? 1 : 0;
+        // A stem that runs on past the beam by more than half a staff at the
+        // end it would be cut back to crosses it: it is another voice's stem
+        // (between the staves of a piano system), whose heads lie out there.
+        const int past = chosen == 1 ? box.bottom - std::max(yc, yc + t) : std::min(yc, yc + t) - box.top;
+        if (past > h / 2) return 0;
     } else {
         if (box.top > yc + h || box.bottom < yc - h) return 0;
         // The stem stops short of the beam: the rows between must be stem.
@@ -189,6 +194,17 @@ int CLocBeamGroup::TestStem(const RECT& box, int tolerance, int& end, CStavePara
     // A stem that only neighbours the beam must agree with the group's end.
     const int bandTop = std::min(yc, yc + t), bandBottom = std::max(yc, yc + t);
     const bool meets = bandBottom >= box.top && bandTop < box.bottom;
+    // Off both the beam's rows and its columns, the stem must be joined to
+    // it: white columns between them in the beam's rows part a stem that
+    // only stands next to the beam's end.
+    if (!meets && (box.right < x0 || box.left > x1)) {
+        const int from = box.right < x0 ? box.right : x1 + 1;
+        const int to = box.right < x0 ? x0 : box.left;
+        if (to > from) {
+            const std::vector<int> rows = RowProfileOf(params.PageRuns(), RECT{from, bandTop, to - 1, bandBottom});
+            if (std::all_of(rows.begin(), rows.end(), [](int n) { return n == 0; })) return 0;
+        }
+    }
     if (!meets || box.right < x0 || box.left > x1) {
         int top = 0;
         for (int i = 0; i < m_nEntries; ++i) top += m_entries[static_cast<std::size_t>(i)].end == 0 ? 1 : 0;

@@ -1,6 +1,7 @@
 // What leaves the beam group set: the beamed chords written into the score,
-// the beams painted out of the page, answers about the groups, and the
-// entries kept in step while the stem stages remove and insert stems.
+// the beams painted out of the page, the chords checked against the beams,
+// answers about the groups, and the entries kept in step while the stem
+// stages remove and insert stems.
 
 #include <algorithm>
 #include <vector>
@@ -122,6 +123,38 @@ void CLocBeamGroupSet::MarkBeamAreas(CSymbolEraser& eraser) {
                     eraser.MarkQuad(xa, ta - d, ba + d, xb, tb - d, bb + d);
             }
         } catch (const CLocExc&) {
+        }
+    }
+}
+
+void CLocBeamGroupSet::DropHeadsOnCrossingBeams() {
+    for (const CLocBeamGroup& group : m_groups) {
+        const CLocStemPart& s = group.m_segment;
+        for (int staff = 0; staff < StaffCount(); ++staff) {
+            CLocStemArray& stems = StaffStems(staff);
+            for (int j = 0; j < stems.Count(); ++j) {
+                try {
+                    CLocStem& stem = stems.GetAt(j);
+                    const RECT& box = stem.m_rcStem;
+                    if (box.left <= s.m_x1 || box.right >= s.m_x2 || group.ContainsStem(staff, j)) continue;
+                    const int yc = s.YAt((box.left + box.right) / 2);
+                    const int top = std::min(yc, yc + s.m_nThick), bottom = std::max(yc, yc + s.m_nThick);
+                    if (box.top >= top || box.bottom <= bottom) continue;
+                    bool dropped = false;
+                    for (int i = stem.m_nNotes - 1; i >= 0; --i) {
+                        const RECT& head = stem.m_notes[static_cast<std::size_t>(i)].m_rcHead;
+                        const int centre = (head.top + head.bottom) / 2;
+                        if (centre < top || centre > bottom) continue;
+                        stem.RemoveNote(i);
+                        dropped = true;
+                    }
+                    if (dropped && stem.m_nNotes > 0) {
+                        stem.m_pSorted.fill(nullptr);
+                        stem.UpdateBounds(1);
+                    }
+                } catch (const CLocExc&) {
+                }
+            }
         }
     }
 }

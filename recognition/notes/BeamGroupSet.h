@@ -63,6 +63,10 @@ public:
     int WriteBeamChords(ScoreData data, int row);
     // Paints the beam between consecutive stems of every group.
     void MarkBeamAreas(CSymbolEraser& eraser);
+    // Drops the heads found beside a stem where a group's beam crosses it (a
+    // stem running through a beam it does not hold): the beam's ink there
+    // takes the shape of a head on either side of the stem.
+    void DropHeadsOnCrossingBeams();
     // Recounts the beams of every member stem at an end other than its group's.
     void CheckMinorityEnds();
     // Keep the entries in step after stem b of staff a was removed, or a stem

@@ -47,6 +47,29 @@ int EdgeCandidate(const AnalysisPage& runs, int x, int from, bool downward, int 
     return -1;
 }
 
+// A stroke crossing the beam where the edge jumps at column x: the columns
+// from x on, at most about two line thicknesses of them, black on the row
+// the edge heads for, after which the edge goes on within half a jump of
+// that row. The number of the stroke's columns; 0 when the edge does not
+// go on past it.
+int StrokeAcrossEdge(const AnalysisPage& runs, int x, int dx, int lastY, int dy, bool downward, int minRun,
+                     const CStaveParams& params) {
+    const int width = PageWidthOf(params);
+    const int height = PageHeightOf(params);
+    const int jumpMax = (params.m_nStaffHeight + 4) / 8;
+    const int widest = std::max((2 * LineStrokeOf(params) + 2) / 5, 2);
+    for (int k = 0; k <= widest; ++k) {
+        const int cx = x + k * dx;
+        const int want = lastY + (k + 1) * dy;
+        if (cx < 0 || cx >= width || want < 0 || want >= height) return 0;
+        if (ColumnRunAt(runs, cx, want).white) return 0;
+        if (k == 0) continue;
+        const int next = EdgeCandidate(runs, cx, want, downward, minRun, height);
+        if (next >= 0 && std::abs(next - want) <= jumpMax / 2) return k;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void TraceBeamEdge(int x, int y, int dx, bool downward, int& count, std::uint16_t* ys, const CStaveParams& params) {
@@ -71,6 +94,15 @@ void TraceBeamEdge(int x, int y, int dx, bool downward, int& count, std::uint16_
     for (int cx = x + dx; cx >= 0 && cx < width; cx += dx) {
         const int candidate = EdgeCandidate(params.PageRuns(), cx, lastY, downward, minRun, height);
         if (candidate < 0 || candidate >= height) break;
+        if (count >= 2 && std::abs(candidate - yPrev) > jumpMax) {
+            const int across = StrokeAcrossEdge(params.PageRuns(), cx, dx, lastY, dyPrev, downward, minRun, params);
+            if (across > 0) {
+                for (int k = 1; k <= across; ++k) ys[count++] = static_cast<std::uint16_t>(lastY + k * dyPrev);
+                cx += (across - 1) * dx;
+                lastY = yPrev = lastY + across * dyPrev;
+                continue;
+            }
+        }
         if (std::abs(candidate - yPrev) > jumpMax) break;
         if (count >= 2 && std::abs(lastY + dyPrev - candidate) > jumpMax) break;  // the slope turns too fast
         dyPrev = candidate - lastY;

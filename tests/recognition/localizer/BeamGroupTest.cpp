@@ -146,6 +146,8 @@ TEST_F(BeamGroupStemTest, TheEndIsChosenWhereTheBeamMeetsTheStem) {
     m_page.Stem(500, 160, 260, 3);  // through the beam, mostly below it
     m_page.Stem(550, 225, 300, 3);  // short of the beam, white rows between
     m_page.Stem(580, 210, 300, 3);  // short of the beam's band, stem ink between
+    m_page.Stem(530, 120, 300, 3);  // through the beam, on for 90 rows below it
+    m_page.Stem(603, 214, 300, 3);  // past the beam's end and its rows, two white columns between
     Ready(false);
     struct Case {
         const char* what;
@@ -158,6 +160,10 @@ TEST_F(BeamGroupStemTest, TheEndIsChosenWhereTheBeamMeetsTheStem) {
         {"beam inside, nearer the top", {500, 160, 503, 260}, 0, 1, 0},
         {"short of the beam over white rows", {550, 225, 553, 300}, 0, 0, -1},
         {"short of the beam over stem ink", {580, 218, 583, 300}, 0, 1, 0},
+        // A stem crossing the beam is another voice's: cut back to the beam it
+        // would lose the heads far below.
+        {"through the beam, running on past it", {530, 120, 533, 300}, 1, 0, -1},
+        {"beside the beam's end over white columns", {603, 214, 606, 300}, 0, 0, -1},
     };
     for (const Case& c : cases) {
         int end = -1;

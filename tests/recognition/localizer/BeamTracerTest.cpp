@@ -55,6 +55,40 @@ TEST_F(BeamTracerTest, StacksOfOneToThreeBeamsAreTracedAlongTheirSlope) {
     }
 }
 
+// A stem of another voice crossing the beam (a beam between the staves of a
+// piano system) leaves the edge a few columns; past it the edge goes on.
+TEST_F(BeamTracerTest, TheEdgeIsFollowedAcrossAStrokeThroughTheBeam) {
+    struct Case {
+        const char* what;
+        int strokeWidth;
+        bool beamGoesOn;  // the beam is painted on past the stroke
+        int reached;      // the piece's last column at least / below
+    } cases[] = {
+        {"a stem through the beam", 4, true, 590},
+        {"a block wider than a stem", 12, true, 479},
+        {"a stem at the beam's end", 4, false, 479},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const int y = 60 + 150 * static_cast<int>(i);
+        m_page.Beam(400, y, c.beamGoesOn ? 599 : 479, y, 9);
+        m_page.Stem(480, y - 50, y + 60, c.strokeWidth);
+    }
+    Ready(false);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const int y = 60 + 150 * static_cast<int>(i);
+        CLocStemPart part;
+        ASSERT_EQ(part.Trace(400, y, 600, y + 50, Params()), 1) << c.what;
+        if (c.beamGoesOn && c.strokeWidth == 4) {
+            EXPECT_GE(part.m_x2, c.reached) << c.what;
+        } else {
+            EXPECT_LE(part.m_x2, c.reached) << c.what;
+        }
+        EXPECT_EQ(part.m_nBeams, 1) << c.what;
+    }
+}
+
 TEST_F(BeamTracerTest, BeamsApartAreCountedBesideTheStemNotByTheTracer) {
     m_page.BeamStack(400, 150, 519, 150, 9, 3, 5);
     Ready();
