@@ -229,7 +229,7 @@ struct TurnedClefCase {
 
 class CorpusTurnedClefTest : public ::testing::TestWithParam<TurnedClefCase> {};
 
-TEST_P(CorpusTurnedClefTest, TheClefChangeIsRead) {
+TEST_P(CorpusTurnedClefTest, TheStaffsLastClefIsRead) {
     const TurnedClefCase& c = GetParam();
     const PageRecognition result = RecognizeLevelledBand(c.band);
     ASSERT_EQ(result.result, 1) << c.band.name;
@@ -250,7 +250,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Gonville's: the profile shows no dip between the clef's body and
         // its dots, and the only piece that holds the body holds the dots.
         TurnedClefCase{{"GonvilleSmallBassClef", "corpus/musescore/sonatina-gonville-200.tif", 2.0, 31, 230, 340}, 1,
-                       0x82}),
+                       0x82},
+        // MuseScore's jazz-style trio turned 1 degree, the first system: the
+        // viola's alto clef at the staff's start. Its two thin bars lean two
+        // or three columns over their height, and no column's run through
+        // the middle row reached three quarters of the glyph, so no bar was
+        // found and a treble reading outscored the C clef.
+        TurnedClefCase{{"JazzAltoClefTurnedOnce", "corpus/musescore/trio-musejazz-200.tif", 1.0, 62, 230, 500}, 1,
+                       0x04}),
     [](const testing::TestParamInfo<TurnedClefCase>& info) { return std::string(info.param.band.name); });
 
 struct TurnedBeamsCase {
