@@ -435,6 +435,28 @@ TEST(CorpusTurnedStemsTest, AStemSteppingAcrossAStaffLineKeepsItsNote) {
     EXPECT_EQ(pitches, (std::vector<int>{134, 135, 136, 137}));
 }
 
+// MuseScore's jazz-style trio turned 2 degrees, the viola's m. 1: a quarter
+// B3 in the space under the middle line, its stem up. The tries beside the
+// stem stand a row or two above the stem's end, where the head reaches, and
+// the try in the head's space took in the head's slanted upper edge: too
+// little fill for a filled head, no head on the stem, and every later note
+// of the staff came a quarter early.
+TEST(CorpusTurnedStemsTest, AFilledHeadBelowItsTryKeepsItsStem) {
+    const PageRecognition result =
+        RecognizeLevelledBand({"JazzViolaFirstNote", "corpus/musescore/trio-musejazz-200.tif", 2.0, 31, 230, 500});
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.systems, std::vector<int>{3});
+    ASSERT_GE(result.barlines[1].size(), 2u);
+    std::vector<std::pair<int, std::vector<int>>> chords;  // duration code and steps
+    for (const WrittenStem& stem : result.stems[1]) {
+        if (stem.notes.empty() || stem.x >= result.barlines[1][1]) continue;
+        std::vector<int> steps;
+        for (const auto& note : stem.notes) steps.push_back(note.first);
+        chords.emplace_back(stem.kind, steps);
+    }
+    EXPECT_EQ(chords, (std::vector<std::pair<int, std::vector<int>>>{{4, {131}}}));
+}
+
 // The chorale's m. 7 at 200 dpi: two flats and 6/8 after the barline on all
 // four staves. The measure's music starts after the signatures read at its
 // barline; the left side of the 6 stands as tall as a stem beside the
