@@ -112,6 +112,49 @@ void Curl(const AnalysisPage& runs, const CGlyph& g, int first, int end, int gh,
     outer = (rightFor - (centreGaps - 1) - rightAgainst) / (0.5 * gh);
 }
 
+// The black run of column x through row y, followed where a leaning bar
+// steps a column over (at most `steps` times each way): past its lower end
+// into the next column on one side and past its upper end into the next on
+// the other, while that column's run holds the end's row, carries the bar on
+// by at least `least` rows and is no wider than `thinWidth` just past the
+// end. A curl's edge moves sideways too fast to be followed, a staff line
+// beside a bar is too wide, and a run no longer than `thinWidth` (a line or
+// a curl's edge crossing the column) is not followed at all.
+PixelRun LeaningColumnRun(const AnalysisPage& runs, int x, int y, int least, int thinWidth, int steps) {
+    PixelRun run = ColumnRunAt(runs, x, y);
+    if (run.white || run.Length() <= thinWidth) return run;
+    int lean = 0;  // the column step going down; going up steps the other way
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool down = pass == 0;
+        int column = x;
+        for (int step = 0; step < steps; ++step) {
+            int gained = 0, side = 0;
+            PixelRun next;
+            for (const int d : {-1, 1}) {
+                if (lean != 0 && d != (down ? lean : -lean)) continue;
+                const PixelRun over = ColumnRunAt(runs, column + d, down ? run.end - 1 : run.start);
+                if (over.white) continue;
+                const int gain = down ? over.end - run.end : run.start - over.start;
+                if (gain < least || gain <= gained) continue;
+                const PixelRun across = RowRunAt(runs, column + d, down ? run.end : run.start - 1);
+                if (across.white || across.Length() > thinWidth) continue;
+                gained = gain;
+                side = d;
+                next = over;
+            }
+            if (side == 0) break;
+            if (lean == 0) lean = down ? side : -side;
+            column += side;
+            if (down) {
+                run.end = next.end;
+            } else {
+                run.start = next.start;
+            }
+        }
+    }
+    return run;
+}
+
 }  // namespace
 
 double MatchCClef(const AnalysisPage& runs, CShortRect& box, std::span<std::int16_t> scratch) {
@@ -152,14 +195,16 @@ double MatchCClef(const AnalysisPage& runs, CShortRect& box, std::span<std::int1
     const int columns = w / 3 + 1, early = (w + 3) / 6;
     int longest = 0, stretch = 0, widest = -1;
     const int tall = (3 * gh + 2) / 4;
-    const auto barLength = [&](int k) {
-        const PixelRun run = ColumnRunAt(runs, box.left + k, midY);
-        return run.white ? 0 : std::min(run.end, glyphBottom) - std::max(run.start, glyphTop);
-    };
     // A jazz-style clef draws two thin bars a little apart where others
     // draw one thick bar: a thin bar followed closely by another thin one
     // counts as the thick bar, as wide as the pair and as long as the longer.
+    // Its bars lean a column or three over their height, so a bar is
+    // followed into the columns it steps into.
     const int quarter = std::min(h, gh) / 4;
+    const auto barLength = [&](int k) {
+        const PixelRun run = LeaningColumnRun(runs, box.left + k, midY, (quarter + 2) / 4, (quarter + 1) / 2, 3);
+        return run.white ? 0 : std::min(run.end, glyphBottom) - std::max(run.start, glyphTop);
+    };
     const auto thin = [&](int columnCount) { return (columnCount - 1) * 5 < quarter; };
     int lastStart = -1, lastEnd = -1;
     for (int k = 0; k < columns && k < w; ++k) {

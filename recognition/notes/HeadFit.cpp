@@ -67,6 +67,9 @@ bool TakeLineOffProfile(const AnalysisPage& runs, const RECT& box, const RECT& w
     return true;
 }
 
+// A head width a try box of width w can hold.
+bool PlausibleHeadWidth(int width, int w) { return width > w / 2 && width <= (3 * w - 1) / 2 + 1; }
+
 }  // namespace
 
 int CLocNote::MeasureWidthFilled(const std::uint16_t* profile, int n, int widthA, int boxHeight) const {
@@ -118,30 +121,36 @@ int CLocNote::MeasureWidthOpen(const std::uint16_t* profile, int n, int widthB) 
     return width;
 }
 
-// The try box already stands against the stem; the stem box adds nothing.
-int CLocNote::FindHead(int left, int step, RECT& box, const RECT& /*stemBox*/, CStaveParams& params) {
+RECT CLocNote::StartTry(int left, int step, const RECT& box, CStaveParams& params, std::uint16_t* v) {
+    m_bKeep = 0;
+    m_bLeft = left ? 1 : 0;
+    m_nStep = step;
     const int w = box.right - box.left;
-    const int boxHeight = box.bottom - box.top;
-    RECT wide = box;  // widened away from the stem
+    RECT wide = box;
     if (left) {
         wide.left = std::max(box.left - 3 * w / 4, 0);
     } else {
         wide.right = std::min(box.right + 3 * w / 4, PageWidthOf(params) - 1);
     }
     const int n = wide.right - wide.left;
-    std::uint16_t* v = params.GetTransferBuffer(4);
     CShortRect columns;
     columns.Set(wide.left, wide.top, wide.right, wide.bottom);
     int mean = 0;
     ZoneColumnProfile(params.PageRuns(), columns, v, mean);
     for (int i = 1; i < n; ++i) v[i] = static_cast<std::uint16_t>((v[i - 1] + v[i]) / 2);
+    return wide;
+}
 
-    m_bKeep = 0;
-    m_bLeft = left ? 1 : 0;
-    m_nStep = step;
+// The try box already stands against the stem; the stem box adds nothing.
+int CLocNote::FindHead(int left, int step, RECT& box, const RECT& /*stemBox*/, CStaveParams& params) {
+    const int w = box.right - box.left;
+    const int boxHeight = box.bottom - box.top;
+    std::uint16_t* v = params.GetTransferBuffer(4);
+    const RECT wide = StartTry(left, step, box, params, v);
+    const int n = wide.right - wide.left;
     int widthA = MeasureWidthFilled(v, n, params.m_nHeadWidthA, boxHeight);
     const int widthB = MeasureWidthOpen(v, n, params.m_nHeadWidthB);
-    const auto plausible = [w](int width) { return width > w / 2 && width <= (3 * w - 1) / 2 + 1; };
+    const auto plausible = [w](int width) { return PlausibleHeadWidth(width, w); };
     if (!plausible(widthA)) widthA = widthB;
 
     // The head keeps its edge at the stem and takes the width.
@@ -176,6 +185,34 @@ int CLocNote::FindHead(int left, int step, RECT& box, const RECT& /*stemBox*/, C
         found = attempt(widthB - 1, true);
     }
     if (!found) return 0;
+    box = m_rcHead;
+    m_bKeep = 1;
+    return 1;
+}
+
+int CLocNote::FindFilledHeadAtStemEnd(int left, int step, RECT& box, int shift, CStaveParams& params) {
+    RECT moved = box;
+    moved.top += shift;
+    moved.bottom += shift;
+    const int w = moved.right - moved.left;
+    std::uint16_t* v = params.GetTransferBuffer(4);
+    const RECT wide = StartTry(left, step, moved, params, v);
+    const int n = wide.right - wide.left;
+    const int width = MeasureWidthFilled(v, n, params.m_nHeadWidthA, moved.bottom - moved.top);
+    if (!PlausibleHeadWidth(width, w)) return 0;
+    m_rcHead = moved;
+    if (left) {
+        m_rcHead.left = moved.right - width;
+    } else {
+        m_rcHead.right = moved.left + width;
+    }
+    if (MatchFilledHead(v + (m_rcHead.left - wide.left), params) == 0) return 0;
+    // The moved box holds the head: down its middle column the ink goes no
+    // further past the box's edge at the stem's end than a line would.
+    const PixelRun middle = ColumnRunAt(params.PageRuns(), (m_rcHead.left + m_rcHead.right) / 2,
+                                        (m_rcHead.top + m_rcHead.bottom) / 2);
+    const int past = shift > 0 ? middle.end - m_rcHead.bottom : m_rcHead.top - middle.start;
+    if (middle.white || past > (moved.bottom - moved.top + 2) / 4) return 0;
     box = m_rcHead;
     m_bKeep = 1;
     return 1;

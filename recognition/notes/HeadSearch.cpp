@@ -76,12 +76,9 @@ int CLocStem::FindHeads(CStaveParams& params) {
             CLocHeadTry& at = m_tries[static_cast<std::size_t>(k)];
             CLocNote& note = TakeNote();
             note.Reset();
-            if (note.FindHead(at.m_nSide == 0, at.m_nStep, at.m_rcBox, m_rcStem, params)) {
-                ++(at.m_nSide == 0 ? m_nLeftHeads : m_nRightHeads);
-            } else {
-                ReleaseNote();
-            }
+            KeepHeadFound(at, note.FindHead(at.m_nSide == 0, at.m_nStep, at.m_rcBox, m_rcStem, params));
         }
+        if (m_nNotes == 0) FindHeadAtStemEnd(params);
     } catch (const CLocExc&) {
         // 15 heads taken, or a test that could not run: the heads found so far stay.
         complete = false;
@@ -104,6 +101,34 @@ int CLocStem::FindHeads(CStaveParams& params) {
         }
     }
     return m_nNotes;
+}
+
+// On a page turned level the tries beside a stem can stand a row or more
+// short of the stem's end, where the filled head at that end reaches: the
+// box then cuts off a row of the head, takes in the slanted edge on its other
+// side, and the head falls under the fill a filled head needs. A stem that
+// found no head at all tries once more the head at its end, in the try box
+// whose far edge stops within a quarter of its height of the end, moved a row
+// toward the end.
+void CLocStem::FindHeadAtStemEnd(CStaveParams& params) {
+    for (int k = 0; k < m_nTries && m_nNotes == 0; ++k) {
+        CLocHeadTry& at = m_tries[static_cast<std::size_t>(k)];
+        const int limit = (at.m_rcBox.bottom - at.m_rcBox.top + 2) / 4;
+        const int toBottom = m_rcStem.bottom - at.m_rcBox.bottom, toTop = at.m_rcBox.top - m_rcStem.top;
+        const int shift = toBottom >= 1 && toBottom <= limit ? 1 : (toTop >= 1 && toTop <= limit ? -1 : 0);
+        if (shift == 0) continue;
+        CLocNote& note = TakeNote();
+        note.Reset();
+        KeepHeadFound(at, note.FindFilledHeadAtStemEnd(at.m_nSide == 0, at.m_nStep, at.m_rcBox, shift, params));
+    }
+}
+
+void CLocStem::KeepHeadFound(const CLocHeadTry& at, int found) {
+    if (found) {
+        ++(at.m_nSide == 0 ? m_nLeftHeads : m_nRightHeads);
+    } else {
+        ReleaseNote();
+    }
 }
 
 void CLocStem::SelectHeads(CStaveParams& params) {

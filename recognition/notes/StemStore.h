@@ -77,6 +77,13 @@ struct CLocNote {
     // width into `box` (changed in place) and decides whether an open or a
     // filled head is there. Non-zero when one was matched (also m_bKeep).
     int FindHead(int left, int step, RECT& box, const RECT& stemBox, CStaveParams& params);
+    // Starts a try beside the stem (side, step, no head kept yet): `box`
+    // widened away from the stem by three quarters of its width, which it
+    // answers, and its column profile, smoothed from the left, into v.
+    RECT StartTry(int left, int step, const RECT& box, CStaveParams& params, std::uint16_t* v);
+    // A filled head at a try whose box is moved `shift` rows (toward the
+    // stem's end), the width measured there too; `box` as for FindHead.
+    int FindFilledHeadAtStemEnd(int left, int step, RECT& box, int shift, CStaveParams& params);
     // Head widths from a smoothed column profile of n values, counted from
     // the stem side (the right end for a head left of the stem).
     int MeasureWidthFilled(const std::uint16_t* profile, int n, int widthA, int boxHeight) const;
@@ -154,6 +161,11 @@ public:
     int FindHeads(CStaveParams& params);
     // The places beside the stem where heads are looked for; their count.
     int PlanHeadTries(CStaveParams& params);
+    // A stem that found no head: the try at its end, a row toward it.
+    void FindHeadAtStemEnd(CStaveParams& params);
+    // The note last taken for the try `at` counted on its side when a head
+    // was found there, given back when none was.
+    void KeepHeadFound(const CLocHeadTry& at, int found);
     // Keeps a consistent set of the heads found.
     void SelectHeads(CStaveParams& params);
     // The accidental in front of every sorted head (SetSign with `taken`);

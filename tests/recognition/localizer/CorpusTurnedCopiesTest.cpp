@@ -229,7 +229,7 @@ struct TurnedClefCase {
 
 class CorpusTurnedClefTest : public ::testing::TestWithParam<TurnedClefCase> {};
 
-TEST_P(CorpusTurnedClefTest, TheClefChangeIsRead) {
+TEST_P(CorpusTurnedClefTest, TheStaffsLastClefIsRead) {
     const TurnedClefCase& c = GetParam();
     const PageRecognition result = RecognizeLevelledBand(c.band);
     ASSERT_EQ(result.result, 1) << c.band.name;
@@ -250,7 +250,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Gonville's: the profile shows no dip between the clef's body and
         // its dots, and the only piece that holds the body holds the dots.
         TurnedClefCase{{"GonvilleSmallBassClef", "corpus/musescore/sonatina-gonville-200.tif", 2.0, 31, 230, 340}, 1,
-                       0x82}),
+                       0x82},
+        // MuseScore's jazz-style trio turned 1 degree, the first system: the
+        // viola's alto clef at the staff's start. Its two thin bars lean two
+        // or three columns over their height, and no column's run through
+        // the middle row reached three quarters of the glyph, so no bar was
+        // found and a treble reading outscored the C clef.
+        TurnedClefCase{{"JazzAltoClefTurnedOnce", "corpus/musescore/trio-musejazz-200.tif", 1.0, 62, 230, 500}, 1,
+                       0x04}),
     [](const testing::TestParamInfo<TurnedClefCase>& info) { return std::string(info.param.band.name); });
 
 struct TurnedBeamsCase {
@@ -426,6 +433,28 @@ TEST(CorpusTurnedStemsTest, AStemSteppingAcrossAStaffLineKeepsItsNote) {
         if (stem.x > result.barlines[0][3] && stem.x < result.barlines[0][4] && stem.kind == 4 && stem.notes.size() == 1)
             pitches.push_back(stem.notes[0].first);
     EXPECT_EQ(pitches, (std::vector<int>{134, 135, 136, 137}));
+}
+
+// MuseScore's jazz-style trio turned 2 degrees, the viola's m. 1: a quarter
+// B3 in the space under the middle line, its stem up. The tries beside the
+// stem stand a row or two above the stem's end, where the head reaches, and
+// the try in the head's space took in the head's slanted upper edge: too
+// little fill for a filled head, no head on the stem, and every later note
+// of the staff came a quarter early.
+TEST(CorpusTurnedStemsTest, AFilledHeadBelowItsTryKeepsItsStem) {
+    const PageRecognition result =
+        RecognizeLevelledBand({"JazzViolaFirstNote", "corpus/musescore/trio-musejazz-200.tif", 2.0, 31, 230, 500});
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.systems, std::vector<int>{3});
+    ASSERT_GE(result.barlines[1].size(), 2u);
+    std::vector<std::pair<int, std::vector<int>>> chords;  // duration code and steps
+    for (const WrittenStem& stem : result.stems[1]) {
+        if (stem.notes.empty() || stem.x >= result.barlines[1][1]) continue;
+        std::vector<int> steps;
+        for (const auto& note : stem.notes) steps.push_back(note.first);
+        chords.emplace_back(stem.kind, steps);
+    }
+    EXPECT_EQ(chords, (std::vector<std::pair<int, std::vector<int>>>{{4, {131}}}));
 }
 
 // The chorale's m. 7 at 200 dpi: two flats and 6/8 after the barline on all
