@@ -148,7 +148,9 @@ struct EngravedVariant {
 // turned 1° and 2° 44 and 42, Bookman 40 and 40). On every turned copy
 // "Evening"'s box has its centre 2.2 to 3.5 pixels from that of its turned
 // printed box; "Cello" and "Voice" (turned 1° and 2°) are in no zone read:
-// the zone around them keeps none of their tiles.
+// the zone around them keeps none of their tiles. The measure number "5" of
+// the copy turned by 1° is read in its line, in its place, but with a
+// character score below 60, and the word list drops it.
 constexpr int kGoal300 = 45;
 
 class EngravedPageTextTest : public PageTextPassTest, public ::testing::WithParamInterface<EngravedVariant> {};
