@@ -145,10 +145,12 @@ struct EngravedVariant {
 // engine's own test cleans the scanned copies first, and reaches 85 % to
 // 98 % there): the 200-dpi engravings and the turned copies keep the words
 // reached here (Dec 2026: 200 dpi 47 and 44, Bookman reading "is" as "ls";
-// turned 1° and 2° 44 and 42, Bookman 40 and 40). On every turned copy
+// turned 1° and 2° 44 and 42, Bookman 40 and 41). On every turned copy
 // "Evening"'s box has its centre 2.2 to 3.5 pixels from that of its turned
 // printed box; "Cello" and "Voice" (turned 1° and 2°) are in no zone read:
-// the zone around them keeps none of their tiles.
+// the zone around them keeps none of their tiles. The measure number "5" of
+// the copy turned by 1° is read in its line, in its place, but with a
+// character score below 60, and the word list drops it.
 constexpr int kGoal300 = 45;
 
 class EngravedPageTextTest : public PageTextPassTest, public ::testing::WithParamInterface<EngravedVariant> {};
@@ -250,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EngravedVariant{"score_texts.tif", "score_texts", 1.0, 1.0, 44},
                       EngravedVariant{"score_texts.tif", "score_texts", 2.0, 1.0, 42},
                       EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 1.0, 1.0, 40},
-                      EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 2.0, 1.0, 40}));
+                      EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 2.0, 1.0, 41}));
 
 // A page that fails after its text pass (a title without staves: its
 // staves cannot be written) leaves no text zones to the next page.

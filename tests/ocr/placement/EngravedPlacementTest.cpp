@@ -150,8 +150,12 @@ const char* const kVerseTwo = "The stars come out and light the sea the wind is 
 // 200-dpi Bookman page reads "is" as "ls" twice, the title as "evening Song"
 // and loses the composer; the turned scans place no composer. Turned by 1
 // degree the page is levelled before it is read, so words and staves share
-// its coordinates; what is lost is lost before placement: the second
-// system's syllables stand a chord off where recognition misses a note.
+// its coordinates; every line of it reads right, and what is lost is lost
+// outside the text engine: a dynamic recognised on "Berg" meets the
+// composer's box (a text of two words meeting a staff's record is refused),
+// and recognition misses the note under the second system's "and" (with
+// Text off too), so the later syllables stand a chord off. Turned by 2
+// degrees the levelled page's zones hold no composer.
 TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
     struct Case {
         const char* file;
