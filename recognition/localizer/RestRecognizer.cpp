@@ -148,6 +148,7 @@ bool CRestRecognizer::TestWholeHalf(RECT box) {
     // row at the box's top or bottom less than half black: no part of the
     // block, whose own rows are nearly full.
     TrimSparseRows(box);
+    if (RunsOnPastRight(box)) return false;
     const BoxProfile rows = RowProfileInto(*m_pRuns, m_pProfile, box);
     if (rows.count <= 0 || width <= 0) return false;
     m_dBlockFill = static_cast<double>(rows.sum) / (static_cast<double>(rows.count) * width);
@@ -173,6 +174,22 @@ void CRestRecognizer::TrimSparseRows(RECT& box) const {
     const auto sparse = [&](int y) { return 2 * RowBlackIn(*m_pRuns, y, box.left, box.right) < box.right - box.left; };
     while (box.bottom - box.top > 1 && sparse(box.top)) ++box.top;
     while (box.bottom - box.top > 1 && sparse(box.bottom - 1)) --box.bottom;
+}
+
+// Whether most of the box's rows that do not run on past its left edge (a
+// line's) run on past its right edge by a quarter spacing: the end of a
+// beam hanging from a line, its tapered rows dropped, whose rows go on where
+// a rest's block stops.
+bool CRestRecognizer::RunsOnPastRight(const RECT& box) const {
+    const double s = Spacing();
+    int body = 0, on = 0;
+    for (int y = box.top; y < box.bottom; ++y) {
+        const PixelRun run = RowRunAt(*m_pRuns, box.right - 1, y);
+        if (run.white || run.start < box.left) continue;
+        ++body;
+        if (run.end > box.right + 0.25 * s) ++on;
+    }
+    return 2 * on > body;
 }
 
 void CRestRecognizer::RefineBox(RECT& box) {

@@ -387,6 +387,21 @@ INSTANTIATE_TEST_SUITE_P(
         TurnedBlockRestCase{{"JazzWholeRestNarrowBox", "corpus/musescore/air-musejazz-200.tif", 2.0, 31, 1500, 260}, 0, 2}),
     [](const testing::TestParamInfo<TurnedBlockRestCase>& info) { return std::string(info.param.band.name); });
 
+// The Emmentaler chorale as scanned holds no whole or half rest. In its
+// third system a beam's end hangs from the second line with its lower edge
+// tapering, and once the tapered rows were dropped from the box it passed
+// for a whole rest's block; its rows run on past the box's right edge,
+// where a rest's block stops.
+TEST(CorpusScannedBlockTest, NoBlockRestFromABeamEnd) {
+    const PageRecognition result =
+        RecognizeLevelledBand({"ChoraleScanned", "corpus/musescore/chorale-emmentaler-scan.tif", 0.0, 0, 0, 3508});
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.systems, (std::vector<int>{4, 4, 4}));
+    for (std::size_t s = 0; s < result.stems.size(); ++s)
+        for (const WrittenStem& stem : result.stems[s])
+            EXPECT_FALSE(stem.notes.empty() && (stem.kind == 2 || stem.kind == 3)) << "staff " << s << " x " << stem.x;
+}
+
 struct TurnedHalfNotesCase {
     CopyBand band;  // the chorale's first system
     std::size_t staff;
