@@ -122,7 +122,11 @@ bool CRestRecognizer::TestWholeHalf(RECT box) {
     if (c - lines.m_aY[1] < h && c - lines.m_aY[1] > -t) m_bHangs = 1;
     if (lines.m_aY[2] - c < h && lines.m_aY[2] - c > -t) m_bSits = 1;
 
-    const int height = box.bottom - box.top;
+    // The block's columns are measured against the box's height without the
+    // half-empty rows at its top and bottom (see below).
+    RECT body = box;
+    TrimSparseRows(body);
+    const int height = body.bottom - body.top;
     for (;;) {
         const PixelRun run = ColumnRunAt(*m_pRuns, box.right, c);
         if (run.white || run.Length() <= 0.85 * height) break;
@@ -139,12 +143,12 @@ bool CRestRecognizer::TestWholeHalf(RECT box) {
         }
         if (m_bHangs && m_bSits) return false;
     }
-    // A speck on the line the block hangs from, or the corner of a block
-    // turned by a scanner, is a row of the box nearly empty at its top or
-    // bottom: no part of the block.
-    const int sparse = width / 4;
-    while (box.bottom - box.top > 1 && RowBlackIn(*m_pRuns, box.top, box.left, box.right) < sparse) ++box.top;
-    while (box.bottom - box.top > 1 && RowBlackIn(*m_pRuns, box.bottom - 1, box.left, box.right) < sparse) --box.bottom;
+    // A speck on the line the block hangs from, the corner of a block turned
+    // by a scanner, or a line stepping a row inside the block's columns is a
+    // row at the box's top or bottom less than half black: no part of the
+    // block, whose own rows are nearly full.
+    TrimSparseRows(box);
+    if (RunsOnPastRight(box)) return false;
     const BoxProfile rows = RowProfileInto(*m_pRuns, m_pProfile, box);
     if (rows.count <= 0 || width <= 0) return false;
     m_dBlockFill = static_cast<double>(rows.sum) / (static_cast<double>(rows.count) * width);
@@ -162,6 +166,30 @@ bool CRestRecognizer::TestWholeHalf(RECT box) {
                                   : 0.0;
     m_dWholeHalf = (term(m_dBlockHeight, 0.44, 0.91, 0.65) + widthScore + term(m_dBlockFill, 0.89, 1.01, 1.0)) / 3.0;
     return m_dWholeHalf > 0.85 && (m_bHangs || m_bSits);
+}
+
+// Drops the box's top and bottom rows that are black over less than half
+// its width.
+void CRestRecognizer::TrimSparseRows(RECT& box) const {
+    const auto sparse = [&](int y) { return 2 * RowBlackIn(*m_pRuns, y, box.left, box.right) < box.right - box.left; };
+    while (box.bottom - box.top > 1 && sparse(box.top)) ++box.top;
+    while (box.bottom - box.top > 1 && sparse(box.bottom - 1)) --box.bottom;
+}
+
+// Whether most of the box's rows that do not run on past its left edge (a
+// line's) run on past its right edge by a quarter spacing: the end of a
+// beam hanging from a line, its tapered rows dropped, whose rows go on where
+// a rest's block stops.
+bool CRestRecognizer::RunsOnPastRight(const RECT& box) const {
+    const double s = Spacing();
+    int body = 0, on = 0;
+    for (int y = box.top; y < box.bottom; ++y) {
+        const PixelRun run = RowRunAt(*m_pRuns, box.right - 1, y);
+        if (run.white || run.start < box.left) continue;
+        ++body;
+        if (run.end > box.right + 0.25 * s) ++on;
+    }
+    return 2 * on > body;
 }
 
 void CRestRecognizer::RefineBox(RECT& box) {

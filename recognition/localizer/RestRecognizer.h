@@ -143,6 +143,8 @@ private:
     bool NearLine(int y, const StaveSample& lines) const;
     bool ColumnClearBetweenLines(int x, const RECT& box, const StaveSample& lines, int d, bool strokeTest) const;
     void ClearResults();
+    void TrimSparseRows(RECT& box) const;
+    bool RunsOnPastRight(const RECT& box) const;
     // A flag blob's features; zero for an abandoned (empty) flag.
     FlagFeatures MeasureFlag(const RECT& flag, long sum) const;
     FlagFeatures MeasureWedge(const RECT& flag, const RECT& box) const;

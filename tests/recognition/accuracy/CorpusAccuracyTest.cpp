@@ -191,7 +191,7 @@ const RecordedPage kRecordedPages[] = {
     {"musescore/trio-musejazz", "turned 1", 96.5, 96.5},
     {"musescore/trio-musejazz", "turned 2", 87.2, 91.4},
     {"musescore/air-musejazz", "turned 1", 91.6, 95.6},
-    {"musescore/air-musejazz", "turned 2", 77.7, 84.8},
+    {"musescore/air-musejazz", "turned 2", 83.3, 90.9},
     {"abc/lantern", "turned 1", 78.8, 83.7},
     {"abc/lantern", "turned 2", 88.2, 90.3},
     {"abc/stile", "turned 1", 89.2, 91.4},

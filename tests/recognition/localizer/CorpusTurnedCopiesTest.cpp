@@ -353,6 +353,62 @@ INSTANTIATE_TEST_SUITE_P(
         TurnedValuesCase{{"WholeRestTurnedOnce", "corpus/abc/freygish-200.tif", 1.0, 63, 530, 140}, {}, {{2, 0}}}),
     [](const testing::TestParamInfo<TurnedValuesCase>& info) { return std::string(info.param.band.name); });
 
+struct TurnedBlockRestCase {
+    CopyBand band;
+    std::size_t staff;
+    int kind;  // the one whole (2) or half (3) rest of the staff
+    friend void PrintTo(const TurnedBlockRestCase& c, std::ostream* os) { *os << c.band.name; }
+};
+
+class CorpusTurnedBlockRestTest : public ::testing::TestWithParam<TurnedBlockRestCase> {};
+
+// The jazz-style whole and half rests turned 2 degrees. The turns leave the
+// block's edge rows ragged and step the line it hangs from or sits on inside
+// the block's columns, where the line is restored a row thicker; counted
+// whole, such rows made the box too tall for a block or too light.
+TEST_P(CorpusTurnedBlockRestTest, TheBlockRestIsRead) {
+    const TurnedBlockRestCase& c = GetParam();
+    const PageRecognition result = RecognizeLevelledBand(c.band);
+    ASSERT_EQ(result.result, 1) << c.band.name;
+    ASSERT_GT(result.stems.size(), c.staff) << c.band.name;
+    std::vector<int> blocks;
+    for (const WrittenStem& stem : result.stems[c.staff])
+        if (stem.notes.empty() && (stem.kind == 2 || stem.kind == 3)) blocks.push_back(stem.kind);
+    EXPECT_EQ(blocks, std::vector<int>{c.kind}) << c.band.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CorpusTurnedBlockRestTest,
+    testing::Values(
+        // The sonatina's m. 7, a half rest on the middle line: the block's
+        // top row is its turned corner, a fifth of the width black, and the
+        // block measured with it fell under the fill a block needs.
+        TurnedBlockRestCase{{"JazzHalfRest", "corpus/musescore/sonatina-musejazz-200.tif", 2.0, 31, 650, 250}, 0, 3},
+        // Its m. 9, a whole rest: the line above is restored four rows
+        // thick over the block, and the block's lowest row is a third black;
+        // with that row the box was taller than a block.
+        TurnedBlockRestCase{{"JazzWholeRest", "corpus/musescore/sonatina-musejazz-200.tif", 2.0, 31, 1050, 250}, 0, 2},
+        // The air's m. 23: the candidate box holds the block's left columns
+        // and a pixel of its corner below them, and counting that row the
+        // block's columns fell short of the height the box grows over.
+        TurnedBlockRestCase{{"JazzWholeRestNarrowBox", "corpus/musescore/air-musejazz-200.tif", 2.0, 31, 1500, 260}, 0, 2}),
+    [](const testing::TestParamInfo<TurnedBlockRestCase>& info) { return std::string(info.param.band.name); });
+
+// The Emmentaler chorale as scanned holds no whole or half rest. In its
+// third system a beam's end hangs from the second line with its lower edge
+// tapering, and once the tapered rows were dropped from the box it passed
+// for a whole rest's block; its rows run on past the box's right edge,
+// where a rest's block stops.
+TEST(CorpusScannedBlockTest, NoBlockRestFromABeamEnd) {
+    const PageRecognition result =
+        RecognizeLevelledBand({"ChoraleScanned", "corpus/musescore/chorale-emmentaler-scan.tif", 0.0, 0, 0, 3508});
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.systems, (std::vector<int>{4, 4, 4}));
+    for (std::size_t s = 0; s < result.stems.size(); ++s)
+        for (const WrittenStem& stem : result.stems[s])
+            EXPECT_FALSE(stem.notes.empty() && (stem.kind == 2 || stem.kind == 3)) << "staff " << s << " x " << stem.x;
+}
+
 struct TurnedHalfNotesCase {
     CopyBand band;  // the chorale's first system
     std::size_t staff;
