@@ -4,10 +4,12 @@
 #include <array>
 #include <cstdlib>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/BarMeasures.h"
 #include "recognition/analysis/BarlineBoxes.h"
 #include "recognition/analysis/BarlineTables.h"
 #include "recognition/analysis/BarlineWidthClasses.h"
+#include "recognition/analysis/RunQueries.h"
 
 namespace lyr {
 
@@ -102,6 +104,39 @@ int LowResolutionEnd(const CShortRect& bar, int S, int rowTop, int rowBottom, in
     if (SmallestRow(bar.left - S, rowTop, bar.right + S, rowBottom, profile, runs) == 0) return 1;
     const Longest l = LongestColumn(bar.left - u, boxTop, bar.right + u, boxBottom, profile, runs);
     return l.stats.max <= l.h() / 4 ? 1 : 0;
+}
+
+// A stem beamed across the staves of a system, measured in the middle column
+// of the candidate: its black run through the gap below the first stave runs on
+// past the system's outer line at one end (into the beam) and ends in a head
+// at the other, left of it at a lower end (stem up), right of it at an upper
+// end (stem down). A barline of the system stops at the top line of its
+// first stave and the bottom line of its last.
+bool StemAcrossSystem(const PageStaveTable& table, int first, int last, int x, int w,
+                      std::span<std::int16_t> profile, const AnalysisPage& runs) {
+    if (last <= first) return false;
+    StaveSample upper;
+    upper.m_nX = x;
+    StaveLinesAtX(upper, table.m_aEntries[first]);
+    StaveSample lower;
+    lower.m_nX = x;
+    StaveLinesAtX(lower, table.m_aEntries[last]);
+    StaveSample next;
+    next.m_nX = x;
+    StaveLinesAtX(next, table.m_aEntries[first + 1]);
+    const int S = table.m_aEntries[first].m_nSpacing;
+    std::int16_t top = static_cast<std::int16_t>((upper.m_aY[4] + next.m_aY[0]) / 2);
+    std::int16_t end = 0;
+    if (GetColumnRun(runs.columnRuns, static_cast<std::int16_t>(x + w / 2), top, end) != 0) return false;
+    // A head beside one end: every row of its upper half (lower end) or lower
+    // half (upper end) half a space black or more.
+    const auto head = [&](int left, int rowTop) {
+        const CShortRect box = PageBox(left, rowTop, left + S, rowTop + S / 2);
+        return Height(box) == S / 2 && RowProfile(box, profile, runs).min >= S / 2;
+    };
+    if (top <= upper.m_aY[0] - S) return head(x - S, end - S / 2);
+    if (end >= lower.m_aY[4] + S) return head(x + w, top);
+    return false;
 }
 
 }  // namespace
@@ -315,6 +350,13 @@ void TraceSystemBarline(PageStaveTable& table, BarlineTable& bars, const Barline
         const bool clearAfter = !hasNext || merged.Record(a + 1).m_nLeft >= m.m_nRight + 2 * u;
         const bool inside = x - e.m_nLeftX >= S && e.m_nRightX - w - x >= S && clearBefore && clearAfter;
         const bool joined = (e.m_nGroupA & (kJoinsNext | kJoinsPrevious)) != 0;
+        if (!inside && joined && i == first && StemAcrossSystem(table, first, end - 1, x, w, profile, runs)) {
+            // A close pair on joined staves skips the side tests, which its
+            // neighbour would darken.
+            record.m_nKind = 0;
+            stemInStave = true;
+            continue;
+        }
         if (inside && !joined) {
             CShortRect bar{};
             bar.Set(x, y1, x + w, y5);

@@ -22,6 +22,7 @@ struct SystemBarlinesCase {
     int staves;
     int barlines;      // written on each staff, the opening line included
     int lastKind;      // the kind of the last
+    bool singleBefore = false;  // every barline before the last is single
     friend void PrintTo(const SystemBarlinesCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -37,6 +38,11 @@ TEST_P(CorpusBarlinesTest, EveryMeasureOfTheSystemGetsOneBarline) {
         EXPECT_EQ(result.barlines[i].size(), static_cast<std::size_t>(c.barlines)) << c.name << " staff " << staff;
         ASSERT_FALSE(result.barlineKinds[i].empty());
         EXPECT_EQ(result.barlineKinds[i].back(), c.lastKind) << c.name << " staff " << staff;
+        if (!c.singleBefore) continue;
+        for (std::size_t b = 0; b + 1 < result.barlineKinds[i].size(); ++b) {
+            EXPECT_EQ(result.barlineKinds[i][b], rec::barl::kSingle)
+                << c.name << " staff " << staff << " barline at x " << result.barlines[i][b];
+        }
     }
 }
 
@@ -82,10 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
         // measure 6 the stems of the lower staff's notes run up to their
         // beams in the upper staff, through both staves and the gap, as
         // long as a barline, with a head beside them: eight measures, on
-        // the page and on its scanned copy.
-        SystemBarlinesCase{"LilyPondCrossStaffStems", "corpus/piano.tif", 0, 600, 2, 9, rec::barl::kFinal},
+        // the page and on its scanned copy, single barlines up to the final.
+        SystemBarlinesCase{"LilyPondCrossStaffStems", "corpus/piano.tif", 0, 600, 2, 9, rec::barl::kFinal, true},
         SystemBarlinesCase{"LilyPondCrossStaffStemsScanned", "corpus/piano-scan.tif", 0, 600, 2, 9,
-                           rec::barl::kFinal}),
+                           rec::barl::kFinal, true},
+        // At 200 dpi the last stem of measure 6 (the bass G on the bottom
+        // line, beamed above the upper staff) stands 5 px before the
+        // barline, too close for the side tests; it runs on above the
+        // system and ends in its head; taken for a barline, the pair would
+        // read as a double barline ending measure 6.
+        SystemBarlinesCase{"LilyPondCrossStaffStemBesideBarline", "corpus/piano-200.tif", 0, 400, 2, 9,
+                           rec::barl::kFinal, true}),
     [](const testing::TestParamInfo<SystemBarlinesCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

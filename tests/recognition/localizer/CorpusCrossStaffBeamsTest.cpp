@@ -66,8 +66,6 @@ TEST_P(CorpusCrossStaffBeamsTest, EachVoiceKeepsItsEighthsOnItsBeam) {
     ExpectBeamedEighths(result.stems[1], c.bass, true, c.file + " bass");
 }
 
-// At 200 dpi the bass's last g (x 1257) stands too close to the barline for
-// the stem search, so the case stops at its b.
 INSTANTIATE_TEST_SUITE_P(
     Piano, CorpusCrossStaffBeamsTest,
     testing::Values(CrossStaffCase{"corpus/piano.tif",
@@ -77,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CrossStaffCase{"corpus/piano-200.tif",
                                    400,
                                    {{1177, 134}, {1206, 135}, {1229, 136}, {1251, 137}},
-                                   {{1155, 123, -1, 1}, {1183, 125, -1}, {1206, 132}, {1229, 130}}}),
+                                   {{1155, 123, -1, 1}, {1183, 125, -1}, {1206, 132}, {1229, 130}, {1251, 128}}}),
     [](const testing::TestParamInfo<CrossStaffCase>& info) { return info.index == 0 ? "At300Dpi" : "At200Dpi"; });
 
 }  // namespace
