@@ -27,6 +27,12 @@ GlyphVariation VaryLine(const SampleRecipe& recipe, TrainRandom& random) {
         variation.threshold = random.Between(0.3, 0.7);
         variation.degrees = random.Between(-2.0, 2.0);
         variation.speckle = random.Between(0.0, 0.004);
+        if (recipe.scanned > 0.0 && random.Real() < recipe.scanned) {
+            variation.scannedDpi = variation.dpi * 3 / 2;
+            variation.resampleLevel = random.Between(0.35, 0.65);
+            variation.gridX = random.Below(3);
+            variation.gridY = random.Below(3);
+        }
     }
     if (recipe.reshape) {
         variation.stretch = std::exp(random.Between(std::log(0.8), std::log(1.25)));

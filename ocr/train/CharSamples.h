@@ -33,6 +33,10 @@ struct SampleRecipe {
     bool reshape = false;      // the designs varied too: drawn wider or narrower, leaning
     double tailedYs = 0.0;     // share of the y drawn as a u with a tail (GlyphVariation::tailedY)
     double heights = 0.0;      // each symbol drawn up to this share taller or lower than its line
+    // Share of the damaged lines drawn as a scanned copy shows them: at 3/2
+    // of the line's resolution, turned there, resampled to it and
+    // thresholded again at a varied level (GlyphVariation::scannedDpi).
+    double scanned = 0.0;
     std::uint64_t seed = 1;
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "imaging/library/Rotation.h"
+#include "imaging/library/Threshold.h"
 #include "ocr/train/TrainRandom.h"
 
 namespace lyr {
@@ -222,6 +223,8 @@ bool GlyphRenderer::Render(std::uint8_t code, const GlyphVariation& variation, R
     lib.slant = 0.0;
     lib.height = 1.0;
     const std::pair<int, int> band = lib.Band(variation.points, variation.dpi);
+    const bool scanned = variation.scannedDpi > 0 && variation.scannedDpi != variation.dpi;
+    if (scanned && !lib.SetSize(variation.points, variation.scannedDpi)) return false;
     lib.stretch = variation.stretch;
     lib.slant = variation.slant;
     lib.height = variation.height;
@@ -232,17 +235,19 @@ bool GlyphRenderer::Render(std::uint8_t code, const GlyphVariation& variation, R
     if (!reduced) return false;
 
     OwnedImage drawn(ImgNew());
-    const int width = glyph.width + 2 * kMargin;
-    const int height = glyph.height + 2 * kMargin;
+    const int left = kMargin + (scanned ? variation.gridX : 0);
+    const int above = kMargin + (scanned ? variation.gridY : 0);
+    const int width = glyph.width + left + kMargin;
+    const int height = glyph.height + above + kMargin;
     if (!drawn || ImgAlloc(drawn.get(), height, width, kImgBilevel) != 0) return false;
     for (int y = 0; y < height; ++y) std::memset(ImgGetRow(drawn.get(), y), 0, static_cast<std::size_t>(drawn->m_nBytesPerLine));
     for (int y = 0; y < glyph.height; ++y) {
         for (int x = 0; x < glyph.width; ++x) {
-            if (glyph.black[static_cast<std::size_t>(y * glyph.width + x)]) Flip(drawn.get(), x + kMargin, y + kMargin);
+            if (glyph.black[static_cast<std::size_t>(y * glyph.width + x)]) Flip(drawn.get(), x + left, y + above);
         }
     }
     // Rows of the drawn image: the base line's pixel row 0 lies at originY.
-    double originY = kMargin - glyph.top;
+    double originY = above - glyph.top;
     OwnedImage page;
     if (variation.degrees != 0.0) {
         page.reset(ImgNew());
@@ -251,6 +256,18 @@ bool GlyphRenderer::Render(std::uint8_t code, const GlyphVariation& variation, R
         originY += (ImgGetHeight(page.get()) - height) / 2.0;
     } else {
         page = std::move(drawn);
+    }
+    if (scanned) {
+        const double scale = static_cast<double>(variation.dpi) / variation.scannedDpi;
+        const int fineWidth = ImgGetWidth(page.get());
+        const int fineHeight = ImgGetHeight(page.get());
+        const int coarseWidth = std::max(1, static_cast<int>(std::lround(fineWidth * scale)));
+        const int coarseHeight = std::max(1, static_cast<int>(std::lround(fineHeight * scale)));
+        // A block is black below this gray: 255 less the share of it inked.
+        const int level = static_cast<int>(std::lround(255.0 * (1.0 - variation.resampleLevel)));
+        page.reset(ImgScaleBilevel(page.get(), coarseWidth, coarseHeight, level));
+        if (!page) return false;
+        originY *= static_cast<double>(coarseHeight) / fineHeight;
     }
 
     const int pageWidth = ImgGetWidth(page.get());

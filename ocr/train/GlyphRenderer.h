@@ -2,7 +2,10 @@
 // Draws one symbol of a face as a scanned page would show it: set on a
 // line's base line, drawn with FreeType (hinting off) at four times the
 // resolution, reduced to black and white at a threshold, turned a little,
-// speckled, and handed over as a shape with the line's top and bottom.
+// speckled, and handed over as a shape with the line's top and bottom. A
+// scanned copy's drawing is made at a finer resolution, turned there, and
+// resampled to the line's as the copies are: blocks of pixels averaged to
+// gray and thresholded again, which breaks thin strokes or merges near ones.
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +37,12 @@ struct GlyphVariation {
     // the design some italics have (a u with a tail) where most draw a v
     // with a tail.
     bool tailedY = false;
+    // A scanned copy's drawing: drawn (and turned) at this resolution, then
+    // brought to dpi by averaging blocks of pixels; 0 draws at dpi.
+    int scannedDpi = 0;
+    double resampleLevel = 0.5;  // share of a block's pixels black from which it is black
+    int gridX = 0;               // blank columns and rows before the drawing:
+    int gridY = 0;               // where the blocks' grid falls on the strokes
 };
 
 struct RenderedGlyph {

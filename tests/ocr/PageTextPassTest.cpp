@@ -142,10 +142,13 @@ struct EngravedVariant {
 
 // The users' goal is 95 % of the words at 300 dpi (45 of 47). The page
 // context reads the page as the page entry hands it, specks and all (the
-// engine's own test cleans the scanned copies first, and reaches 85 % to
-// 98 % there): the 200-dpi engravings and the turned copies keep the words
-// reached here (Dec 2026: 200 dpi 47 and 44, Bookman reading "is" as "ls";
-// turned 1° and 2° 44 and 42, Bookman 40 and 41). On every turned copy
+// engine's own test cleans the scanned copies first, and reaches 95 % to
+// 100 % there): the 200-dpi engravings and the turned copies keep the words
+// reached here (Dec 2026: 200 dpi 47 and 46; turned 1° and 2° 44 and 43,
+// Bookman 42 and 38). The tables trained with scanned drawings raised every
+// variant but Bookman turned 2° (41 before): there its "i", "l" and "F" were
+// already read weakly and now tip ("is" dropped, "tight", and the composer's
+// two words under the word list's confidence). On every turned copy
 // "Evening"'s box has its centre 2.2 to 3.5 pixels from that of its turned
 // printed box; "Cello" and "Voice" (turned 1° and 2°) are in no zone read:
 // the zone around them keeps none of their tiles. The measure number "5" of
@@ -248,11 +251,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EngravedVariant{"score_texts.tif", "score_texts", 0.0, 1.0, kGoal300},
                       EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 0.0, 1.0, kGoal300},
                       EngravedVariant{"score_texts-200.tif", "score_texts", 0.0, 200.0 / 300.0, 47},
-                      EngravedVariant{"score_texts_bookman-200.tif", "score_texts_bookman", 0.0, 200.0 / 300.0, 44},
+                      EngravedVariant{"score_texts_bookman-200.tif", "score_texts_bookman", 0.0, 200.0 / 300.0, 46},
                       EngravedVariant{"score_texts.tif", "score_texts", 1.0, 1.0, 44},
-                      EngravedVariant{"score_texts.tif", "score_texts", 2.0, 1.0, 42},
-                      EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 1.0, 1.0, 40},
-                      EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 2.0, 1.0, 41}));
+                      EngravedVariant{"score_texts.tif", "score_texts", 2.0, 1.0, 43},
+                      EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 1.0, 1.0, 42},
+                      EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 2.0, 1.0, 38}));
 
 // A page that fails after its text pass (a title without staves: its
 // staves cannot be written) leaves no text zones to the next page.

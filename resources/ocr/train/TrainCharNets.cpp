@@ -5,13 +5,17 @@
 // ocr_trainer --weights <CharNetWeights.inc> --report <report.txt>
 //             [--versions <file whose text goes into the report>]
 //             [--per-symbol N] [--held-out N] [--dense-epochs N] [--pruned-epochs N] [--decay D]
-//             [--italic-extra N] [--tailed-ys SHARE] [--italic-heights SHARE]
+//             [--italic-extra N] [--tailed-ys SHARE] [--italic-heights SHARE] [--upright-scanned SHARE]
 //
 // The defaults are the committed tables' (40 drawings of each symbol in each
 // training face, 40 dense and 25 pruned epochs, decay 0.0001; in the italic
 // set half the y drawn as a u with a tail, each symbol up to 8 % taller or
 // lower than its line, and the italic symbols whose designs differ most
-// between faces drawn 40 times more in each face).
+// between faces drawn 40 times more in each face). --upright-scanned draws
+// that share of the upright training lines as a scanned copy shows them
+// (drawn finer, turned there, resampled and thresholded again); none unless
+// asked. The italic set is left without: drawn so, its l and â fell below
+// 85 % on the held-out face.
 
 #include <chrono>
 #include <cstdio>
@@ -52,6 +56,7 @@ struct Options {
     int italicExtra = 40;         // more drawings of kItalicExtraSymbols in each italic face
     double tailedYs = 0.5;        // share of the italic y drawn as a u with a tail
     double italicHeights = 0.08;  // each italic symbol drawn up to this share taller or lower than its line
+    double uprightScanned = 0.0;  // share of the upright training lines drawn as scanned copies
     TrainingPlan plan{.denseEpochs = 40, .prunedEpochs = 25, .rate = 0.05, .decay = 0.0001, .seed = 1};
 };
 
@@ -70,6 +75,7 @@ bool ReadOptions(int argc, char** argv, Options& options) {
         else if (name == "--italic-extra") options.italicExtra = std::atoi(value.c_str());
         else if (name == "--tailed-ys") options.tailedYs = std::atof(value.c_str());
         else if (name == "--italic-heights") options.italicHeights = std::atof(value.c_str());
+        else if (name == "--upright-scanned") options.uprightScanned = std::atof(value.c_str());
         else return false;
     }
     return argc % 2 == 1 && !options.weights.empty() && !options.report.empty() && options.perSymbol > 0 && options.heldOut > 0;
@@ -118,7 +124,8 @@ int main(int argc, char** argv) {
     if (!ReadOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: ocr_trainer --weights <file> --report <file> [--versions <file>] [--per-symbol N]\n"
                              "                   [--held-out N] [--dense-epochs N] [--pruned-epochs N] [--decay D]\n"
-                             "                   [--italic-extra N] [--tailed-ys SHARE] [--italic-heights SHARE]\n");
+                             "                   [--italic-extra N] [--tailed-ys SHARE] [--italic-heights SHARE]\n"
+                             "                   [--upright-scanned SHARE]\n");
         return 2;
     }
     const auto started = std::chrono::steady_clock::now();
@@ -134,7 +141,9 @@ int main(int argc, char** argv) {
         training.perSymbol = options.perSymbol;
         training.seed = kTrainingSeeds[set];
         training.reshape = true;
-        if (set == kItalicSet) {
+        if (set == kUprightSet) {
+            training.scanned = options.uprightScanned;
+        } else {
             training.tailedYs = options.tailedYs;
             training.heights = options.italicHeights;
         }
@@ -220,8 +229,13 @@ int main(int argc, char** argv) {
            << " pruned, decay " << options.plan.decay << "\n"
            << "Italic: y drawn as a u with a tail in " << options.tailedYs * 100 << " % of its drawings; each symbol up to "
            << options.italicHeights * 100 << " % taller or lower than its line;" << ExtraSymbols()
-           << " drawn " << options.italicExtra << " more times in each face (seed " << kItalicExtraSeed << ")\n"
-           << "FreeType " << GlyphRenderer().FreeTypeVersion() << "\n";
+           << " drawn " << options.italicExtra << " more times in each face (seed " << kItalicExtraSeed << ")\n";
+    if (options.uprightScanned > 0.0) {
+        report << "Upright: " << options.uprightScanned * 100
+               << " % of the training lines drawn at 3/2 their resolution, turned there, resampled to it by blocks and"
+                  " thresholded again at 35 to 65 % of a block inked\n";
+    }
+    report << "FreeType " << GlyphRenderer().FreeTypeVersion() << "\n";
     if (!options.versions.empty()) {
         std::ifstream versions(options.versions);
         report << std::string(std::istreambuf_iterator<char>(versions), {});

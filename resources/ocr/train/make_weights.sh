@@ -42,7 +42,10 @@ else
   weights=$root/ocr/engine/CharNetWeights.inc
   report=$root/resources/ocr/train/report.txt
 fi
-"$build/resources/ocr/train/ocr_trainer" --weights "$weights" --report "$report" --versions "$scratch/versions"
+# Three in ten of the upright lines drawn as a scanned copy shows them (drawn at
+# 3/2 the resolution, turned, resampled and thresholded again).
+"$build/resources/ocr/train/ocr_trainer" --weights "$weights" --report "$report" --versions "$scratch/versions" \
+    --upright-scanned 0.3
 
 if ((check)); then
   if cmp -s "$weights" "$root/ocr/engine/CharNetWeights.inc"; then

@@ -85,9 +85,11 @@ TEST_F(MergeHypothesesTest, PairsAreOfferedTheirUnionWhenItReadsBetter) {
 }
 
 // The h of "The" in URW Bookman on a copy turned 2 degrees and read at
-// 200 dpi: its arch came apart from its stem by a pixel. The stem reads 'l'
-// at 0.88, the arch 'a' at 0.06; their union reads 'h' at 0.34, below the
-// pair's mean, and is to be offered all the same.
+// 200 dpi: its arch came apart from its stem by a pixel. The stem read 'l'
+// at 0.88, the arch 'a' at 0.06 and their union 'h' at 0.34, below the
+// pair's mean, and is to be offered all the same. The scores are the ones
+// the classifier gave when the fault was found, scripted so that the test
+// keeps the shapes' geometry whatever the tables read today.
 TEST_F(MergeHypothesesTest, AnHWhoseArchCameApartFromItsStemIsOfferedWhole) {
     const std::vector<std::string> stem = {
         "...###...", "######...", "..####...", "...###...", "...###...", "...###...", "...###...",
@@ -100,6 +102,10 @@ TEST_F(MergeHypothesesTest, AnHWhoseArchCameApartFromItsStemIsOfferedWhole) {
         "......###..", "......###..", "......###..", "......###..", "......###..", "......###..",
         "......###..", "......###..", "......###..", "....#######",
     };
+    test::ScriptedScorer scorer;
+    scorer.Reads(257, 265, {{'l', 0.88}});
+    scorer.Reads(267, 277, {{'a', 0.06}});
+    scorer.Reads(257, 277, {{'h', 0.34}});
     OwnedList word(NewShapeList());
     AddShape(word.get(), test::ShapeFromRows(257, 194, stem));
     AddShape(word.get(), test::ShapeFromRows(267, 202, arch));

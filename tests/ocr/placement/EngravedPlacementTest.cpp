@@ -147,8 +147,8 @@ const char* const kVerseOne = "The sun goes down on hill and tree the birds are 
 const char* const kVerseTwo = "The stars come out and light the sea the wind is low and all is well now rest";
 
 // Where the engine reads a word wrong the case records what is placed: the
-// 200-dpi Bookman page reads "is" as "ls" twice, the title as "evening Song"
-// and loses the composer; the turned scans place no composer. Turned by 1
+// 200-dpi Bookman page loses the composer (a dynamic recognised on "Berg",
+// as below); the turned scans place no composer. Turned by 1
 // degree the page is levelled before it is read, so words and staves share
 // its coordinates; every line of it reads right, and what is lost is lost
 // outside the text engine: a dynamic recognised on "Berg" meets the
@@ -171,7 +171,7 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
         {"score_texts.tif", 0.0, 36, true, 3, true, true, true},
         {"score_texts-200.tif", 0.0, 36, true, 3, true, true, true},
         {"score_texts_bookman.tif", 0.0, 36, true, 3, true, true, true},
-        {"score_texts_bookman-200.tif", 0.0, 34, true, 3, false, false, true},
+        {"score_texts_bookman-200.tif", 0.0, 36, true, 3, true, false, true},
         {"score_texts.tif", 1.0, 24, true, 3, true, false, true},
         {"score_texts.tif", 2.0, 36, true, 3, true, false, true},
     };

@@ -118,13 +118,14 @@ struct Variant {
 
 // The users' goals: 95 % of the words at 300 dpi, 90 % on the turned 200-dpi
 // copies; the pages engraved at 200 dpi are held to the copies' goal. The
-// turned copies reach 85 % to 98 % (printed by the test); unread without
+// turned copies reach 95 % to 100 % (printed by the test); unread without
 // their specks cleaned, 49 % to 70 % (specks fused into the letters near
 // them). What they still miss, step by step:
-// - Bookman at 200 dpi: "e" read as "c" ("thc", "sca", "arc") with the e
-//   scoring 0.02 against the c's 0.6 to 0.8, too little for a one-letter
-//   change to beat the reading; "is" read as "ls", a word of the system's
-//   list; "o" broken in two by the turn read as "()": the classifier's.
+// - The classifier's tables are trained with drawings made as these copies
+//   are (turned, resampled, thresholded again); before, an "e" whose right
+//   side stops at the cross-bar read "c" ("thc", "sca", "arc") and the
+//   Bookman "is" read "ls". Bookman's "are" on the copy turned 1° still
+//   reads "arc", and "Fine" turned 2° in LilyPond's face "Pine".
 // - "Voice" (Bookman, 1°): the dot of a dotted note at the system's end lies
 //   in its band and joins its line; the line's top runs through the dot, its
 //   height at the left falls to 6 pixels and the line is not taken as text.
@@ -152,7 +153,7 @@ struct Variant {
 // The floor below keeps what is reached.
 constexpr double kGoal300 = 0.95;
 constexpr double kGoal200 = 0.90;
-constexpr double kReachedTurned = 0.85;
+constexpr double kReachedTurned = 0.95;
 
 class EngravedTextTest : public ::testing::TestWithParam<Variant> {
 protected:

@@ -1,6 +1,7 @@
 // The renderer's variations of a face's designs: a y drawn as a u with a
 // tail (the face's own u, its j's tail under the right stem, one piece of
-// ink) and a symbol drawn taller or lower from its base line.
+// ink) and a symbol drawn taller or lower from its base line; and a scanned
+// copy's drawing, resampled from a finer resolution.
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,57 @@ TEST(GlyphRendererTest, AHeightScalesTheSymbolFromItsBaseLine) {
             EXPECT_EQ(after.bottom - after.baseline, before.bottom - before.baseline);
         }
     }
+}
+
+// A scanned copy's drawing, made at 300 dpi and resampled to 200, stands
+// where the 200-dpi drawing stands, the size it is; the level of the second
+// threshold decides how much of the strokes is left.
+TEST(GlyphRendererTest, AScannedDrawingIsResampledToTheLinesResolution) {
+    GlyphRenderer renderer;
+    ASSERT_TRUE(renderer.Open(UprightTrainingFaces()[0].path));
+    GlyphVariation plain;
+    plain.points = 10;
+    plain.dpi = 200;
+    const auto rows = [](const RenderedGlyph& glyph) {
+        return std::pair{glyph.shape->ymin - glyph.baseline, glyph.shape->ymax - glyph.baseline};
+    };
+    for (const char code : {'e', 'l', 'p'}) {
+        SCOPED_TRACE(code);
+        RenderedGlyph drawn;
+        ASSERT_TRUE(renderer.Render(static_cast<std::uint8_t>(code), plain, drawn));
+        std::size_t lastInk = 0;
+        for (const double level : {0.2, 0.5, 0.8}) {
+            SCOPED_TRACE(level);
+            GlyphVariation scanned = plain;
+            scanned.scannedDpi = 300;
+            scanned.resampleLevel = level;
+            scanned.gridX = 1;
+            scanned.gridY = 2;
+            RenderedGlyph copy;
+            ASSERT_TRUE(renderer.Render(static_cast<std::uint8_t>(code), scanned, copy));
+            EXPECT_EQ(copy.top - copy.baseline, drawn.top - drawn.baseline);
+            EXPECT_EQ(copy.bottom - copy.baseline, drawn.bottom - drawn.baseline);
+            const auto [copyTop, copyBottom] = rows(copy);
+            const auto [drawnTop, drawnBottom] = rows(drawn);
+            EXPECT_NEAR(copyTop, drawnTop, 1.0);
+            EXPECT_NEAR(copyBottom, drawnBottom, 1.0);
+            // No wider than the 200-dpi drawing; thin serifs may break off.
+            EXPECT_LE(copy.shape->xmax - copy.shape->xmin, drawn.shape->xmax - drawn.shape->xmin + 2);
+            if (lastInk > 0) {
+                EXPECT_LT(copy.shape->points.size(), lastInk);
+            }
+            lastInk = copy.shape->points.size();
+        }
+    }
+    // Without a finer resolution the blocks' grid and level change nothing.
+    GlyphVariation unscanned = plain;
+    unscanned.resampleLevel = 0.8;
+    unscanned.gridX = 2;
+    unscanned.gridY = 1;
+    RenderedGlyph drawn, again;
+    ASSERT_TRUE(renderer.Render('e', plain, drawn));
+    ASSERT_TRUE(renderer.Render('e', unscanned, again));
+    EXPECT_EQ(Ink(again), Ink(drawn));
 }
 
 }  // namespace
