@@ -290,9 +290,11 @@ INSTANTIATE_TEST_SUITE_P(
 // fill the gap between the outer two beams, which are found touching, and
 // the third stands a beam's gap further than their pitch of one thickness
 // foretold; the stem counted two beams and the group started a sixteenth.
+// The band stops above the next system: cut through, its staff is no staff,
+// and the note of its first head and stem was read on this one.
 TEST(CorpusTurnedBeamsTwiceTest, EachPackedGroupStartsWithAThirtySecond) {
     const PageRecognition result =
-        RecognizeLevelledBand({"MelodiesTurnedTwice", "corpus/melodies-200.tif", 2.0, 29, 180, 200});
+        RecognizeLevelledBand({"MelodiesTurnedTwice", "corpus/melodies-200.tif", 2.0, 29, 180, 160});
     ASSERT_EQ(result.result, 1);
     ASSERT_EQ(result.stems.size(), 1u);
     ASSERT_FALSE(result.barlines[0].empty());
@@ -386,6 +388,50 @@ INSTANTIATE_TEST_SUITE_P(
         TurnedHalfNotesCase{{"ChoraleJazz", "corpus/musescore/chorale-musejazz-200.tif", 1.0, 62, 0, 900},
                             3, {{3, 0}, {3, 0}}}),
     [](const testing::TestParamInfo<TurnedHalfNotesCase>& info) { return std::string(info.param.band.name); });
+
+struct TurnedStepsCase {
+    CopyBand band;   // one system of a page with a staff alone
+    int measure;     // counted from 0 for the system's first barline (the music before it)
+    std::vector<int> steps;  // the steps of its chords' heads, left to right
+    friend void PrintTo(const TurnedStepsCase& c, std::ostream* os) { *os << c.band.name; }
+};
+
+class CorpusTurnedStepsTest : public ::testing::TestWithParam<TurnedStepsCase> {};
+
+// abcm2ps's lantern turned 1 degree: eighth notes whose stems, thinned to a
+// column or two, step a column or two left where they meet their heads, an
+// up stem's foot into the head on its left, a down stem's top into the head
+// on its right. Column by column the stroke stopped at the step, short of
+// the head's middle, and no head was looked for on it: a beamed group lost
+// its notes but one, and the measure's later notes came early.
+TEST_P(CorpusTurnedStepsTest, EveryHeadOfTheMeasureIsRead) {
+    const TurnedStepsCase& c = GetParam();
+    const PageRecognition result = RecognizeLevelledBand(c.band);
+    ASSERT_EQ(result.result, 1) << c.band.name;
+    ASSERT_EQ(result.systems, std::vector<int>{1}) << c.band.name;
+    const std::vector<int>& barlines = result.barlines[0];
+    ASSERT_GT(barlines.size(), static_cast<std::size_t>(c.measure)) << c.band.name;
+    const int left = c.measure == 0 ? 0 : barlines[static_cast<std::size_t>(c.measure - 1)];
+    const int right = barlines[static_cast<std::size_t>(c.measure)];
+    std::vector<int> steps;
+    for (const WrittenStem& stem : result.stems[0])
+        if (stem.x > left && stem.x < right)
+            for (const auto& note : stem.notes) steps.push_back(note.first);
+    EXPECT_EQ(steps, c.steps) << c.band.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CorpusTurnedStepsTest,
+    testing::Values(
+        // The second system, m. 8: A B c beamed (stems up), d B A.
+        TurnedStepsCase{{"LanternUpStemsStepLeft", "corpus/abc/lantern-200.tif", 1.0, 63, 340, 180}, 2,
+                        {131, 132, 133, 134, 132, 131}},
+        // The fourth system, m. 15 and 16: d2 e f e d, then e g e f e d (stems down).
+        TurnedStepsCase{{"LanternDownStemsStepLeft", "corpus/abc/lantern-200.tif", 1.0, 63, 620, 200}, 0,
+                        {134, 135, 136, 135, 134}},
+        TurnedStepsCase{{"LanternDownStemsStepLeftAgain", "corpus/abc/lantern-200.tif", 1.0, 63, 620, 200}, 1,
+                        {135, 137, 135, 136, 135, 134}}),
+    [](const testing::TestParamInfo<TurnedStepsCase>& info) { return std::string(info.param.band.name); });
 
 // LilyPond's song turned 2 degrees, m. 6 and 7: the turns thin the stems
 // hanging from the notes to one column, and each steps a column or two
