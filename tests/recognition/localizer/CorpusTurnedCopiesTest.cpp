@@ -389,9 +389,22 @@ INSTANTIATE_TEST_SUITE_P(
                             3, {{3, 0}, {3, 0}}}),
     [](const testing::TestParamInfo<TurnedHalfNotesCase>& info) { return std::string(info.param.band.name); });
 
+// The chords with heads of a band's only staff in one measure, counted from
+// 0 for the music before the system's first barline; none when the band
+// was not read as one system with that many barlines.
+std::vector<WrittenStem> ChordsOfMeasure(const PageRecognition& result, std::size_t measure) {
+    if (result.systems != std::vector<int>{1} || result.barlines[0].size() <= measure) return {};
+    const int left = measure == 0 ? 0 : result.barlines[0][measure - 1];
+    const int right = result.barlines[0][measure];
+    std::vector<WrittenStem> chords;
+    for (const WrittenStem& stem : result.stems[0])
+        if (stem.x > left && stem.x < right && !stem.notes.empty()) chords.push_back(stem);
+    return chords;
+}
+
 struct TurnedStepsCase {
     CopyBand band;   // one system of a page with a staff alone
-    int measure;     // counted from 0 for the system's first barline (the music before it)
+    std::size_t measure;
     std::vector<int> steps;  // the steps of its chords' heads, left to right
     friend void PrintTo(const TurnedStepsCase& c, std::ostream* os) { *os << c.band.name; }
 };
@@ -408,15 +421,9 @@ TEST_P(CorpusTurnedStepsTest, EveryHeadOfTheMeasureIsRead) {
     const TurnedStepsCase& c = GetParam();
     const PageRecognition result = RecognizeLevelledBand(c.band);
     ASSERT_EQ(result.result, 1) << c.band.name;
-    ASSERT_EQ(result.systems, std::vector<int>{1}) << c.band.name;
-    const std::vector<int>& barlines = result.barlines[0];
-    ASSERT_GT(barlines.size(), static_cast<std::size_t>(c.measure)) << c.band.name;
-    const int left = c.measure == 0 ? 0 : barlines[static_cast<std::size_t>(c.measure - 1)];
-    const int right = barlines[static_cast<std::size_t>(c.measure)];
     std::vector<int> steps;
-    for (const WrittenStem& stem : result.stems[0])
-        if (stem.x > left && stem.x < right)
-            for (const auto& note : stem.notes) steps.push_back(note.first);
+    for (const WrittenStem& chord : ChordsOfMeasure(result, c.measure))
+        for (const auto& note : chord.notes) steps.push_back(note.first);
     EXPECT_EQ(steps, c.steps) << c.band.name;
 }
 
@@ -432,6 +439,23 @@ INSTANTIATE_TEST_SUITE_P(
         TurnedStepsCase{{"LanternDownStemsStepLeftAgain", "corpus/abc/lantern-200.tif", 1.0, 63, 620, 200}, 1,
                         {135, 137, 135, 136, 135, 134}}),
     [](const testing::TestParamInfo<TurnedStepsCase>& info) { return std::string(info.param.band.name); });
+
+// The same system, m. 18 and 19: G3 G2 B, then G3 and a rest. On the turned
+// copy the dotted quarter's up stem reaches past its head's right edge into
+// the band where the dot was looked for: the dot was lost and the measure's
+// later notes came early.
+TEST(CorpusTurnedDotsTest, TheDotRightOfAThickenedStemIsRead) {
+    const PageRecognition result =
+        RecognizeLevelledBand({"LanternDottedQuarters", "corpus/abc/lantern-200.tif", 1.0, 63, 620, 200});
+    ASSERT_EQ(result.result, 1);
+    // Duration code and dots of each chord.
+    const std::vector<std::vector<std::pair<int, int>>> expected = {{{4, 1}, {4, 0}, {5, 0}}, {{4, 1}}};
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        std::vector<std::pair<int, int>> values;
+        for (const WrittenStem& chord : ChordsOfMeasure(result, 3 + k)) values.emplace_back(chord.kind, chord.dots);
+        EXPECT_EQ(values, expected[k]) << "m. " << 18 + k;
+    }
+}
 
 // LilyPond's song turned 2 degrees, m. 6 and 7: the turns thin the stems
 // hanging from the notes to one column, and each steps a column or two
