@@ -140,9 +140,11 @@ bool CRestRecognizer::TestWholeHalf(RECT box) {
         if (m_bHangs && m_bSits) return false;
     }
     // A speck on the line the block hangs from, or the corner of a block
-    // turned by a scanner, is a row of the box nearly empty at its top or
-    // bottom: no part of the block.
-    const int sparse = width / 4;
+    // turned by a scanner, is a row of the box less than half filled at its
+    // top or bottom: no part of the block, whose rows are full. (A turn of
+    // two degrees leaves a step of the block's slanted edge a quarter of its
+    // width and more.)
+    const int sparse = width / 2;
     while (box.bottom - box.top > 1 && RowBlackIn(*m_pRuns, box.top, box.left, box.right) < sparse) ++box.top;
     while (box.bottom - box.top > 1 && RowBlackIn(*m_pRuns, box.bottom - 1, box.left, box.right) < sparse) --box.bottom;
     const BoxProfile rows = RowProfileInto(*m_pRuns, m_pProfile, box);

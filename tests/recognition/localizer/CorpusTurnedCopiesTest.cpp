@@ -565,5 +565,25 @@ TEST(CorpusTurnedRestTest, EighthRestOverASteppedLine) {
     EXPECT_EQ(rests, (std::vector<std::pair<int, int>>{{5, 0}}));
 }
 
+// abcm2ps's slide turned 2 degrees, the third system's upper staff alone:
+// m. 6 is a rest of every value, the half rest first. Its block sits on
+// the middle line, and the turns leave a step of its slanted top edge, a
+// quarter of its width, as the box's first row; measured with it the
+// block fell just under the fill a block needs, the half rest was lost
+// and the shorter rests after it came a half note early.
+TEST(CorpusTurnedRestTest, HalfRestUnderATurnedCorner) {
+    const PageRecognition result = RecognizeLevelledBand({"SlideRests", "corpus/abc/slide-200.tif", 2.0, 31, 740, 120});
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.stems.size(), 1u);
+    std::vector<std::pair<int, int>> rests;
+    for (const WrittenStem& stem : result.stems[0])
+        if (stem.notes.empty()) rests.emplace_back(stem.kind, stem.dots);
+    // Duration codes and dots: a half, a quarter, an eighth and a sixteenth.
+    const std::vector<std::pair<int, int>> first = {{3, 0}, {4, 0}, {5, 0}, {6, 0}};
+    ASSERT_GE(rests.size(), first.size());
+    rests.resize(first.size());
+    EXPECT_EQ(rests, first);
+}
+
 }  // namespace
 }  // namespace lyr::test
