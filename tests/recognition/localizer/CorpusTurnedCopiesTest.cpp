@@ -550,6 +550,14 @@ TEST(CorpusSignatureMeasureTest, NoFirstKeyFromAStemFoot) {
     EXPECT_TRUE(result.keys[0].empty()) << ::testing::PrintToString(ValuesOf(result.keys[0]));
 }
 
+// The rests of a staff as written, left to right: duration code and dots.
+std::vector<std::pair<int, int>> RestsOf(const std::vector<WrittenStem>& stems) {
+    std::vector<std::pair<int, int>> rests;
+    for (const WrittenStem& stem : stems)
+        if (stem.notes.empty()) rests.emplace_back(stem.kind, stem.dots);
+    return rests;
+}
+
 // abcm2ps's wedding jig turned 2 degrees, the first system: the lower
 // staff's pickup is an eighth rest whose stem meets the flag on a staff
 // line the turns step down a row inside the rest's box. The stem stopped
@@ -559,10 +567,7 @@ TEST(CorpusTurnedRestTest, EighthRestOverASteppedLine) {
     const PageRecognition result = RecognizeLevelledBand({"PickupRest", "corpus/abc/wedding-200.tif", 2.0, 31, 150, 350});
     ASSERT_EQ(result.result, 1);
     ASSERT_EQ(result.stems.size(), 2u);
-    std::vector<std::pair<int, int>> rests;
-    for (const WrittenStem& stem : result.stems[1])
-        if (stem.notes.empty()) rests.emplace_back(stem.kind, stem.dots);
-    EXPECT_EQ(rests, (std::vector<std::pair<int, int>>{{5, 0}}));
+    EXPECT_EQ(RestsOf(result.stems[1]), (std::vector<std::pair<int, int>>{{5, 0}}));
 }
 
 // abcm2ps's slide turned 2 degrees, the third system's upper staff alone:
@@ -575,9 +580,7 @@ TEST(CorpusTurnedRestTest, HalfRestUnderATurnedCorner) {
     const PageRecognition result = RecognizeLevelledBand({"SlideRests", "corpus/abc/slide-200.tif", 2.0, 31, 740, 120});
     ASSERT_EQ(result.result, 1);
     ASSERT_EQ(result.stems.size(), 1u);
-    std::vector<std::pair<int, int>> rests;
-    for (const WrittenStem& stem : result.stems[0])
-        if (stem.notes.empty()) rests.emplace_back(stem.kind, stem.dots);
+    std::vector<std::pair<int, int>> rests = RestsOf(result.stems[0]);
     // Duration codes and dots: a half, a quarter, an eighth and a sixteenth.
     const std::vector<std::pair<int, int>> first = {{3, 0}, {4, 0}, {5, 0}, {6, 0}};
     ASSERT_GE(rests.size(), first.size());
