@@ -193,9 +193,15 @@ int TestCandidate(const AnalysisPage& runs, const CShortRect& zone, int xc, int 
     if (c >= 2 * a) return 0;
     const int xm = sl + (sr - sl) / 2;
     const int mid = m - t1;
-    const int dl = xm - rows.Left(mid), dr = rows.Right(mid) - xm;
-    const int p = std::min(dl, dr), q = std::max(dl, dr);
-    if (q > 2 * p || w >= (p + q + 1) / 2 + p + q + 1) return 0;
+    // The row's halves either side of xm; a dot's are even. A speck or a
+    // turned page notches one row of a small dot by a pixel, a lopsided
+    // half of one or two pixels, so the middle row or one beside it will do.
+    const auto even = [&](int i) {
+        const int dl = xm - rows.Left(i), dr = rows.Right(i) - xm;
+        const int p = std::min(dl, dr), q = std::max(dl, dr);
+        return q <= 2 * p && w < (p + q + 1) / 2 + p + q + 1;
+    };
+    if (!even(mid) && !(mid > 0 && even(mid - 1)) && !(mid + 1 < rows.count && even(mid + 1))) return 0;
     if (w < n || w > maxSize || h < n || h > maxSize) return 0;
     if (b > 0 && sr >= zone.right - b) return 0;
 

@@ -345,7 +345,15 @@ INSTANTIATE_TEST_SUITE_P(
                          {{2, 0}}},
         // abcm2ps's freygish turned 1 degree, its third system: the rest that
         // fills the 3/8 of m. 13, printed as a whole rest.
-        TurnedValuesCase{{"WholeRestTurnedOnce", "corpus/abc/freygish-200.tif", 1.0, 63, 530, 140}, {}, {{2, 0}}}),
+        TurnedValuesCase{{"WholeRestTurnedOnce", "corpus/abc/freygish-200.tif", 1.0, 63, 530, 140}, {}, {{2, 0}}},
+        // abcm2ps's wedding jig turned 1 degree, the second system's lower
+        // staff alone: dotted quarters and a dotted quarter rest. The turn
+        // and a speck notch the middle row of m. 6's first dot by a pixel on
+        // the left, and the dot test, which asked that one row for even
+        // halves, took it for no dot.
+        TurnedValuesCase{{"DottedQuartersTurnedOnce", "corpus/abc/wedding-200.tif", 1.0, 63, 600, 110},
+                         {{4, 1}, {4, 1}, {4, 1}, {4, 1}, {4, 1}, {4, 1}, {4, 1}},
+                         {{4, 1}}}),
     [](const testing::TestParamInfo<TurnedValuesCase>& info) { return std::string(info.param.band.name); });
 
 struct TurnedHalfNotesCase {

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "recognition/analysis/PageStaveTable.h"
@@ -86,6 +87,22 @@ TEST_F(DotSearchTest, ABlobNotchedFromBelowIsNoDotAndNorIsItsTop) {
     m_page.FillRect(120, 526, 131, 531, false);
     Ready(false);
     EXPECT_GT(Find(100, 480, 200, 580, 5, 14, 0, box), 0);
+}
+
+// A dot of six rows as a page turned 1 degree and speckled leaves it (the
+// first row two pixels, trimmed from the blob): a pixel off the left end of
+// its middle row leaves that row's left half one pixel against three, and
+// the row beside it, whose halves are even, makes it a dot.
+TEST_F(DotSearchTest, ADotNotchedInItsMiddleRowByAPixel) {
+    const std::vector<std::pair<int, int>> rows = {{152, 154}, {150, 155}, {150, 156},
+                                                   {151, 156}, {150, 156}, {150, 155}};  // from row 530 down
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int y = 530 + static_cast<int>(i);
+        m_page.FillRect(rows[i].first, y, rows[i].second, y + 1);
+    }
+    Ready(false);
+    CShortRect box{};
+    EXPECT_GT(Find(140, 527, 165, 539, 3, 10, 3, box), 0);
 }
 
 TEST_F(DotSearchTest, RoundDotIsAcceptedAndTheRightMarginHidesIt) {
