@@ -149,7 +149,7 @@ const RecordedPage kRecordedPages[] = {
     {"abc/wedding", "scan", 92.7, 92.7},
     {"abc/slide", "scan", 84.3, 87.0},
     {"melodies", "turned 1", 96.8, 97.8},
-    {"melodies", "turned 2", 77.8, 80.4},
+    {"melodies", "turned 2", 92.6, 95.6},
     {"piano", "turned 1", 85.0, 88.5},
     {"piano", "turned 2", 84.0, 92.3},
     {"quartet", "turned 1", 96.8, 97.8},

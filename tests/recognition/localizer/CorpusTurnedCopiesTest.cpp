@@ -305,6 +305,23 @@ TEST(CorpusTurnedBeamsTwiceTest, EachPackedGroupStartsWithAThirtySecond) {
     for (std::size_t first = 0; first < kinds.size(); first += 8) EXPECT_EQ(kinds[first], 7) << "group at " << first;
 }
 
+// The same band: the thirty-seconds are packed so close that the band right
+// of a head where its dots are looked for holds the top of the next head,
+// narrow over the wide body below; trimmed as of a staff line, the top was
+// taken for a dot and the note was read dotted.
+TEST(CorpusTurnedBeamsTwiceTest, NoThirtySecondIsDotted) {
+    const PageRecognition result =
+        RecognizeLevelledBand({"MelodiesTurnedTwice", "corpus/melodies-200.tif", 2.0, 29, 180, 160});
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.stems.size(), 1u);
+    ASSERT_FALSE(result.barlines[0].empty());
+    for (const WrittenStem& stem : result.stems[0]) {
+        if (stem.x < result.barlines[0][0] && !stem.notes.empty()) {
+            EXPECT_EQ(stem.dots, 0) << "the chord at " << stem.x;
+        }
+    }
+}
+
 struct TurnedValuesCase {
     CopyBand band;  // one system of a page with a staff alone
     std::vector<std::pair<int, int>> chords;  // its chords left to right: duration code and dots; none: not checked

@@ -105,6 +105,28 @@ TEST_F(DotSearchTest, ADotNotchedInItsMiddleRowByAPixel) {
     EXPECT_GT(Find(140, 527, 165, 539, 3, 10, 3, box), 0);
 }
 
+// The next head of a packed group of thirty-seconds, on a page turned 2
+// degrees, seen through the band where a chord's dots are looked for: the
+// band holds its narrow top and the first rows of its body. Trimmed of the
+// wide rows as of a staff line, the top alone was a dot; the wide rows run
+// on for more than its height. A dot on a line keeps the line's rows.
+TEST_F(DotSearchTest, TheTopOfAHeadIsNoDot) {
+    struct Case {
+        const char* what;
+        int wideRows;  // 14 columns wide under the 6 x 4 top
+        bool found;
+    };
+    const std::vector<Case> cases = {{"a head's body under it", 12, false}, {"a staff line under it", 3, true}};
+    for (const Case& c : cases) {
+        m_page.FillRect(100, 450, 200, 620, false);
+        m_page.FillRect(150, 530, 156, 534);
+        m_page.FillRect(146, 534, 160, 534 + c.wideRows);
+        Ready(false);
+        CShortRect box{};
+        EXPECT_EQ(Find(140, 527, 170, 538, 3, 10, 3, box) > 0, c.found) << c.what;
+    }
+}
+
 TEST_F(DotSearchTest, RoundDotIsAcceptedAndTheRightMarginHidesIt) {
     m_page.Dot(150, 530, 11);
     Ready(false);
