@@ -290,36 +290,26 @@ INSTANTIATE_TEST_SUITE_P(
 // fill the gap between the outer two beams, which are found touching, and
 // the third stands a beam's gap further than their pitch of one thickness
 // foretold; the stem counted two beams and the group started a sixteenth.
+// And the notes are packed so close that the band right of a head where its
+// dots are looked for holds the top of the next head, narrow over the wide
+// body below; trimmed as of a staff line, the top was taken for a dot and
+// the note was read dotted.
 // The band stops above the next system: cut through, its staff is no staff,
 // and the note of its first head and stem was read on this one.
-TEST(CorpusTurnedBeamsTwiceTest, EachPackedGroupStartsWithAThirtySecond) {
+TEST(CorpusTurnedBeamsTwiceTest, EachPackedGroupStartsWithAThirtySecondAndNoneIsDotted) {
     const PageRecognition result =
         RecognizeLevelledBand({"MelodiesTurnedTwice", "corpus/melodies-200.tif", 2.0, 29, 180, 160});
     ASSERT_EQ(result.result, 1);
     ASSERT_EQ(result.stems.size(), 1u);
     ASSERT_FALSE(result.barlines[0].empty());
     std::vector<int> kinds;
-    for (const WrittenStem& stem : result.stems[0])
-        if (stem.x < result.barlines[0][0] && !stem.notes.empty()) kinds.push_back(stem.kind);
+    for (const WrittenStem& stem : result.stems[0]) {
+        if (stem.x >= result.barlines[0][0] || stem.notes.empty()) continue;
+        kinds.push_back(stem.kind);
+        EXPECT_EQ(stem.dots, 0) << "the chord at " << stem.x;
+    }
     ASSERT_EQ(kinds.size(), 32u);
     for (std::size_t first = 0; first < kinds.size(); first += 8) EXPECT_EQ(kinds[first], 7) << "group at " << first;
-}
-
-// The same band: the thirty-seconds are packed so close that the band right
-// of a head where its dots are looked for holds the top of the next head,
-// narrow over the wide body below; trimmed as of a staff line, the top was
-// taken for a dot and the note was read dotted.
-TEST(CorpusTurnedBeamsTwiceTest, NoThirtySecondIsDotted) {
-    const PageRecognition result =
-        RecognizeLevelledBand({"MelodiesTurnedTwice", "corpus/melodies-200.tif", 2.0, 29, 180, 160});
-    ASSERT_EQ(result.result, 1);
-    ASSERT_EQ(result.stems.size(), 1u);
-    ASSERT_FALSE(result.barlines[0].empty());
-    for (const WrittenStem& stem : result.stems[0]) {
-        if (stem.x < result.barlines[0][0] && !stem.notes.empty()) {
-            EXPECT_EQ(stem.dots, 0) << "the chord at " << stem.x;
-        }
-    }
 }
 
 struct TurnedValuesCase {
