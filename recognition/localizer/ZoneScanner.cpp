@@ -169,34 +169,67 @@ int CZoneScanner::ScanZone(const CShortRect& zone) {
     return 1;
 }
 
+bool CZoneScanner::IsBlack(int x, int y) const {
+    if (x < 0 || x >= AnalysisPageHeader().width || y < 0 || y >= AnalysisPageHeader().height) return false;
+    std::int16_t first = static_cast<std::int16_t>(y);
+    std::int16_t end = 0;
+    return GetColumnRunAny(*m_pColumns, static_cast<std::int16_t>(x), first, end) == 0;
+}
+
+// A head's or a beam's row is wider than a stroke; a staff line's runs on
+// past four line spacings.
+bool CZoneScanner::IsSymbolRow(int x, int y) const {
+    const int most = 4 * Spacing(m_pCurStave);
+    if (!IsBlack(x, y)) return false;
+    int width = 1;
+    for (int c = x - 1; width <= most && IsBlack(c, y); --c) ++width;
+    for (int c = x + 1; width <= most && IsBlack(c, y); ++c) ++width;
+    return width >= m_nMaxWidth && width <= most;
+}
+
 bool CZoneScanner::ExtendStroke(CShortRect& box) {
     const Segment first = FindBlackSegment(box.left, box.top);
     int top = first.top;
     int bottom = first.bottom;
-    std::array<bool, 2> stepped{};  // the two columns right of the left edge, white at the middle row
+    // Columns a stroke's step may lead to: the two right of the left edge and
+    // the two left of it, white at the middle row.
+    std::array<bool, 4> stepped{};
+    const auto stepIndex = [](int k) { return static_cast<std::size_t>(k > 0 ? k - 1 : 1 - k); };
     // A staff line through the middle row blackens every column there; a
     // column black only for a line's width is white for the step.
     const int line = m_pCurStave ? m_pCurStave->m_nPlainColumnBlack / 5 : 0;
+    const auto whiteForStep = [&](const Segment& s) { return s.gap || s.bottom - s.top <= line; };
     for (int k = 0; k <= m_nExtraColumns; ++k) {
         const Segment s = FindBlackSegment(box.left + k, (top + bottom) / 2);
-        if (s.gap || (k > 0 && s.bottom - s.top <= line)) {
-            if (k == 1 || k == 2) stepped[static_cast<std::size_t>(k - 1)] = true;
+        if (s.gap || (k > 0 && whiteForStep(s))) {
+            if (k == 1 || k == 2) stepped[stepIndex(k)] = true;
             continue;
         }
         top = std::min(top, s.top);
         bottom = std::max(bottom, s.bottom);
     }
+    for (int k = -1; k >= -2; --k)
+        stepped[stepIndex(k)] = whiteForStep(FindBlackSegment(box.left + k, (top + bottom) / 2));
     // A stroke thinned to one column on a turned page steps a column or two
-    // sideways near an end, and the middle row misses the step: a column
-    // beside the stroke that is white there is followed from both ends, as
-    // far as a line spacing (further it is another stroke end to end).
+    // sideways near an end, to either side, and the middle row misses the
+    // step: a column beside the stroke that is white there is followed from
+    // both ends, as far as a line spacing. A column that runs on further is
+    // another stroke end to end with this one, unless it runs into a head or
+    // a beam the stroke ends on, as an upright stem runs into its head: then
+    // the stroke reaches a line spacing into it, where the heads beside it
+    // are looked for.
     const int reach = Spacing(m_pCurStave);
-    for (int k = 1; k <= 2; ++k) {
-        if (!stepped[static_cast<std::size_t>(k - 1)]) continue;
-        const Segment above = FindBlackSegment(box.left + k, top);
-        const Segment below = FindBlackSegment(box.left + k, bottom - 1);
-        const int newTop = !above.gap && above.top >= top - reach ? std::min(top, above.top) : top;
-        const int newBottom = !below.gap && below.bottom <= bottom + reach ? std::max(bottom, below.bottom) : bottom;
+    for (const int k : {1, 2, -1, -2}) {
+        if (!stepped[stepIndex(k)]) continue;
+        const int x = box.left + k;
+        const Segment above = FindBlackSegment(x, top);
+        const Segment below = FindBlackSegment(x, bottom - 1);
+        int newTop = top;
+        if (!above.gap && above.top >= top - reach) newTop = std::min(top, above.top);
+        else if (!above.gap && IsSymbolRow(x, top - reach)) newTop = top - reach;
+        int newBottom = bottom;
+        if (!below.gap && below.bottom <= bottom + reach) newBottom = std::max(bottom, below.bottom);
+        else if (!below.gap && IsSymbolRow(x, bottom + reach - 1)) newBottom = bottom + reach;
         top = newTop;
         bottom = newBottom;
     }

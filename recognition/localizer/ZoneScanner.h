@@ -75,6 +75,11 @@ private:
         bool gap = false;
     };
     Segment FindBlackSegment(int x, int y) const;
+    bool IsBlack(int x, int y) const;
+    // Whether the black run through (x, y) in its row is a head's or a
+    // beam's: as wide as the widest stroke at least, narrower than a staff
+    // line's run.
+    bool IsSymbolRow(int x, int y) const;
     int RisingColumn(int i) const;
     bool MergeStroke(int i, const CShortRect& box);
     void InsertStroke(int at, const CShortRect& box);

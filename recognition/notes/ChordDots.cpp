@@ -64,7 +64,10 @@ void CLocStem::FindDots(CStaveParams& params) {
             }
             top = std::max(top, yLimit);
             bottom = std::max(bottom, yLimit);
-            int left = m_rcHeads.right + f;
+            // Dots stand right of the heads and of an up stem: a stem that a
+            // turned page thickens reaches past the heads' right edge, and
+            // with its columns in the band the dot beside it was not found.
+            int left = std::max<int>(m_rcHeads.right, m_rcStem.right) + f;
             RECT dots{};
             int count = 0;
             for (; count < 3; ++count) {

@@ -60,8 +60,8 @@ int Grow(const AnalysisPage& runs, int xc, int ym, int dy, int limit, int n, int
 
 // From `from` toward `to`: past the white rows at xc, then past the rows
 // whose run at xc is wider than M. `skippedWhite` tells whether any white
-// row was passed.
-int Trim(const AnalysisPage& runs, int xc, int from, int to, int maxSize, bool& skippedWhite) {
+// row was passed, `wideRows` how many wide ones.
+int Trim(const AnalysisPage& runs, int xc, int from, int to, int maxSize, bool& skippedWhite, int& wideRows) {
     const int dy = to >= from ? 1 : -1;
     int y = from;
     skippedWhite = false;
@@ -69,11 +69,13 @@ int Trim(const AnalysisPage& runs, int xc, int from, int to, int maxSize, bool& 
         y += dy;
         skippedWhite = true;
     }
+    const int wideFrom = y;
     while (y != to) {
         const PixelRun run = RowRunAt(runs, xc, y);
         if (run.white || run.Length() <= maxSize) break;
         y += dy;
     }
+    wideRows = (y - wideFrom) * dy;
     return y;
 }
 
@@ -148,10 +150,15 @@ int TestCandidate(const AnalysisPage& runs, const CShortRect& zone, int xc, int 
     const int bottom0 =
         Grow(runs, xc, ym, 1, std::min(zone.bottom + zoneH, page_units::PageH(runs.rowRuns)), n, maxSize);
     bool whiteTop = false, whiteBottom = false;
-    const int t1 = Trim(runs, xc, t0, bottom0, maxSize, whiteTop);
-    const int b1 = Trim(runs, xc, bottom0, t1, maxSize, whiteBottom);
+    int wideTop = 0, wideBottom = 0;
+    const int t1 = Trim(runs, xc, t0, bottom0, maxSize, whiteTop, wideTop);
+    const int b1 = Trim(runs, xc, bottom0, t1, maxSize, whiteBottom, wideBottom);
     const int h = b1 - t1 + 1;
     if (h < n) return 0;
+    // A staff line trimmed off a dot is thinner than the dot; wide rows
+    // running on for more than the blob's height make it the narrow end of a
+    // bigger shape (the top of the next head beside a packed chord).
+    if (wideTop > h || wideBottom > h) return 0;
     const int outerTop = whiteTop ? t0 : t1;
     const int outerBottom = whiteBottom ? bottom0 : b1;
     if (outerBottom - outerTop + 1 > h + h / 4) return 0;
@@ -193,9 +200,15 @@ int TestCandidate(const AnalysisPage& runs, const CShortRect& zone, int xc, int 
     if (c >= 2 * a) return 0;
     const int xm = sl + (sr - sl) / 2;
     const int mid = m - t1;
-    const int dl = xm - rows.Left(mid), dr = rows.Right(mid) - xm;
-    const int p = std::min(dl, dr), q = std::max(dl, dr);
-    if (q > 2 * p || w >= (p + q + 1) / 2 + p + q + 1) return 0;
+    // The row's halves either side of xm; a dot's are even. A speck or a
+    // turned page notches one row of a small dot by a pixel, a lopsided
+    // half of one or two pixels, so the middle row or one beside it will do.
+    const auto even = [&](int i) {
+        const int dl = xm - rows.Left(i), dr = rows.Right(i) - xm;
+        const int p = std::min(dl, dr), q = std::max(dl, dr);
+        return q <= 2 * p && w < (p + q + 1) / 2 + p + q + 1;
+    };
+    if (!even(mid) && !(mid > 0 && even(mid - 1)) && !(mid + 1 < rows.count && even(mid + 1))) return 0;
     if (w < n || w > maxSize || h < n || h > maxSize) return 0;
     if (b > 0 && sr >= zone.right - b) return 0;
 

@@ -297,15 +297,24 @@ INSTANTIATE_TEST_SUITE_P(
 // fill the gap between the outer two beams, which are found touching, and
 // the third stands a beam's gap further than their pitch of one thickness
 // foretold; the stem counted two beams and the group started a sixteenth.
-TEST(CorpusTurnedBeamsTwiceTest, EachPackedGroupStartsWithAThirtySecond) {
+// And the notes are packed so close that the band right of a head where its
+// dots are looked for holds the top of the next head, narrow over the wide
+// body below; trimmed as of a staff line, the top was taken for a dot and
+// the note was read dotted.
+// The band stops above the next system: cut through, its staff is no staff,
+// and the note of its first head and stem was read on this one.
+TEST(CorpusTurnedBeamsTwiceTest, EachPackedGroupStartsWithAThirtySecondAndNoneIsDotted) {
     const PageRecognition result =
-        RecognizeLevelledBand({"MelodiesTurnedTwice", "corpus/melodies-200.tif", 2.0, 29, 180, 200});
+        RecognizeLevelledBand({"MelodiesTurnedTwice", "corpus/melodies-200.tif", 2.0, 29, 180, 160});
     ASSERT_EQ(result.result, 1);
     ASSERT_EQ(result.stems.size(), 1u);
     ASSERT_FALSE(result.barlines[0].empty());
     std::vector<int> kinds;
-    for (const WrittenStem& stem : result.stems[0])
-        if (stem.x < result.barlines[0][0] && !stem.notes.empty()) kinds.push_back(stem.kind);
+    for (const WrittenStem& stem : result.stems[0]) {
+        if (stem.x >= result.barlines[0][0] || stem.notes.empty()) continue;
+        kinds.push_back(stem.kind);
+        EXPECT_EQ(stem.dots, 0) << "the chord at " << stem.x;
+    }
     ASSERT_EQ(kinds.size(), 32u);
     for (std::size_t first = 0; first < kinds.size(); first += 8) EXPECT_EQ(kinds[first], 7) << "group at " << first;
 }
@@ -350,7 +359,15 @@ INSTANTIATE_TEST_SUITE_P(
                          {{2, 0}}},
         // abcm2ps's freygish turned 1 degree, its third system: the rest that
         // fills the 3/8 of m. 13, printed as a whole rest.
-        TurnedValuesCase{{"WholeRestTurnedOnce", "corpus/abc/freygish-200.tif", 1.0, 63, 530, 140}, {}, {{2, 0}}}),
+        TurnedValuesCase{{"WholeRestTurnedOnce", "corpus/abc/freygish-200.tif", 1.0, 63, 530, 140}, {}, {{2, 0}}},
+        // abcm2ps's wedding jig turned 1 degree, the second system's lower
+        // staff alone: dotted quarters and a dotted quarter rest. The turn
+        // and a speck notch the middle row of m. 6's first dot by a pixel on
+        // the left, and the dot test, which asked that one row for even
+        // halves, took it for no dot.
+        TurnedValuesCase{{"DottedQuartersTurnedOnce", "corpus/abc/wedding-200.tif", 1.0, 63, 600, 110},
+                         {{4, 1}, {4, 1}, {4, 1}, {4, 1}, {4, 1}, {4, 1}, {4, 1}},
+                         {{4, 1}}}),
     [](const testing::TestParamInfo<TurnedValuesCase>& info) { return std::string(info.param.band.name); });
 
 struct TurnedBlockRestCase {
@@ -449,6 +466,74 @@ INSTANTIATE_TEST_SUITE_P(
         TurnedHalfNotesCase{{"ChoraleJazz", "corpus/musescore/chorale-musejazz-200.tif", 1.0, 62, 0, 900},
                             3, {{3, 0}, {3, 0}}}),
     [](const testing::TestParamInfo<TurnedHalfNotesCase>& info) { return std::string(info.param.band.name); });
+
+// The chords with heads of a band's only staff in one measure, counted from
+// 0 for the music before the system's first barline; none when the band
+// was not read as one system with that many barlines.
+std::vector<WrittenStem> ChordsOfMeasure(const PageRecognition& result, std::size_t measure) {
+    if (result.systems != std::vector<int>{1} || result.barlines[0].size() <= measure) return {};
+    const int left = measure == 0 ? 0 : result.barlines[0][measure - 1];
+    const int right = result.barlines[0][measure];
+    std::vector<WrittenStem> chords;
+    for (const WrittenStem& stem : result.stems[0])
+        if (stem.x > left && stem.x < right && !stem.notes.empty()) chords.push_back(stem);
+    return chords;
+}
+
+struct TurnedStepsCase {
+    CopyBand band;   // one system of a page with a staff alone
+    std::size_t measure;
+    std::vector<int> steps;  // the steps of its chords' heads, left to right
+    friend void PrintTo(const TurnedStepsCase& c, std::ostream* os) { *os << c.band.name; }
+};
+
+class CorpusTurnedStepsTest : public ::testing::TestWithParam<TurnedStepsCase> {};
+
+// abcm2ps's lantern turned 1 degree: eighth notes whose stems, thinned to a
+// column or two, step a column or two left where they meet their heads, an
+// up stem's foot into the head on its left, a down stem's top into the head
+// on its right. Column by column the stroke stopped at the step, short of
+// the head's middle, and no head was looked for on it: a beamed group lost
+// its notes but one, and the measure's later notes came early.
+TEST_P(CorpusTurnedStepsTest, EveryHeadOfTheMeasureIsRead) {
+    const TurnedStepsCase& c = GetParam();
+    const PageRecognition result = RecognizeLevelledBand(c.band);
+    ASSERT_EQ(result.result, 1) << c.band.name;
+    std::vector<int> steps;
+    for (const WrittenStem& chord : ChordsOfMeasure(result, c.measure))
+        for (const auto& note : chord.notes) steps.push_back(note.first);
+    EXPECT_EQ(steps, c.steps) << c.band.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CorpusTurnedStepsTest,
+    testing::Values(
+        // The second system, m. 8: A B c beamed (stems up), d B A.
+        TurnedStepsCase{{"LanternUpStemsStepLeft", "corpus/abc/lantern-200.tif", 1.0, 63, 340, 180}, 2,
+                        {131, 132, 133, 134, 132, 131}},
+        // The fourth system, m. 15 and 16: d2 e f e d, then e g e f e d (stems down).
+        TurnedStepsCase{{"LanternDownStemsStepLeft", "corpus/abc/lantern-200.tif", 1.0, 63, 620, 200}, 0,
+                        {134, 135, 136, 135, 134}},
+        TurnedStepsCase{{"LanternDownStemsStepLeftAgain", "corpus/abc/lantern-200.tif", 1.0, 63, 620, 200}, 1,
+                        {135, 137, 135, 136, 135, 134}}),
+    [](const testing::TestParamInfo<TurnedStepsCase>& info) { return std::string(info.param.band.name); });
+
+// The same system, m. 18 and 19: G3 G2 B, then G3 and a rest. On the turned
+// copy the dotted quarter's up stem reaches past its head's right edge into
+// the band where the dot was looked for: the dot was lost and the measure's
+// later notes came early.
+TEST(CorpusTurnedDotsTest, TheDotRightOfAThickenedStemIsRead) {
+    const PageRecognition result =
+        RecognizeLevelledBand({"LanternDottedQuarters", "corpus/abc/lantern-200.tif", 1.0, 63, 620, 200});
+    ASSERT_EQ(result.result, 1);
+    // Duration code and dots of each chord.
+    const std::vector<std::vector<std::pair<int, int>>> expected = {{{4, 1}, {4, 0}, {5, 0}}, {{4, 1}}};
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        std::vector<std::pair<int, int>> values;
+        for (const WrittenStem& chord : ChordsOfMeasure(result, 3 + k)) values.emplace_back(chord.kind, chord.dots);
+        EXPECT_EQ(values, expected[k]) << "m. " << 18 + k;
+    }
+}
 
 // LilyPond's song turned 2 degrees, m. 6 and 7: the turns thin the stems
 // hanging from the notes to one column, and each steps a column or two
@@ -565,6 +650,14 @@ TEST(CorpusSignatureMeasureTest, NoFirstKeyFromAStemFoot) {
     EXPECT_TRUE(result.keys[0].empty()) << ::testing::PrintToString(ValuesOf(result.keys[0]));
 }
 
+// The rests of a staff as written, left to right: duration code and dots.
+std::vector<std::pair<int, int>> RestsOf(const std::vector<WrittenStem>& stems) {
+    std::vector<std::pair<int, int>> rests;
+    for (const WrittenStem& stem : stems)
+        if (stem.notes.empty()) rests.emplace_back(stem.kind, stem.dots);
+    return rests;
+}
+
 // abcm2ps's wedding jig turned 2 degrees, the first system: the lower
 // staff's pickup is an eighth rest whose stem meets the flag on a staff
 // line the turns step down a row inside the rest's box. The stem stopped
@@ -574,10 +667,25 @@ TEST(CorpusTurnedRestTest, EighthRestOverASteppedLine) {
     const PageRecognition result = RecognizeLevelledBand({"PickupRest", "corpus/abc/wedding-200.tif", 2.0, 31, 150, 350});
     ASSERT_EQ(result.result, 1);
     ASSERT_EQ(result.stems.size(), 2u);
-    std::vector<std::pair<int, int>> rests;
-    for (const WrittenStem& stem : result.stems[1])
-        if (stem.notes.empty()) rests.emplace_back(stem.kind, stem.dots);
-    EXPECT_EQ(rests, (std::vector<std::pair<int, int>>{{5, 0}}));
+    EXPECT_EQ(RestsOf(result.stems[1]), (std::vector<std::pair<int, int>>{{5, 0}}));
+}
+
+// abcm2ps's slide turned 2 degrees, the third system's upper staff alone:
+// m. 6 is a rest of every value, the half rest first. Its block sits on
+// the middle line, and the turns leave a step of its slanted top edge, a
+// quarter of its width, as the box's first row; measured with it the
+// block fell just under the fill a block needs, the half rest was lost
+// and the shorter rests after it came a half note early.
+TEST(CorpusTurnedRestTest, HalfRestUnderATurnedCorner) {
+    const PageRecognition result = RecognizeLevelledBand({"SlideRests", "corpus/abc/slide-200.tif", 2.0, 31, 740, 120});
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.stems.size(), 1u);
+    std::vector<std::pair<int, int>> rests = RestsOf(result.stems[0]);
+    // Duration codes and dots: a half, a quarter, an eighth and a sixteenth.
+    const std::vector<std::pair<int, int>> first = {{3, 0}, {4, 0}, {5, 0}, {6, 0}};
+    ASSERT_GE(rests.size(), first.size());
+    rests.resize(first.size());
+    EXPECT_EQ(rests, first);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "recognition/analysis/PageStaveTable.h"
@@ -86,6 +87,44 @@ TEST_F(DotSearchTest, ABlobNotchedFromBelowIsNoDotAndNorIsItsTop) {
     m_page.FillRect(120, 526, 131, 531, false);
     Ready(false);
     EXPECT_GT(Find(100, 480, 200, 580, 5, 14, 0, box), 0);
+}
+
+// A dot of six rows as a page turned 1 degree and speckled leaves it (the
+// first row two pixels, trimmed from the blob): a pixel off the left end of
+// its middle row leaves that row's left half one pixel against three, and
+// the row beside it, whose halves are even, makes it a dot.
+TEST_F(DotSearchTest, ADotNotchedInItsMiddleRowByAPixel) {
+    const std::vector<std::pair<int, int>> rows = {{152, 154}, {150, 155}, {150, 156},
+                                                   {151, 156}, {150, 156}, {150, 155}};  // from row 530 down
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int y = 530 + static_cast<int>(i);
+        m_page.FillRect(rows[i].first, y, rows[i].second, y + 1);
+    }
+    Ready(false);
+    CShortRect box{};
+    EXPECT_GT(Find(140, 527, 165, 539, 3, 10, 3, box), 0);
+}
+
+// The next head of a packed group of thirty-seconds, on a page turned 2
+// degrees, seen through the band where a chord's dots are looked for: the
+// band holds its narrow top and the first rows of its body. Trimmed of the
+// wide rows as of a staff line, the top alone was a dot; the wide rows run
+// on for more than its height. A dot on a line keeps the line's rows.
+TEST_F(DotSearchTest, TheTopOfAHeadIsNoDot) {
+    struct Case {
+        const char* what;
+        int wideRows;  // 14 columns wide under the 6 x 4 top
+        bool found;
+    };
+    const std::vector<Case> cases = {{"a head's body under it", 12, false}, {"a staff line under it", 3, true}};
+    for (const Case& c : cases) {
+        m_page.FillRect(100, 450, 200, 620, false);
+        m_page.FillRect(150, 530, 156, 534);
+        m_page.FillRect(146, 534, 160, 534 + c.wideRows);
+        Ready(false);
+        CShortRect box{};
+        EXPECT_EQ(Find(140, 527, 170, 538, 3, 10, 3, box) > 0, c.found) << c.what;
+    }
 }
 
 TEST_F(DotSearchTest, RoundDotIsAcceptedAndTheRightMarginHidesIt) {

@@ -69,13 +69,14 @@ TEST_F(ZoneScannerTest, GapsHeightsAndWidthsOfStrokes) {
     }
 }
 
-// A one-column stroke of a turned page steps sideways near an end, where the
-// middle row of its first column shows nothing of the step; the step is
-// followed as far as a line spacing past the end (further it is another
-// stroke, end to end with this one). A column that is black at the middle
-// row is the stroke's own and is not followed from the ends: a piece under
-// it is another symbol's; one black there only for a staff line's width is
-// white for the step.
+// A one-column stroke of a turned page steps sideways near an end, to either
+// side, where the middle row of its first column shows nothing of the step;
+// the step is followed as far as a line spacing past the end (further it is
+// another stroke, end to end with this one, unless it runs into a head: the
+// stroke then reaches a line spacing into it). A column that is black at the
+// middle row is the stroke's own and is not followed from the ends: a piece
+// under it is another symbol's; one black there only for a staff line's
+// width is white for the step.
 TEST_F(ZoneScannerTest, AStrokeIsFollowedWhereItStepsSideways) {
     struct Piece {
         int left, top, right, bottom;
@@ -91,6 +92,18 @@ TEST_F(ZoneScannerTest, AStrokeIsFollowedWhereItStepsSideways) {
         {"a wider stroke's column", {{400, 290, 401, 350}, {401, 290, 402, 340}, {401, 349, 402, 365}}, 290, 350},
         {"a staff line through its middle row", {{400, 310, 401, 370}, {402, 292, 403, 312}, {396, 339, 410, 341}},
          292, 370},
+        {"steps left at its foot", {{400, 290, 401, 350}, {399, 348, 400, 362}}, 290, 362},
+        {"steps left two columns at its top", {{400, 310, 401, 370}, {398, 296, 399, 312}}, 296, 370},
+        {"a stroke end to end on the left", {{400, 290, 401, 350}, {399, 348, 400, 371}}, 290, 350},
+        // The head, 16 columns wide, hangs left of the foot below the step:
+        // the stroke reaches a line spacing into it, and from there the next
+        // column left, the head's, is followed to the head's foot.
+        {"steps left into a head at its foot", {{400, 290, 401, 350}, {399, 348, 400, 366}, {384, 362, 400, 378}},
+         290, 378},
+        {"steps left into a head at its top", {{400, 310, 401, 370}, {399, 294, 400, 312}, {399, 282, 415, 298}},
+         290, 370},
+        // A staff line's run is no head's.
+        {"steps left into a staff line", {{400, 290, 401, 350}, {399, 348, 400, 372}, {300, 369, 500, 372}}, 290, 350},
     };
     for (const Case& c : cases) {
         m_page.FillRect(0, 0, kWidth, kHeight, false);
