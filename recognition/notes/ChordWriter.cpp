@@ -7,9 +7,11 @@
 #include "recognition/notes/ChordWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <span>
+#include <vector>
 
 #include "model/score/DocumentSettings.h"
 #include "recognition/analysis/PageStaveTable.h"
@@ -18,6 +20,7 @@
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/ChordRecords.h"
 #include "store/edits/NotesAtPoint.h"
+#include "store/edits/StaffEditRow.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTypeTable.h"
 #include "store/records/StaffStream.h"
@@ -64,6 +67,95 @@ int MarkField(std::uint32_t marks, std::uint32_t above, std::uint32_t below) {
 }
 
 int Failed(int result) { return (result & 0x8000) != 0 || result == 0; }
+
+// The id of the "beam" record in the stem group at `stem`; -1 without one.
+int BeamIdOfStem(const EditStaff& s, int stem) {
+    const int end = stem + EmfStemGroupLength(s.view.Stream(), stem);
+    for (int at = s.view.NextRecord(stem); at > stem && at < end; at = s.view.NextRecord(at)) {
+        if (s.TypeAt(at) == kTypeBeam) return s.Field(at, rec::beam::kBeamId);
+    }
+    return -1;
+}
+
+// The chord a stem of a beam was last written into, as it stood before the
+// next stem of the beam was put: its offset, its whole group and the staff x
+// of its stem on that beam.
+struct BeamPartnerChord {
+    int offset = -1;
+    std::vector<std::uint8_t> group;
+    int stemX = 0;
+};
+
+// The row's current chord (the one the last stem written made or joined)
+// when one of its stems carries beam `beamId`. Its stem's x comes from the
+// box recognition gave it: the stem offset word when heads stand on both
+// sides, else the box's left edge for a stem down and its right edge for a
+// stem up (heads stand right of a stem down and left of a stem up).
+BeamPartnerChord FindBeamPartnerChord(ScoreData data, int beamId) {
+    BeamPartnerChord partner;
+    const EditStaff s = OpenEditStaff(data, kEditRow);
+    const int chord = EmfCurChordOffset(data, kEditRow) & 0xFFFF;
+    if (beamId < 0 || !s || s.TypeAt(chord) != kTypeVrte) return partner;
+    const int end = chord + s.view.ElementLengthAt(chord);
+    for (int at = s.view.NextRecord(chord); at > chord && at < end; at = s.view.NextRecord(at)) {
+        if (s.TypeAt(at) != kTypeStem || BeamIdOfStem(s, at) != beamId) continue;
+        const CShortRect box = s.BoxAt(at);
+        const int word = s.Field(at, rec::hdr::kAnchor);
+        const bool up = (s.Field(at, rec::stem::kStemBits) & rec::stem::kStemUp) != 0;
+        partner.stemX = word != 0 ? box.left + word : (up ? box.right : box.left);
+        partner.offset = chord;
+        const std::span<const std::uint8_t> stream = s.view.Stream();
+        partner.group.assign(stream.begin() + chord, stream.begin() + end);
+        break;
+    }
+    return partner;
+}
+
+// Two stems of one beam are never one chord, however close their heads
+// stand (a head crossed to the other staff next to one that stays). The note
+// call joins a point on a chord's head column to that chord and lays the
+// chord out again; when it joined the partner's chord, the stem group it
+// made at `stem` goes into a chord of its own, a copy of the partner's chord
+// record, after the partner's chord when its stem (`stemX`, staff x) stands
+// right of the partner's stem, before it otherwise, and the partner's chord
+// is put back as it stood. The row then stands on the new chord and stem.
+// False when nothing moved.
+bool SeparateFromBeamPartner(ScoreData data, const BeamPartnerChord& partner, int chord, int stem, int stemX) {
+    if (partner.offset < 0 || chord != partner.offset) return false;
+    const EditStaff s = OpenEditStaff(data, kEditRow);
+    if (!s || s.TypeAt(chord) != kTypeVrte || s.TypeAt(stem) != kTypeStem) return false;
+    const std::span<const std::uint8_t> old(partner.group);
+    const int oldCount = GetField(old, rec::vrte::kStemCount);
+    const int joined = chord + s.view.ElementLengthAt(chord);
+    const int length = EmfStemGroupLength(s.view.Stream(), stem);
+    // The put added the one stem group and changed the size of nothing else.
+    if ((s.Field(chord, rec::vrte::kStemCount) & 0x0F) != (oldCount & 0x0F) + 1 || length <= 0 || stem <= chord ||
+        stem + length > joined || joined - chord != static_cast<int>(old.size()) + length) {
+        return false;
+    }
+    const int size = TypeSize(kTypeVrte);
+    std::vector<std::uint8_t> record(old.begin(), old.begin() + size);
+    SetField(std::span<std::uint8_t>(record), rec::vrte::kStemCount, (oldCount & 0xF0) | 1);
+    const std::span<const std::uint8_t> stream = s.view.Stream();
+    const std::vector<std::uint8_t> added(stream.begin() + stem, stream.begin() + stem + length);
+    const bool after = stemX >= partner.stemX;
+    std::vector<std::uint8_t> bytes;
+    using Part = const std::vector<std::uint8_t>*;
+    const std::array<Part, 3> order = after ? std::array<Part, 3>{&partner.group, &record, &added}
+                                            : std::array<Part, 3>{&record, &added, &partner.group};
+    for (Part part : order) {
+        bytes.insert(bytes.end(), part->begin(), part->end());
+    }
+
+    CursorRow(data, kEditRow).SetCurrentRecord(joined);
+    std::uint8_t* room = EmfReserveRecordSpace(data, kEditRow, size);
+    if (!room) return false;
+    std::copy(bytes.begin(), bytes.end(), room - (joined - chord));
+    const int newChord = after ? chord + static_cast<int>(old.size()) : chord;
+    CursorRow(data, kEditRow).SetCurrentRecord(newChord);
+    EmfSetChordNote(data, kEditRow, newChord, newChord + size, 0);
+    return true;
+}
 
 }  // namespace
 
@@ -202,6 +294,7 @@ void CLocStem::WriteChord(ScoreData data, int row, CStaveParams& params, int oth
     const CShortRect staff = ReadRect16(block, layout::staff::kRect);
     const int x = (ref.m_rcHead.left + ref.m_rcHead.right) / 2;
     const int dots = std::clamp(m_nDots, 0, 3);
+    const BeamPartnerChord partner = segment ? FindBeamPartnerChord(data, beamId) : BeamPartnerChord{};
     const int put = EmfPutNoteAtPoint(data, PackStaffPoint(x, StepToStaffY(ref.m_nStep, staff.top, staff.bottom)), kind,
                                       dots, stemBits, 1, beamByte, kPlaceByPitch, 0);
     m_bWritten = 1;
@@ -222,6 +315,13 @@ void CLocStem::WriteChord(ScoreData data, int row, CStaveParams& params, int oth
 
     int chord = EmfCurChordOffset(data, kEditRow) & 0xFFFF;
     int stem = EmfCurStemOffset(data, kEditRow) & 0xFFFF;
+    CShortRect stemBox{};
+    stemBox.FromRect(&m_rcStem);
+    params.ToStaffRect16(&stemBox, origin, t);
+    if (SeparateFromBeamPartner(data, partner, chord, stem, (stemBox.left + stemBox.right) / 2)) {
+        chord = EmfCurChordOffset(data, kEditRow) & 0xFFFF;
+        stem = EmfCurStemOffset(data, kEditRow) & 0xFFFF;
+    }
     if (segment && beamByte != 0) WriteBeamRecord(data, stem, beamId, *segment, params, t);
 
     // 10 and 11.

@@ -65,7 +65,7 @@ struct RecordedPage {
 // Printed by recognition_accuracy --floors.
 const RecordedPage kRecordedPages[] = {
     {"melodies", "300", 96.8, 97.8},
-    {"piano", "300", 97.0, 97.0},
+    {"piano", "300", 100.0, 100.0},
     {"quartet", "300", 100.0, 100.0},
     {"changes", "300", 100.0, 100.0},
     {"marks", "300", 96.8, 93.9},
@@ -93,7 +93,7 @@ const RecordedPage kRecordedPages[] = {
     {"abc/wedding", "300", 98.7, 98.7},
     {"abc/slide", "300", 100.0, 100.0},
     {"melodies", "200", 96.8, 97.8},
-    {"piano", "200", 97.0, 97.0},
+    {"piano", "200", 100.0, 100.0},
     {"quartet", "200", 100.0, 100.0},
     {"changes", "200", 96.1, 96.1},
     {"marks", "200", 96.8, 93.9},
@@ -151,7 +151,7 @@ const RecordedPage kRecordedPages[] = {
     {"melodies", "turned 1", 96.8, 97.8},
     {"melodies", "turned 2", 92.6, 95.6},
     {"piano", "turned 1", 85.0, 85.8},
-    {"piano", "turned 2", 88.0, 91.6},
+    {"piano", "turned 2", 91.0, 94.7},
     {"quartet", "turned 1", 96.8, 97.8},
     {"quartet", "turned 2", 95.7, 95.7},
     {"changes", "turned 1", 96.1, 96.1},

@@ -154,6 +154,7 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
             std::vector<WrittenSignature> keys, times;
             bool chordHasNotes = false;
             bool inChord = false;
+            int chordIndex = -1;
             auto closeChord = [&] {
                 if (inChord) ++(chordHasNotes ? symbols.chords : symbols.rests);
                 inChord = chordHasNotes = false;
@@ -162,6 +163,9 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
                 if (TagIs(r, "vrte")) {
                     closeChord();
                     inChord = true;
+                    ++chordIndex;
+                } else if (TagIs(r, "grcn")) {
+                    ++chordIndex;
                 } else if (TagIs(r, "stem")) {
                     const std::span<const std::uint8_t> bytes(r, r[4]);
                     const CShortRect box = ReadRect16(bytes, rec::hdr::kBoxOffset);
@@ -171,6 +175,7 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
                     written.back().articulations = GetField(bytes, rec::stem::kArticulations);
                     written.back().fermataBow = GetField(bytes, rec::stem::kFermataBow);
                     written.back().ownFlags = (bits & rec::stem::kOwnFlags) != 0;
+                    written.back().chord = chordIndex;
                 } else if (TagIs(r, "not~")) {
                     chordHasNotes = true;
                     const std::span<const std::uint8_t> bytes(r, r[4]);

@@ -75,6 +75,7 @@ struct WrittenStem {
     int otherStaff = 0;
     int articulations = 0;  // the stem record's articulation byte
     int fermataBow = 0;     // its fermata and bowing byte
+    int chord = -1;         // which of the staff's chord records (counted in record order) holds it
 };
 
 // A key or time signature record as written: staff-relative x and its two
