@@ -222,8 +222,11 @@ int CLocNote::MatchOpenHead(const std::uint16_t* profile, CStaveParams& params) 
     const int contourBase = thickWalls ? std::min(height, span) : height;
 
     // The contours rise to the right but for the last (first) few columns:
-    // the hole of an open head is tilted.
+    // the hole of an open head is tilted. On a page turned and levelled
+    // again a slit's round end may take a column more to turn, so the step
+    // next to its two columns agrees whichever way it goes.
     const int k = thickWalls ? 2 : std::min(std::max(width / 20, 1), 2);
+    const int turnStart = thickWalls ? k : -1;
     const int far = (3 * height + 4) / 8;
     int agree = (corrections + 1) / 2, disagree = 0, out = 0;
     for (int j = n - 2; j >= 0; --j) {
@@ -234,7 +237,7 @@ int CLocNote::MatchOpenHead(const std::uint16_t* profile, CStaveParams& params) 
         }
         if (top(j + 1) == kUnset || top(j + 1) == top(j)) continue;
         const bool rises = top(j + 1) < top(j);
-        ((j < n - k) == rises ? agree : disagree) += 1;
+        ((j < n - k) == rises || j == n - 1 - turnStart ? agree : disagree) += 1;
     }
     if (onLine && disagree < 3) agree = std::min(agree - disagree + 3, n);
     const double topContour = (agree - disagree - 1.5 * out) / contourBase;
@@ -249,7 +252,7 @@ int CLocNote::MatchOpenHead(const std::uint16_t* profile, CStaveParams& params) 
         }
         if (bottom(j - 1) == kUnset || bottom(j) == bottom(j - 1)) continue;
         const bool rises = bottom(j) < bottom(j - 1);
-        ((j >= k) == rises ? agree : disagree) += 1;
+        ((j >= k) == rises || j == turnStart ? agree : disagree) += 1;
     }
     const double bottomContour = (agree - disagree - 1.5 * out) / contourBase;
 

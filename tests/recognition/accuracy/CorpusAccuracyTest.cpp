@@ -139,7 +139,7 @@ const RecordedPage kRecordedPages[] = {
     {"musescore/trio-gonville", "scan", 95.3, 95.3},
     {"musescore/air-gonville", "scan", 83.3, 86.9},
     {"musescore/chorale-musejazz", "scan", 93.8, 94.8},
-    {"musescore/sonatina-musejazz", "scan", 94.8, 94.8},
+    {"musescore/sonatina-musejazz", "scan", 95.8, 94.8},
     {"musescore/trio-musejazz", "scan", 94.1, 96.4},
     {"musescore/air-musejazz", "scan", 86.1, 88.5},
     {"abc/lantern", "scan", 100.0, 100.0},

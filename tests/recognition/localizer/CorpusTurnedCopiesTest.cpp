@@ -426,6 +426,15 @@ TEST(CorpusScannedBlockTest, NoBlockRestFromABeamEnd) {
             EXPECT_FALSE(stem.notes.empty() && (stem.kind == 2 || stem.kind == 3)) << "staff " << s << " x " << stem.x;
 }
 
+// The staff's chords standing between x `from` and x `to`: duration code
+// and dots.
+std::vector<std::pair<int, int>> ChordsBetween(const PageRecognition& result, std::size_t staff, int from, int to) {
+    std::vector<std::pair<int, int>> chords;
+    for (const WrittenStem& stem : result.stems[staff])
+        if (!stem.notes.empty() && stem.x > from && stem.x < to) chords.emplace_back(stem.kind, stem.dots);
+    return chords;
+}
+
 struct TurnedHalfNotesCase {
     CopyBand band;  // the chorale's first system
     std::size_t staff;
@@ -448,10 +457,7 @@ TEST_P(CorpusTurnedHalfNotesTest, TheHalfNotesOfTheFirstMeasureAreRead) {
     ASSERT_EQ(result.result, 1) << c.band.name;
     ASSERT_EQ(result.systems, std::vector<int>{4}) << c.band.name;
     ASSERT_GE(result.barlines[c.staff].size(), 2u) << c.band.name;
-    std::vector<std::pair<int, int>> chords;
-    for (const WrittenStem& stem : result.stems[c.staff])
-        if (!stem.notes.empty() && stem.x < result.barlines[c.staff][1]) chords.emplace_back(stem.kind, stem.dots);
-    EXPECT_EQ(chords, c.chords) << c.band.name;
+    EXPECT_EQ(ChordsBetween(result, c.staff, -1, result.barlines[c.staff][1]), c.chords) << c.band.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -534,6 +540,50 @@ TEST(CorpusTurnedDotsTest, TheDotRightOfAThickenedStemIsRead) {
         EXPECT_EQ(values, expected[k]) << "m. " << 18 + k;
     }
 }
+
+struct TurnedSlitCase {
+    CopyBand band;  // a system of a jazz-style page turned 2 degrees
+    std::size_t staff;
+    std::size_t measure;                       // the staff's measure after the band's barline of that index
+    std::vector<std::pair<int, int>> chords;  // its chords: duration code and dots
+    friend void PrintTo(const TurnedSlitCase& c, std::ostream* os) { *os << c.band.name; }
+};
+
+class CorpusTurnedSlitTest : public ::testing::TestWithParam<TurnedSlitCase> {};
+
+// The jazz-style half note's hole is a narrow slit in thick walls. On a copy
+// turned 2 degrees and levelled again the slit's top edge may start to fall
+// a column before its last two, where its round end turns (its bottom edge
+// to rise a column after its first two), and that contour came out too weak
+// for an open head: the head was lost, or read as a whole note.
+TEST_P(CorpusTurnedSlitTest, TheHalfNotesOfTheMeasureAreRead) {
+    const TurnedSlitCase& c = GetParam();
+    const PageRecognition result = RecognizeLevelledBand(c.band);
+    ASSERT_EQ(result.result, 1) << c.band.name;
+    ASSERT_GT(result.stems.size(), c.staff) << c.band.name;
+    ASSERT_GT(result.barlines.size(), c.staff) << c.band.name;
+    const std::vector<int>& bars = result.barlines[c.staff];
+    ASSERT_GT(bars.size(), c.measure + 1) << c.band.name;
+    EXPECT_EQ(ChordsBetween(result, c.staff, bars[c.measure], bars[c.measure + 1]), c.chords) << c.band.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CorpusTurnedSlitTest,
+    testing::Values(
+        // The sonatina's lower staff, m. 6: two half notes; the second was
+        // read as a half and a whole.
+        TurnedSlitCase{{"JazzTwoHalves", "corpus/musescore/sonatina-musejazz-200.tif", 2.0, 31, 700, 300}, 1, 1,
+                       {{3, 0}, {3, 0}}},
+        // Its m. 15: a half note and two quarters; the half was read as a
+        // whole note.
+        TurnedSlitCase{{"JazzHalfAndQuarters", "corpus/musescore/sonatina-musejazz-200.tif", 2.0, 31, 1450, 300}, 1,
+                       2, {{3, 0}, {4, 0}, {4, 0}}},
+        // The chorale's second system, second staff, second measure: a half
+        // note (and a quarter rest) whose slit's bottom edge still falls on
+        // the step after its first two columns; it was read as a whole note.
+        TurnedSlitCase{{"JazzHalfBottomEdge", "corpus/musescore/chorale-musejazz-200.tif", 2.0, 31, 850, 900}, 1,
+                       1, {{3, 0}}}),
+    [](const testing::TestParamInfo<TurnedSlitCase>& info) { return std::string(info.param.band.name); });
 
 // LilyPond's song turned 2 degrees, m. 6 and 7: the turns thin the stems
 // hanging from the notes to one column, and each steps a column or two
