@@ -102,8 +102,11 @@ double UprightStroke(const AnalysisPage& runs, const TrebleGlyph& g) {
             PixelRun probe = RowRunAt(runs, gr - 1, y);
             if (!probe.white) probe = RowRunAt(runs, gr + 1, y);
             if (probe.white && probe.start > gl) {
+                // The stroke reaches the box's middle, a column of slack: on
+                // a page turned and levelled again the upper part may lean
+                // a column left of the bowl the box is centred on.
                 const PixelRun stroke = RowRunAt(runs, probe.start - 1, y);
-                if (!stroke.white && stroke.start > gl && stroke.end >= middle) {
+                if (!stroke.white && stroke.start > gl && stroke.end + 1 >= middle) {
                     s = (stroke.start + stroke.end) / 2;
                     if (stroke.start > gr - gw / 6) {
                         PixelRun leftRuns[4];

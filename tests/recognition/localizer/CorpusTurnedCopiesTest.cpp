@@ -370,6 +370,34 @@ INSTANTIATE_TEST_SUITE_P(
                          {{4, 1}}}),
     [](const testing::TestParamInfo<TurnedValuesCase>& info) { return std::string(info.param.band.name); });
 
+class CorpusTurnedTrebleClefTest : public ::testing::TestWithParam<CopyBand> {};
+
+// The jazz-style air turned 2 degrees: the treble clef at the start of the
+// second and sixth systems. The turns lean the clef's upper stroke a column
+// further left than its bowl, and below the loop the stroke's run stopped a
+// column short of the box's middle, where the upright-stroke trace starts;
+// no stroke was found, the box holding the whole clef scored too low, a box
+// starting some columns into it was taken, and the columns left of that box
+// were read as a quarter rest.
+TEST_P(CorpusTurnedTrebleClefTest, NothingIsReadInsideTheStaffStartClef) {
+    const CopyBand& band = GetParam();
+    const PageRecognition result = RecognizeLevelledBand(band);
+    ASSERT_EQ(result.result, 1) << band.name;
+    ASSERT_EQ(result.clefs.size(), 1u) << band.name;
+    ASSERT_EQ(result.clefs[0].size(), 1u) << band.name;
+    const RecognizedClef& clef = result.clefs[0][0];
+    EXPECT_EQ(clef.kind, 1) << band.name;
+    EXPECT_LT(clef.box.left, 95) << band.name;
+    for (const WrittenStem& stem : result.stems[0]) EXPECT_GT(stem.x, clef.box.right) << band.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, CorpusTurnedTrebleClefTest,
+                         testing::Values(CopyBand{"JazzAirSecondSystem", "corpus/musescore/air-musejazz-200.tif", 2.0,
+                                                  31, 500, 260},
+                                         CopyBand{"JazzAirSixthSystem", "corpus/musescore/air-musejazz-200.tif", 2.0,
+                                                  31, 1550, 260}),
+                         [](const testing::TestParamInfo<CopyBand>& info) { return std::string(info.param.name); });
+
 struct TurnedBlockRestCase {
     CopyBand band;
     std::size_t staff;
