@@ -155,8 +155,10 @@ struct EngravedVariant {
 // two words under the word list's confidence). A word's box on a turned copy
 // is checked against the box of its turned ink (the title's was 2 to 3.5
 // pixels off the box around its turned corners; 45, 44, 43 and 39 since).
-// "Cello" and "Voice" (turned 1° and 2°) are in no zone read:
-// the zone around them keeps none of their tiles. The measure number "5" of
+// "Cello" and "Voice" (turned 1° and 2°) were in no zone read, their tiles
+// purged with the web of specks around them; kept by their letters since
+// (46, 45, 44 and 41: Bookman turned 2° also gets back the composer's two
+// words and "goes"). The measure number "5" of
 // the copy turned by 1° is read in its line, in its place, but with a
 // character score below 60, and the word list drops it.
 constexpr int kGoal300 = 45;
@@ -260,10 +262,10 @@ INSTANTIATE_TEST_SUITE_P(
                       EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 0.0, 1.0, kGoal300},
                       EngravedVariant{"score_texts-200.tif", "score_texts", 0.0, 200.0 / 300.0, 47},
                       EngravedVariant{"score_texts_bookman-200.tif", "score_texts_bookman", 0.0, 200.0 / 300.0, 46},
-                      EngravedVariant{"score_texts.tif", "score_texts", 1.0, 1.0, 45},
-                      EngravedVariant{"score_texts.tif", "score_texts", 2.0, 1.0, 44},
-                      EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 1.0, 1.0, 43},
-                      EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 2.0, 1.0, 39}));
+                      EngravedVariant{"score_texts.tif", "score_texts", 1.0, 1.0, 46},
+                      EngravedVariant{"score_texts.tif", "score_texts", 2.0, 1.0, 45},
+                      EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 1.0, 1.0, 44},
+                      EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 2.0, 1.0, 41}));
 
 // The truth of a turned copy: a tall word's shape (a bar of x-height with a
 // descender at its right end only, as "Evening") turned 2° is where its ink
