@@ -100,12 +100,22 @@ long ZoneDistance(const Shapestruct* z, const Shapestruct* p) {
 constexpr int kLetterRows = 8;
 constexpr int kLetterTiles = 3;
 
+// Specks of a scanned copy: shapes this small on either side are far below
+// any lettering an area can read.
+constexpr int kSpeckPixels = 3;
+
+bool IsSpeck(const Shapestruct* shape) {
+    return ShapeHeight(shape) <= kSpeckPixels && ShapeWidth(shape) <= kSpeckPixels;
+}
+
 // A short word of thin small type that straddles a row of tiles fills under a
 // tenth of them ("Cello" at 200 dpi, 22 pixels tall, over three rows of
 // 16-pixel tiles) and would be purged with the dust. It is told from dust and
 // from a lone stroke by its shapes: two or more of a letter's size, whose ink
-// lies in at least half of the zone's tiles (not letters caught in a web of
-// specks).
+// lies in at least half of the zone's tiles that hold more than specks. On a
+// speckled copy the specks around a word join its tiles into a web many
+// times the word's size, of a few percent of ink; the tiles only specks
+// reach are no part of what the word is judged by.
 bool HoldsLetters(const Shapestruct* zone, const ImageObject* image, int tileW, int tileH) {
     ImageObject ink;
     if (ExtractZoneImage(&ink, image, zone, tileW, tileH) != kImgOk) return false;
@@ -113,16 +123,23 @@ bool HoldsLetters(const Shapestruct* zone, const ImageObject* image, int tileW, 
     ImgFreeData(&ink);
     if (!shapes) return false;
     const int columns = ZoneWidth(zone);
-    std::vector<char> lettered(static_cast<std::size_t>(columns) * static_cast<std::size_t>(ZoneHeight(zone)), 0);
+    // Per tile: 0 no ink but specks, 1 other ink, 2 a letter's ink.
+    std::vector<char> tiles(static_cast<std::size_t>(columns) * static_cast<std::size_t>(ZoneHeight(zone)), 0);
     int letters = 0;
     for (const Shapestruct* shape : shapes->items) {
+        if (IsSpeck(shape)) continue;
         const int height = ShapeHeight(shape);
-        if (height < kLetterRows || height > kLetterTiles * tileH || ShapeWidth(shape) > kLetterTiles * tileW) continue;
-        ++letters;
-        for (const ShapePoint& p : shape->points) lettered[static_cast<std::size_t>(p.y / tileH * columns + p.x / tileW)] = 1;
+        const bool letter =
+            height >= kLetterRows && height <= kLetterTiles * tileH && ShapeWidth(shape) <= kLetterTiles * tileW;
+        letters += letter ? 1 : 0;
+        for (const ShapePoint& p : shape->points) {
+            char& tile = tiles[static_cast<std::size_t>(p.y / tileH * columns + p.x / tileW)];
+            tile = std::max(tile, static_cast<char>(letter ? 2 : 1));
+        }
     }
-    const long tiles = std::count(lettered.begin(), lettered.end(), 1);
-    return letters >= 2 && 2 * tiles >= ShapePointCount(zone);
+    const long lettered = std::count(tiles.begin(), tiles.end(), 2);
+    const long inked = lettered + std::count(tiles.begin(), tiles.end(), 1);
+    return letters >= 2 && 2 * lettered >= inked;
 }
 
 int TakeWhole(ImageObject* image, ImageShell* shell) {
@@ -204,11 +221,18 @@ bool IsNoiseZone(const Shapestruct* zone, const ImageObject* image, int tileW, i
     if (h / w > 10) return true;
     if (n >= w * h / 2 && w / h <= 10 && w * h > 16) return false;
     long long ink = 0;
-    for (const ShapePoint& tile : zone->points) ink += TileInk(image, tile.x, tile.y, tileW, tileH);
+    int heavy = 0;  // tiles holding more than a speck
+    for (const ShapePoint& tile : zone->points) {
+        const int tileInk = TileInk(image, tile.x, tile.y, tileW, tileH);
+        ink += tileInk;
+        heavy += tileInk > kSpeckPixels * kSpeckPixels ? 1 : 0;
+    }
     if (ink * 100 / (static_cast<long long>(tileW) * tileH * n) > 10) return false;
     // A zone of up to 16 tiles comes to the density test by its size alone:
-    // a short word is kept there by its letters.
-    return w * h > 16 || !HoldsLetters(zone, image, tileW, tileH);
+    // a short word is kept there by its letters. On a speckled copy the
+    // specks around a word join its tiles into a web many times its size;
+    // the word's own size is that of the tiles holding more than a speck.
+    return heavy > 16 || !HoldsLetters(zone, image, tileW, tileH);
 }
 
 void PurgeZones(ShapeList* zones, const ImageObject* image, int tileW, int tileH) {

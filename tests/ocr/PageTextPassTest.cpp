@@ -11,12 +11,16 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "imaging/library/DibHeader.h"
 #include "imaging/library/ImageObject.h"
+#include "imaging/library/ImageResults.h"
 #include "ocr/TextRecognitionContext.h"
 #include "ocr/TextRecognitionDriver.h"
+#include "ocr/engine/BilevelBits.h"
 #include "ocr/engine/Dictionary.h"
 #include "platform/core/HookSlot.h"
 #include "recognition/ImageFileRecognition.h"
@@ -148,10 +152,13 @@ struct EngravedVariant {
 // Bookman 42 and 38). The tables trained with scanned drawings raised every
 // variant but Bookman turned 2° (41 before): there its "i", "l" and "F" were
 // already read weakly and now tip ("is" dropped, "tight", and the composer's
-// two words under the word list's confidence). On every turned copy
-// "Evening"'s box has its centre 2.2 to 3.5 pixels from that of its turned
-// printed box; "Cello" and "Voice" (turned 1° and 2°) are in no zone read:
-// the zone around them keeps none of their tiles. The measure number "5" of
+// two words under the word list's confidence). A word's box on a turned copy
+// is checked against the box of its turned ink (the title's was 2 to 3.5
+// pixels off the box around its turned corners; 45, 44, 43 and 39 since).
+// "Cello" and "Voice" (turned 1° and 2°) were in no zone read, their tiles
+// purged with the web of specks around them; kept by their letters since
+// (46, 45, 44 and 41: Bookman turned 2° also gets back the composer's two
+// words and "goes"). The measure number "5" of
 // the copy turned by 1° is read in its line, in its place, but with a
 // character score below 60, and the word list drops it.
 constexpr int kGoal300 = 45;
@@ -187,7 +194,9 @@ TEST_P(EngravedPageTextTest, EveryPrintedWordIsInTheContextAndItsBoxAmongTheText
     int right = 0;
     std::string misses;
     for (const PrintedWord& word : truth) {
-        const WordBox want = PlacedBox(word.box, placement);
+        // On a turned copy the box around the word's turned ink.
+        const WordBox want =
+            variant.degrees == 0.0 ? PlacedBox(word.box, placement) : PlacedInkBox(original, word.box, placement);
         const TextWord* best = nullptr;
         double most = 0.0;
         for (const TextWord& candidate : read) {
@@ -202,7 +211,8 @@ TEST_P(EngravedPageTextTest, EveryPrintedWordIsInTheContextAndItsBoxAmongTheText
             misses += word.text + " (not found); ";
             continue;
         }
-        // Within 2 pixels; on a turned copy the box around the turned word, whose centre is compared.
+        // Within 2 pixels; on a turned copy the centre of the box around the word's ink, whose edges
+        // follow the specks and the resampling.
         const double left = best->box.left, top = best->box.top, right_ = best->box.right - 1.0,
                      bottom = best->box.bottom - 1.0;
         const bool placed =
@@ -252,10 +262,50 @@ INSTANTIATE_TEST_SUITE_P(
                       EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 0.0, 1.0, kGoal300},
                       EngravedVariant{"score_texts-200.tif", "score_texts", 0.0, 200.0 / 300.0, 47},
                       EngravedVariant{"score_texts_bookman-200.tif", "score_texts_bookman", 0.0, 200.0 / 300.0, 46},
-                      EngravedVariant{"score_texts.tif", "score_texts", 1.0, 1.0, 44},
-                      EngravedVariant{"score_texts.tif", "score_texts", 2.0, 1.0, 43},
-                      EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 1.0, 1.0, 42},
-                      EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 2.0, 1.0, 38}));
+                      EngravedVariant{"score_texts.tif", "score_texts", 1.0, 1.0, 46},
+                      EngravedVariant{"score_texts.tif", "score_texts", 2.0, 1.0, 45},
+                      EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 1.0, 1.0, 44},
+                      EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 2.0, 1.0, 41}));
+
+// The truth of a turned copy: a tall word's shape (a bar of x-height with a
+// descender at its right end only, as "Evening") turned 2° is where its ink
+// lies on the turned page, not where the corners of its box go; those reach
+// several pixels below the ink on the descender-free left.
+TEST(TurnedWordTruth, IsTheBoxOfTheWordsInkOnTheTurnedPage) {
+    ImageObject page{};
+    ASSERT_EQ(ImgAlloc(&page, 400, 800, kImgBilevel), kImgOk);
+    ImgSetXDpi(&page, 300);
+    ImgSetYDpi(&page, 300);
+    const WordBox word{200, 150, 499, 209};
+    for (int y = 150; y <= 209; ++y)
+        for (int x = 200; x <= 499; ++x)
+            if (y < 190 || x >= 470) SetBlackPixel(&page, x, y);
+    ImageObject turned{};
+    PagePlacement placement;
+    ASSERT_TRUE(TurnPage(turned, page, 2.0, placement));
+    const WordBox corners = PlacedBox(word, placement);
+    const WordBox truth = PlacedInkBox(page, word, placement);
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    for (int y = std::max(0, static_cast<int>(corners.top) - 4);
+         y <= std::min(ImgGetHeight(&turned) - 1, static_cast<int>(corners.bottom) + 4); ++y)
+        for (int x = std::max(0, static_cast<int>(corners.left) - 4);
+             x <= std::min(ImgGetWidth(&turned) - 1, static_cast<int>(corners.right) + 4); ++x)
+            if (BlackPixel(&turned, x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    for (const auto& [edge, ink] : {std::pair{truth.left, left}, {truth.top, top}, {truth.right, right}, {truth.bottom, bottom}})
+        EXPECT_LE(std::fabs(edge - ink), 1.5) << edge << " against the ink's " << ink;
+    EXPECT_GT(corners.bottom - bottom, 5.0);
+    // Upright, both are the word's box.
+    const WordBox upright = PlacedInkBox(page, word, PagePlacement{});
+    EXPECT_EQ(std::tie(upright.left, upright.top, upright.right, upright.bottom),
+              std::tie(word.left, word.top, word.right, word.bottom));
+    ImgFreeData(&turned);
+    ImgFreeData(&page);
+}
 
 // A page that fails after its text pass (a title without staves: its
 // staves cannot be written) leaves no text zones to the next page.

@@ -136,17 +136,37 @@ void PaintLetter(ImageObject& page, int left, int top) {
     ImgFillRect(&page, left + 9, top, 1, 15, 1);
 }
 
+// Single-pixel specks, one a tile, from under the painted lines down the first
+// column of tiles and along the bottom row: on a speckled copy such a chain
+// joins a word's tiles into a zone of six rows and sixteen columns, most of
+// them reached by specks alone.
+void PaintSpeckWeb(ImageObject& page) {
+    for (int y = 40; y < 96; y += 16) ImgFillRect(&page, 8, y, 1, 1, 1);
+    for (int x = 24; x < 256; x += 16) ImgFillRect(&page, x, 88, 1, 1, 1);
+}
+
+void PaintWord(ImageObject& page) {
+    for (int k = 0; k < 5; ++k) PaintLetter(page, 4 + 15 * k, 12);
+}
+
 // A short word of small thin type across two rows of 16-pixel tiles (200 dpi)
-// fills under a tenth of them, as dust would; its letters keep it.
+// fills under a tenth of them, as dust would; its letters keep it, also when
+// specks around it make its zone a large web (a few percent of ink).
 TEST_F(ZoneDetectionTest, ASparseZoneIsKeptForItsLetters) {
     struct Case {
         const char* name;
         std::function<void(ImageObject&)> paint;
+        bool web;  // specks around, on a page of 16 by 6 tiles
         bool noise;
     };
     const std::vector<Case> cases = {
-        {"five letters", [](ImageObject& page) { for (int k = 0; k < 5; ++k) PaintLetter(page, 4 + 15 * k, 12); }, false},
-        {"one letter alone", [](ImageObject& page) { PaintLetter(page, 4, 12); ImgFillRect(&page, 14, 24, 60, 1, 1); }, true},
+        {"five letters", PaintWord, false, false},
+        {"one letter alone",
+         [](ImageObject& page) {
+             PaintLetter(page, 4, 12);
+             ImgFillRect(&page, 14, 24, 60, 1, 1);
+         },
+         false, true},
         {"dust over the same tiles",
          [](ImageObject& page) {
              for (int x = 4; x < 80; x += 3) {
@@ -154,22 +174,31 @@ TEST_F(ZoneDetectionTest, ASparseZoneIsKeptForItsLetters) {
                  ImgFillRect(&page, x, 24, 1, 1, 1);
              }
          },
-         true},
+         false, true},
         {"a thin rule with ticks", [](ImageObject& page) {
              ImgFillRect(&page, 4, 20, 76, 1, 1);
              for (int x = 4; x < 80; x += 15) ImgFillRect(&page, x, 12, 1, 5, 1);
-         }, true},
+         }, false, true},
+        {"five letters in a web of specks", PaintWord, true, false},
+        {"one letter in a web of specks", [](ImageObject& page) { PaintLetter(page, 4, 12); }, true, true},
+        {"a web of specks alone", [](ImageObject& page) { ImgFillRect(&page, 8, 24, 1, 1, 1); }, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ImageGuard page{WhitePage(160, 64)};
+        ImageGuard page{c.web ? WhitePage(256, 96) : WhitePage(160, 64)};
         c.paint(page.image);
+        if (c.web) PaintSpeckWeb(page.image);
         ImageObject map;
         ASSERT_EQ(BuildTileMap(&map, page.get(), 16, 16), 0);
         OwnedShapeList zones(Blobify(&map));
         ImgFreeData(&map);
         ASSERT_TRUE(zones);
         ASSERT_EQ(ShapeListCount(zones.get()), 1);
+        if (c.web) {
+            // Sparse: past the rule that keeps a zone filling half its box.
+            const Shapestruct* zone = ShapeListGet(zones.get(), 0);
+            ASSERT_LT(2 * ShapePointCount(zone), (zone->xmax - zone->xmin + 1) * (zone->ymax - zone->ymin + 1));
+        }
         EXPECT_EQ(IsNoiseZone(ShapeListGet(zones.get(), 0), page.get(), 16, 16), c.noise);
     }
 }

@@ -1,9 +1,11 @@
 #include "tests/recognition/support/PrintedWords.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
+#include "imaging/library/ImageObject.h"
 #include "tests/support/TestPaths.h"
 
 namespace lyr::test {
@@ -32,6 +34,24 @@ WordBox PlacedBox(const WordBox& box, const PagePlacement& placement) {
     out.right -= 1;
     out.bottom -= 1;
     return out;
+}
+
+WordBox PlacedInkBox(const ImageObject& page, const WordBox& box, const PagePlacement& placement) {
+    WordBox out{1e9, 1e9, -1e9, -1e9};
+    const int right = std::min(static_cast<int>(box.right), ImgGetWidth(&page) - 1);
+    const int bottom = std::min(static_cast<int>(box.bottom), ImgGetHeight(&page) - 1);
+    for (int y = std::max(0, static_cast<int>(box.top)); y <= bottom; ++y) {
+        const std::uint8_t* row = ImgGetRow(&page, y);
+        for (int x = std::max(0, static_cast<int>(box.left)); x <= right; ++x) {
+            if (!(row[x / 8] & (0x80 >> (x % 8)))) continue;
+            const WordBox pixel = PlacedBox({static_cast<double>(x), static_cast<double>(y), static_cast<double>(x),
+                                             static_cast<double>(y)},
+                                            placement);
+            out = {std::min(out.left, pixel.left), std::min(out.top, pixel.top), std::max(out.right, pixel.right),
+                   std::max(out.bottom, pixel.bottom)};
+        }
+    }
+    return out.right < out.left ? PlacedBox(box, placement) : out;
 }
 
 double SharedArea(const WordBox& a, const WordBox& b) {

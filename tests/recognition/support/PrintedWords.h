@@ -26,6 +26,14 @@ std::vector<PrintedWord> PrintedWordsOf(const std::string& name);
 // The box around the placed corners of `box` on a copy of its page.
 WordBox PlacedBox(const WordBox& box, const PagePlacement& placement);
 
+// The box around the placed black pixels of `page` inside `box`: where the
+// word's ink lies on a turned copy. On a turn the box around the placed
+// corners of the word's box reaches past its ink (a tall word turned 2° by
+// several pixels below its first letters), as the ink of a word does not fill
+// the corners of its box. The box around the placed corners when `box` holds
+// no ink.
+WordBox PlacedInkBox(const ImageObject& page, const WordBox& box, const PagePlacement& placement);
+
 // The pixels two boxes share.
 double SharedArea(const WordBox& a, const WordBox& b);
 
