@@ -157,7 +157,9 @@ const char* const kVerseTwo = "The stars come out and light the sea the wind is 
 // read, so words and staves share its coordinates; every line of it reads
 // right, but recognition misses the note under the second system's "and"
 // (with Text off too), so the later syllables stand a chord off. Turned by 2
-// degrees the levelled page's zones hold no composer.
+// degrees the levelled page's zones hold no composer: the zone search joins
+// the name's tiles to the first system's, and that zone, short enough to be
+// read whole, gives "Andante" but no line for the name.
 TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
     struct Case {
         const char* file;
