@@ -10,6 +10,7 @@
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/RectProfiles.h"
+#include "recognition/localizer/DynamicsInWords.h"
 #include "recognition/localizer/DynamicsLists.h"
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/Localizer.h"
@@ -529,6 +530,7 @@ void LocRecognizeDynamics(CLocalizer& localizer, const AnalysisPage& runs, RecPa
     CCandidateDispatcher dispatcher(localizer, runs, page, staves);
     dispatcher.SetOptions(kDynamicsPassOptions);
     dispatcher.Run();
+    DropDynamicsInWords(localizer.DynamicMarks());
 }
 
 }  // namespace lyr

@@ -34,11 +34,15 @@ namespace {
 
 constexpr std::size_t kOptionWordAt = 42;  // the recognition options of the document settings
 
-// The page driver's last call answered as the program answers it.
+// The page driver's last call and the words symbol recognition asks for,
+// answered as the program answers them.
 class PlacingHooks : public RecognitionHooks {
 public:
     void RecognizePageText(ScoreData data, int row, const RlePageImage& rows) override {
         RecognizeScoreText(data, row, rows);
+    }
+    bool TextWordInRect(const RECT& rect, RECT& box, char* text, int length) override {
+        return TextRecFindWordInRect(rect, &box, text, length) != 0;
     }
 };
 
@@ -146,16 +150,16 @@ protected:
 const char* const kVerseOne = "The sun goes down on hill and tree the birds are still and so are we good night";
 const char* const kVerseTwo = "The stars come out and light the sea the wind is low and all is well now rest";
 
-// Where the engine reads a word wrong the case records what is placed: the
-// 200-dpi Bookman page loses the composer (a dynamic recognised on "Berg",
-// as below); the turned scans place no composer. Turned by 1
-// degree the page is levelled before it is read, so words and staves share
-// its coordinates; every line of it reads right, and what is lost is lost
-// outside the text engine: a dynamic recognised on "Berg" meets the
-// composer's box (a text of two words meeting a staff's record is refused),
-// and recognition misses the note under the second system's "and" (with
-// Text off too), so the later syllables stand a chord off. Turned by 2
-// degrees the levelled page's zones hold no composer.
+// Where the engine reads a word wrong the case records what is placed. On
+// the 200-dpi Bookman page and the page turned by 1 degree the dynamics pass
+// takes the "g" of "Berg" for a p; the word read there drops it, so the
+// composer is placed. Turned by 1 degree the page is levelled before it is
+// read, so words and staves share its coordinates; every line of it reads
+// right, but recognition misses the note under the second system's "and"
+// (with Text off too), so the later syllables stand a chord off. Turned by 2
+// degrees the levelled page's zones hold no composer: the zone search joins
+// the name's tiles to the first system's, and that zone, short enough to be
+// read whole, gives "Andante" but no line for the name.
 TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
     struct Case {
         const char* file;
@@ -171,8 +175,8 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
         {"score_texts.tif", 0.0, 36, true, 3, true, true, true},
         {"score_texts-200.tif", 0.0, 36, true, 3, true, true, true},
         {"score_texts_bookman.tif", 0.0, 36, true, 3, true, true, true},
-        {"score_texts_bookman-200.tif", 0.0, 36, true, 3, true, false, true},
-        {"score_texts.tif", 1.0, 24, true, 3, true, false, true},
+        {"score_texts_bookman-200.tif", 0.0, 36, true, 3, true, true, true},
+        {"score_texts.tif", 1.0, 24, true, 3, true, true, true},
         {"score_texts.tif", 2.0, 36, true, 3, true, false, true},
     };
     for (const Case& c : cases) {
