@@ -50,15 +50,42 @@ RuleFit FitPoints(const std::vector<int>& x, const std::vector<int>& y) {
     return fit;
 }
 
+// Whether the shape has ink in column x on the line y = round(s · x + t).
+bool InkOnLine(const ImageObject* image, const Shapestruct* shape, double s, double t, int x) {
+    const long y = std::lround(s * x + t);
+    return y >= shape->ymin && y <= shape->ymax && BlackPixel(image, x - shape->xmin, static_cast<int>(y) - shape->ymin);
+}
+
 // Pixels of the shape on the line y = round(s · x + t).
 int OnLine(const ImageObject* image, const Shapestruct* shape, double s, double t) {
     int count = 0;
-    for (int x = shape->xmin; x <= shape->xmax; ++x) {
-        const long y = std::lround(s * x + t);
-        if (y < shape->ymin || y > shape->ymax) continue;
-        if (BlackPixel(image, x - shape->xmin, static_cast<int>(y) - shape->ymin)) ++count;
-    }
+    for (int x = shape->xmin; x <= shape->xmax; ++x) count += InkOnLine(image, shape, s, t, x) ? 1 : 0;
     return count;
+}
+
+// The longest stretch of columns that hold ink between the lines
+// y = s · x + t for t from top up to (not including) bottom, a break of one
+// column bridged (a scan's dropout). An underline is one stroke; the feet of
+// letters that touch at their serifs are broken between the letters.
+int LongestStretch(const ImageObject* image, const Shapestruct* shape, double s, double top, double bottom) {
+    int longest = 0;
+    int run = 0;
+    int gap = 0;
+    for (int x = shape->xmin; x <= shape->xmax; ++x) {
+        bool ink = false;
+        for (double t = top; t < bottom && !ink; t += 1) ink = InkOnLine(image, shape, s, t, x);
+        if (ink) {
+            run += 1 + gap;
+            gap = 0;
+            longest = std::max(longest, run);
+        } else if (run > 0 && gap == 0) {
+            gap = 1;
+        } else {
+            run = 0;
+            gap = 0;
+        }
+    }
+    return longest;
 }
 
 // The pixels away from the rule, labelled, the stacked pieces of one
@@ -135,6 +162,7 @@ bool FindRuleInShape(Shapestruct* shape, int minWidth, int unit, DetectedRule* r
     }
     double t2 = t1 + 1;
     while (t2 <= limit && OnLine(image, shape, s, t2) > needed / 2) t2 += 1;
+    if (LongestStretch(image, shape, s, t1, t2) <= needed) return false;
     const int thickness = static_cast<int>(t2 - t1) + 1;
     const double t = (t1 + t2) / 2;
     rule->y = static_cast<int>(s * (shape->xmin + shape->xmax) / 2 + t);

@@ -23,8 +23,10 @@ void RemoveFrames(ShapeList* shapes);
 // list. Answers the number of rules stored in `rules` (at most 100).
 int RemoveRules(ShapeList* shapes, std::vector<DetectedRule>& rules, int minWidth, int unit);
 
-// A rule along the bottom of the component: true with the rule and the
-// pieces left without it (a new list, maybe empty; the caller frees it).
+// A rule along the bottom of the component, its ink one stroke over the
+// share of the width a rule needs (letters joined at their serifs make no
+// rule): true with the rule and the pieces left without it (a new list,
+// maybe empty; the caller frees it).
 bool FindRuleInShape(Shapestruct* shape, int minWidth, int unit, DetectedRule* rule, ShapeList** pieces);
 
 // Lines more than 32 times longer than thick and at most 5 pixels thick.

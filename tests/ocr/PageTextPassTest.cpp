@@ -160,8 +160,10 @@ struct EngravedVariant {
 // (46, 45, 44 and 41: Bookman turned 2° also gets back the composer's two
 // words and "goes"). The measure number "5" of
 // the copy turned by 1° is read in its line, in its place, but with a
-// character score below 60, and the word list drops it.
-constexpr int kGoal300 = 45;
+// character score below 60, and the word list drops it. Both 300-dpi pages
+// are read whole (47) since the bold "Andante", whose "A" and "n" touch at
+// their serifs, keeps its feet; the floor keeps that.
+constexpr int kReached300 = 47;
 
 class EngravedPageTextTest : public PageTextPassTest, public ::testing::WithParamInterface<EngravedVariant> {};
 
@@ -258,8 +260,8 @@ TEST_P(EngravedPageTextTest, EveryPrintedWordIsInTheContextAndItsBoxAmongTheText
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, EngravedPageTextTest,
-    ::testing::Values(EngravedVariant{"score_texts.tif", "score_texts", 0.0, 1.0, kGoal300},
-                      EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 0.0, 1.0, kGoal300},
+    ::testing::Values(EngravedVariant{"score_texts.tif", "score_texts", 0.0, 1.0, kReached300},
+                      EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 0.0, 1.0, kReached300},
                       EngravedVariant{"score_texts-200.tif", "score_texts", 0.0, 200.0 / 300.0, 47},
                       EngravedVariant{"score_texts_bookman-200.tif", "score_texts_bookman", 0.0, 200.0 / 300.0, 46},
                       EngravedVariant{"score_texts.tif", "score_texts", 1.0, 1.0, 46},

@@ -147,11 +147,12 @@ struct Variant {
 //   two-letter list's words ("an"); "are", whose a and r touch, split into
 //   "m" and the r's arm, a hyphen by its size: "m-e" is a compound of two
 //   one-letter words of the system's list.
-// At 300 dpi the "A" and "n" of the bold "Andante" touch at their serifs: the
-// joined serif rows, over 80 % of the pair's width, are taken away as a rule,
-// and the word's box loses the A's two lowest rows (3 pixels off).
-// The floor below keeps what is reached.
-constexpr double kGoal300 = 0.95;
+// At 300 dpi the "A" and "n" of the bold "Andante" touch at their serifs; the
+// joined serif rows, over 80 % of the pair's width, were taken away as a rule
+// and the word's box lost the A's lowest rows (3 pixels off) until a rule had
+// to run unbroken along its length. Both 300-dpi pages are read whole since.
+// The floors below keep what is reached.
+constexpr double kReached300 = 1.0;
 constexpr double kGoal200 = 0.90;
 constexpr double kReachedTurned = 0.95;
 
@@ -262,7 +263,8 @@ TEST_P(EngravedTextTest, EveryPrintedWordIsReadWithItsBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EngravedTextTest,
-                         ::testing::Values(Variant{"score_texts", 300, 0.0, kGoal300}, Variant{"score_texts_bookman", 300, 0.0, kGoal300},
+                         ::testing::Values(Variant{"score_texts", 300, 0.0, kReached300},
+                                           Variant{"score_texts_bookman", 300, 0.0, kReached300},
                                            Variant{"score_texts", 200, 0.0, kGoal200},
                                            Variant{"score_texts_bookman", 200, 0.0, kGoal200},
                                            Variant{"score_texts", 300, 1.0, kReachedTurned},
