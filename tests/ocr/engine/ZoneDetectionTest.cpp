@@ -180,6 +180,13 @@ TEST_F(ZoneDetectionTest, ASparseZoneIsKeptForItsLetters) {
              for (int x = 4; x < 80; x += 15) ImgFillRect(&page, x, 12, 1, 5, 1);
          }, false, true},
         {"five letters in a web of specks", PaintWord, true, false},
+        // Twelve letters fill over sixteen tiles, two rows of a web six rows
+        // tall: a name above a staff's corner on a speckled copy.
+        {"a longer line in a web of specks",
+         [](ImageObject& page) {
+             for (int k = 0; k < 12; ++k) PaintLetter(page, 4 + 15 * k, 12);
+         },
+         true, false},
         {"one letter in a web of specks", [](ImageObject& page) { PaintLetter(page, 4, 12); }, true, true},
         {"a web of specks alone", [](ImageObject& page) { ImgFillRect(&page, 8, 24, 1, 1, 1); }, true, true},
     };
