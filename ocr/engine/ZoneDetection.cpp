@@ -142,6 +142,10 @@ bool HoldsLetters(const Shapestruct* zone, const ImageObject* image, int tileW, 
     return letters >= 2 && 2 * lettered >= inked;
 }
 
+// A zone whose tiles fill half its box, neither a sliver nor a speck's few
+// tiles, is a block of lettering or music whatever its ink.
+bool FillsItsBox(int w, int h, int n) { return n >= w * h / 2 && w / h <= 10 && w * h > 16; }
+
 int TakeWhole(ImageObject* image, ImageShell* shell) {
     if (PutInShell(shell, image) != kImgOk) {
         ImgTrace("FindZones", kTraceError, "Out of memory for the zone list");
@@ -219,20 +223,28 @@ bool IsNoiseZone(const Shapestruct* zone, const ImageObject* image, int tileW, i
     const int h = ZoneHeight(zone);
     const int n = ShapePointCount(zone);
     if (h / w > 10) return true;
-    if (n >= w * h / 2 && w / h <= 10 && w * h > 16) return false;
+    if (FillsItsBox(w, h, n)) return false;
     long long ink = 0;
-    int heavy = 0;  // tiles holding more than a speck
+    int heavy = 0;  // tiles holding more than a speck, and their box
+    int left = zone->xmax, right = zone->xmin, top = zone->ymax, bottom = zone->ymin;
     for (const ShapePoint& tile : zone->points) {
         const int tileInk = TileInk(image, tile.x, tile.y, tileW, tileH);
         ink += tileInk;
-        heavy += tileInk > kSpeckPixels * kSpeckPixels ? 1 : 0;
+        if (tileInk <= kSpeckPixels * kSpeckPixels) continue;
+        ++heavy;
+        left = std::min(left, tile.x);
+        right = std::max(right, tile.x);
+        top = std::min(top, tile.y);
+        bottom = std::max(bottom, tile.y);
     }
     if (ink * 100 / (static_cast<long long>(tileW) * tileH * n) > 10) return false;
     // A zone of up to 16 tiles comes to the density test by its size alone:
     // a short word is kept there by its letters. On a speckled copy the
     // specks around a word join its tiles into a web many times its size;
-    // the word's own size is that of the tiles holding more than a speck.
-    return heavy > 16 || !HoldsLetters(zone, image, tileW, tileH);
+    // the word's own size and shape are those of the tiles holding more than
+    // a speck ("Anna Berg" over two rows of tiles, its web seven rows tall).
+    if (heavy > 16 && !FillsItsBox(right - left + 1, bottom - top + 1, heavy)) return true;
+    return !HoldsLetters(zone, image, tileW, tileH);
 }
 
 void PurgeZones(ShapeList* zones, const ImageObject* image, int tileW, int tileH) {

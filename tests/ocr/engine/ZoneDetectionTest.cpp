@@ -180,6 +180,13 @@ TEST_F(ZoneDetectionTest, ASparseZoneIsKeptForItsLetters) {
              for (int x = 4; x < 80; x += 15) ImgFillRect(&page, x, 12, 1, 5, 1);
          }, false, true},
         {"five letters in a web of specks", PaintWord, true, false},
+        // Twelve letters fill over sixteen tiles, two rows of a web six rows
+        // tall: a name above a staff's corner on a speckled copy.
+        {"a longer line in a web of specks",
+         [](ImageObject& page) {
+             for (int k = 0; k < 12; ++k) PaintLetter(page, 4 + 15 * k, 12);
+         },
+         true, false},
         {"one letter in a web of specks", [](ImageObject& page) { PaintLetter(page, 4, 12); }, true, true},
         {"a web of specks alone", [](ImageObject& page) { ImgFillRect(&page, 8, 24, 1, 1, 1); }, true, true},
     };
@@ -201,6 +208,28 @@ TEST_F(ZoneDetectionTest, ASparseZoneIsKeptForItsLetters) {
         }
         EXPECT_EQ(IsNoiseZone(ShapeListGet(zones.get(), 0), page.get(), 16, 16), c.noise);
     }
+}
+
+// A title, a staff, and a name of small thin type right-aligned above the
+// staff's top-right corner whose specks reach up the margin: no ink of the
+// name is lost from the zones the page is cut into.
+TEST_F(ZoneDetectionTest, ANameInAWebOfSpecksAboveAStaffKeepsItsZone) {
+    test::OcrRecorder recorder;
+    ImageGuard page{WhitePage(1024, 480)};
+    PaintLines(page.image, 300, 40, 400, 1, 40);
+    for (int y = 300; y <= 380; y += 20) ImgFillRect(&page.image, 100, y, 800, 2, 1);
+    for (int x : {100, 500, 897}) ImgFillRect(&page.image, x, 300, 3, 82, 1);
+    for (int k = 0; k < 12; ++k) PaintLetter(page.image, 720 + 15 * k, 250);
+    for (int y = 104; y <= 232; y += 16) ImgFillRect(&page.image, 904, y, 1, 1, 1);
+    for (int x = 728; x < 904; x += 16) ImgFillRect(&page.image, x, 104, 1, 1, 1);
+    ImageShell* shell = ShellNew();
+    ASSERT_NE(shell, nullptr);
+    ASSERT_EQ(FindZones(page.get(), 1, 16, 16, shell), 0);
+    EXPECT_EQ(ShellCount(shell), 3);
+    long long kept = 0;
+    for (int k = 0; k < ShellCount(shell); ++k) kept += Ink(ShellGet(shell, k));
+    EXPECT_EQ(kept, Ink(page.get()));
+    ShellDelete(shell);
 }
 
 TEST_F(ZoneDetectionTest, ADenseBlockIsReportedAsAPictureAndDropped) {

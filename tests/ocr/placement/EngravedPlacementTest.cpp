@@ -156,10 +156,7 @@ const char* const kVerseTwo = "The stars come out and light the sea the wind is 
 // composer is placed. Turned by 1 degree the page is levelled before it is
 // read, so words and staves share its coordinates; every line of it reads
 // right, but recognition misses the note under the second system's "and"
-// (with Text off too), so the later syllables stand a chord off. Turned by 2
-// degrees the levelled page's zones hold no composer: the zone search joins
-// the name's tiles to the first system's, and that zone, short enough to be
-// read whole, gives "Andante" but no line for the name.
+// (with Text off too), so the later syllables stand a chord off.
 TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
     struct Case {
         const char* file;
@@ -177,7 +174,7 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
         {"score_texts_bookman.tif", 0.0, 36, true, 3, true, true, true},
         {"score_texts_bookman-200.tif", 0.0, 36, true, 3, true, true, true},
         {"score_texts.tif", 1.0, 24, true, 3, true, true, true},
-        {"score_texts.tif", 2.0, 36, true, 3, true, false, true},
+        {"score_texts.tif", 2.0, 36, true, 3, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.file << " turned " << c.degrees);
