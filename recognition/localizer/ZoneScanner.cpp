@@ -333,22 +333,46 @@ int CZoneScanner::AddStroke(const CShortRect& box) {
     return 1;
 }
 
+bool CZoneScanner::MeetOnStaffLine(const CShortRect& upper, const CShortRect& lower) const {
+    if (!m_pCurStave || lower.left > upper.right + 2 || upper.left > lower.right + 2) return false;
+    if (upper.top >= lower.top || upper.bottom >= lower.bottom || lower.top > upper.bottom) return false;
+    if (upper.bottom - lower.top > m_pCurStave->m_nPlainColumnBlack / 5 + 1) return false;
+    StaveSample lines;
+    lines.m_nX = (upper.left + lower.right) / 2;
+    StaveLinesAtX(lines, *m_pCurStave);
+    for (const int y : lines.m_aY)
+        if (y >= lower.top - 1 && y <= upper.bottom) return true;
+    return false;
+}
+
+void CZoneScanner::JoinStroke(int i, const CShortRect& box) {
+    CShortRect& e = m_strokes[static_cast<std::size_t>(i)];
+    CShortRect joined{};
+    joined.Set(std::min(e.left, box.left), std::min(e.top, box.top), std::max(e.right, box.right),
+               std::max(e.bottom, box.bottom));
+    if (joined.left == e.left) {
+        e = joined;
+        return;
+    }
+    RemoveStroke(i);
+    int at = 0;
+    while (at < m_nStrokes && RightOf(m_strokes[static_cast<std::size_t>(at)], joined)) ++at;
+    InsertStroke(at, joined);
+}
+
 bool CZoneScanner::MergeStroke(int i, const CShortRect& box) {
     CShortRect& e = m_strokes[static_cast<std::size_t>(i)];
+    // A thin stem of a turned page can step a column or two sideways where
+    // it crosses a staff line: its two pieces meet end to end in the line's
+    // rows, side by side, and are one stroke.
+    if (MeetOnStaffLine(e, box) || MeetOnStaffLine(box, e)) {
+        JoinStroke(i, box);
+        return true;
+    }
     if (e.left > box.right || box.left > e.right || e.top > box.bottom || box.top > e.bottom) return false;
     const double h = std::max({e.bottom - e.top, box.bottom - box.top, 1});
     if (std::abs(e.bottom - box.bottom) / h < 0.2 && std::abs(e.top - box.top) / h < 0.2) {
-        CShortRect joined{};
-        joined.Set(std::min(e.left, box.left), std::min(e.top, box.top), std::max(e.right, box.right),
-                   std::max(e.bottom, box.bottom));
-        if (joined.left == e.left) {
-            e = joined;
-            return true;
-        }
-        RemoveStroke(i);
-        int at = 0;
-        while (at < m_nStrokes && RightOf(m_strokes[static_cast<std::size_t>(at)], joined)) ++at;
-        InsertStroke(at, joined);
+        JoinStroke(i, box);
         return true;
     }
     if (std::abs(e.left - box.left) < 2 && std::abs(e.right - box.right) < 2) {

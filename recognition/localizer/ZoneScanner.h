@@ -77,6 +77,9 @@ private:
     Segment FindBlackSegment(int x, int y) const;
     int RisingColumn(int i) const;
     bool MergeStroke(int i, const CShortRect& box);
+    // True when `upper` ends on a staff line where `lower` starts, a column or two beside it.
+    bool MeetOnStaffLine(const CShortRect& upper, const CShortRect& lower) const;
+    void JoinStroke(int i, const CShortRect& box);
     void InsertStroke(int at, const CShortRect& box);
     void RemoveStroke(int at);
 

@@ -46,6 +46,7 @@ struct CopyBand {
     int skew;          // 0: a level page
     int top;
     int height;
+    friend void PrintTo(const CopyBand& c, std::ostream* os) { *os << c.name; }
 };
 
 // The levelled copy's band; an empty image when a step fails.
@@ -411,13 +412,12 @@ TEST(CorpusTurnedStemsTest, ThinSteppedStemsKeepTheirNotes) {
     }
 }
 
-// LilyPond's marks turned 2 degrees, m. 5 (d e f g, quarters, stems down):
-// f's stem steps sideways where it leaves its head and again at the staff
-// lines, and the row halfway down the stroke lies on the middle line, where
-// every column beside it is black; the step up into the head was not
-// followed, the stroke stopped short of the head and the f was lost.
-TEST(CorpusTurnedStemsTest, AStemSteppingAcrossAStaffLineKeepsItsNote) {
-    const PageRecognition result = RecognizeLevelledBand({"MarksSteppedStem", "corpus/marks-200.tif", 2.0, 31, 0, 260});
+// LilyPond's marks turned, m. 5 (d e f g, quarters, stems down): the f's
+// thin stem steps sideways at the staff lines.
+class CorpusTurnedSteppedStemTest : public ::testing::TestWithParam<CopyBand> {};
+
+TEST_P(CorpusTurnedSteppedStemTest, AStemSteppingAcrossAStaffLineKeepsItsNote) {
+    const PageRecognition result = RecognizeLevelledBand(GetParam());
     ASSERT_EQ(result.result, 1);
     ASSERT_EQ(result.stems.size(), 1u);
     ASSERT_EQ(result.barlines[0].size(), 10u);
@@ -427,6 +427,23 @@ TEST(CorpusTurnedStemsTest, AStemSteppingAcrossAStaffLineKeepsItsNote) {
             pitches.push_back(stem.notes[0].first);
     EXPECT_EQ(pitches, (std::vector<int>{134, 135, 136, 137}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CorpusTurnedSteppedStemTest,
+    testing::Values(
+        // Turned 2 degrees: the stem steps where it leaves its head and again
+        // at the staff lines, and the row halfway down the stroke lies on the
+        // middle line, where every column beside it is black; the step up
+        // into the head was not followed, the stroke stopped short of the
+        // head and the f was lost.
+        CopyBand{"MarksTurnedTwice", "corpus/marks-200.tif", 2.0, 31, 0, 260},
+        // Turned 1 degree: the stem's piece under its head ends in the top
+        // line, and the piece below starts in the same line two columns to
+        // the right, so neither column runs from the head to the stem's end;
+        // the two strokes were kept apart, the one at the head too short for
+        // a stem.
+        CopyBand{"MarksTurnedOnce", "corpus/marks-200.tif", 1.0, 62, 0, 260}),
+    [](const testing::TestParamInfo<CopyBand>& info) { return std::string(info.param.name); });
 
 // The chorale's m. 7 at 200 dpi: two flats and 6/8 after the barline on all
 // four staves. The measure's music starts after the signatures read at its
