@@ -445,6 +445,38 @@ INSTANTIATE_TEST_SUITE_P(
         CopyBand{"MarksTurnedOnce", "corpus/marks-200.tif", 1.0, 62, 0, 260}),
     [](const testing::TestParamInfo<CopyBand>& info) { return std::string(info.param.name); });
 
+// LilyPond's melodies turned, m. 10: G6 dotted eighth on its second ledger
+// line, its dot in the space above. The next chord's head stands in the dot
+// search's band beside the dot and reaches below it, so the rows dark across
+// the band ran from the dot's top down past it, and the blob search tried
+// only their middle row, under the dot: the dotted eighth was read as an
+// eighth and the sixteenth after it came early.
+class CorpusTurnedDotTest : public ::testing::TestWithParam<CopyBand> {};
+
+TEST_P(CorpusTurnedDotTest, TheDottedEighthOnALedgerLineKeepsItsDot) {
+    const PageRecognition result = RecognizeLevelledBand(GetParam());
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.stems.size(), 1u);
+    ASSERT_GE(result.barlines[0].size(), 5u);
+    // Its chords from the last barline but one: a dotted quarter, an eighth,
+    // the dotted eighth and a sixteenth (the quarter after them is not
+    // checked).
+    std::vector<std::pair<int, int>> chords;
+    const std::vector<int>& bars = result.barlines[0];
+    for (const WrittenStem& stem : result.stems[0])
+        if (!stem.notes.empty() && stem.x > bars[bars.size() - 2] && stem.x < bars.back())
+            chords.emplace_back(stem.kind, stem.dots);
+    ASSERT_GE(chords.size(), 4u);
+    chords.resize(4);
+    EXPECT_EQ(chords, (std::vector<std::pair<int, int>>{{4, 1}, {5, 0}, {5, 1}, {6, 0}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CorpusTurnedDotTest,
+    testing::Values(CopyBand{"MelodiesTurnedOnce", "corpus/melodies-200.tif", 1.0, 66, 120, 230},
+                    CopyBand{"MelodiesTurnedTwice", "corpus/melodies-200.tif", 2.0, 29, 120, 230}),
+    [](const testing::TestParamInfo<CopyBand>& info) { return std::string(info.param.name); });
+
 // The chorale's m. 7 at 200 dpi: two flats and 6/8 after the barline on all
 // four staves. The measure's music starts after the signatures read at its
 // barline; the left side of the 6 stands as tall as a stem beside the

@@ -88,6 +88,21 @@ TEST_F(DotSearchTest, ABlobNotchedFromBelowIsNoDotAndNorIsItsTop) {
     EXPECT_GT(Find(100, 480, 200, 580, 5, 14, 0, box), 0);
 }
 
+TEST_F(DotSearchTest, ADotIsFoundBesideATallerNeighbourInItsRows) {
+    // The dot near the zone's top, a neighbour's head below and beside it
+    // (taller than a dot) in the same rows and below: the rows dark across
+    // the zone reach down past the dot, and their middle row misses it.
+    m_page.FillRect(100, 450, 200, 620, false);
+    m_page.Dot(130, 490, 9);
+    m_page.FillRect(170, 487, 185, 520);
+    Ready(false);
+    CShortRect box{};
+    ASSERT_GT(Find(100, 484, 200, 580, 4, 14, 0, box), 0);
+    EXPECT_GE(box.left, 125);
+    EXPECT_LE(box.right, 135);
+    EXPECT_LE(box.bottom, 496);
+}
+
 TEST_F(DotSearchTest, RoundDotIsAcceptedAndTheRightMarginHidesIt) {
     m_page.Dot(150, 530, 11);
     Ready(false);
