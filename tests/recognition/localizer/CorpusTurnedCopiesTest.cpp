@@ -388,27 +388,31 @@ INSTANTIATE_TEST_SUITE_P(
                             3, {{3, 0}, {3, 0}}}),
     [](const testing::TestParamInfo<TurnedHalfNotesCase>& info) { return std::string(info.param.band.name); });
 
-// LilyPond's song turned 2 degrees, m. 6 and 7: the turns thin the stems
+// LilyPond's song turned 2 degrees, m. 5 to 7. The turns thin the stems
 // hanging from the notes to one column, and each steps a column or two
 // sideways near an end, away from the middle row where the stroke's
 // neighbouring columns are looked at; the stroke stopped short of its head
 // and m. 6's quarter was lost, as m. 7's first quarter was on the whole
-// page. (m. 6's half note is still lost: its stem is found whole now, its
-// hollow head is not.)
+// page. m. 5's A steps the other way: the stem's foot stands two columns
+// right of its top, the head reaches under the stem's box, and the try box
+// standing against that box cut the head's right side off. m. 6's half note
+// D: the stem is a column wider beside the hollow head, and its edge stood
+// inside the try box.
 TEST(CorpusTurnedStemsTest, ThinSteppedStemsKeepTheirNotes) {
     const PageRecognition result = RecognizeLevelledBand({"SongThinStems", "corpus/song-200.tif", 2.0, 31, 0, 260});
     ASSERT_EQ(result.result, 1);
     ASSERT_EQ(result.stems.size(), 1u);
     ASSERT_EQ(result.barlines[0].size(), 8u);
-    // Quarter notes in each measure (duration code 4).
-    const std::vector<std::pair<std::size_t, int>> quarters = {{6, 1}, {7, 3}};
-    for (const auto& [measure, expected] : quarters) {
-        int found = 0;
+    // Each measure's chords: duration code (4 a quarter, 3 a half) and step.
+    const std::vector<std::pair<std::size_t, std::vector<std::pair<int, int>>>> measures = {
+        {5, {{4, 131}, {4, 132}, {4, 133}}}, {6, {{3, 134}, {4, 133}}}, {7, {{4, 132}, {4, 131}, {4, 130}}}};
+    for (const auto& [measure, expected] : measures) {
+        std::vector<std::pair<int, int>> chords;
         for (const WrittenStem& stem : result.stems[0])
-            if (!stem.notes.empty() && stem.kind == 4 && stem.x > result.barlines[0][measure - 2] &&
+            if (stem.notes.size() == 1 && stem.x > result.barlines[0][measure - 2] &&
                 stem.x < result.barlines[0][measure - 1])
-                ++found;
-        EXPECT_EQ(found, expected) << "m. " << measure;
+                chords.emplace_back(stem.kind, stem.notes[0].first);
+        EXPECT_EQ(chords, expected) << "m. " << measure;
     }
 }
 
