@@ -20,6 +20,11 @@ namespace {
 
 int Spacing(const PageStaveEntry* stave) { return stave ? stave->m_nSpacing : 0; }
 
+// The rows a staff line is black in a column: a line's share of a plain
+// staff column, and a row more where a page turned level thickens it.
+int LineRows(const PageStaveEntry* stave) { return stave ? stave->m_nPlainColumnBlack / 5 + 1 : 0; }
+int PlainLineRows(const PageStaveEntry* stave) { return stave ? stave->m_nPlainColumnBlack / 5 : 0; }
+
 bool RightOf(const CShortRect& e, const CShortRect& b) {
     return e.left > b.left || (e.left == b.left && e.top > b.top);
 }
@@ -175,11 +180,16 @@ bool CZoneScanner::ExtendStroke(CShortRect& box) {
     int bottom = first.bottom;
     std::array<bool, 2> stepped{};  // the two columns right of the left edge, white at the middle row
     // A staff line through the middle row blackens every column there; a
-    // column black only for a line's width is white for the step.
-    const int line = m_pCurStave ? m_pCurStave->m_nPlainColumnBlack / 5 : 0;
+    // column black only for a line's width is white for the step (a row
+    // more where the staff's line runs through it: a page turned level
+    // thickens its lines).
+    const auto lineOnly = [&](int x, const Segment& s) {
+        const int rows = s.bottom - s.top;
+        return rows <= PlainLineRows(m_pCurStave) || (rows <= LineRows(m_pCurStave) && StaffLineIn(x, s.top, s.bottom));
+    };
     for (int k = 0; k <= m_nExtraColumns; ++k) {
         const Segment s = FindBlackSegment(box.left + k, (top + bottom) / 2);
-        if (s.gap || (k > 0 && s.bottom - s.top <= line)) {
+        if (s.gap || (k > 0 && lineOnly(box.left + k, s))) {
             if (k == 1 || k == 2) stepped[static_cast<std::size_t>(k - 1)] = true;
             continue;
         }
@@ -336,12 +346,17 @@ int CZoneScanner::AddStroke(const CShortRect& box) {
 bool CZoneScanner::MeetOnStaffLine(const CShortRect& upper, const CShortRect& lower) const {
     if (!m_pCurStave || lower.left > upper.right + 2 || upper.left > lower.right + 2) return false;
     if (upper.top >= lower.top || upper.bottom >= lower.bottom || lower.top > upper.bottom) return false;
-    if (upper.bottom - lower.top > m_pCurStave->m_nPlainColumnBlack / 5 + 1) return false;
+    if (upper.bottom - lower.top > LineRows(m_pCurStave)) return false;
+    return StaffLineIn((upper.left + lower.right) / 2, lower.top - 1, upper.bottom + 1);
+}
+
+bool CZoneScanner::StaffLineIn(int x, int top, int bottom) const {
+    if (!m_pCurStave) return false;
     StaveSample lines;
-    lines.m_nX = (upper.left + lower.right) / 2;
+    lines.m_nX = x;
     StaveLinesAtX(lines, *m_pCurStave);
     for (const int y : lines.m_aY)
-        if (y >= lower.top - 1 && y <= upper.bottom) return true;
+        if (y >= top && y < bottom) return true;
     return false;
 }
 

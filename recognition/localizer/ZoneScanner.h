@@ -80,6 +80,8 @@ private:
     // True when `upper` ends on a staff line where `lower` starts, a column or two beside it.
     bool MeetOnStaffLine(const CShortRect& upper, const CShortRect& lower) const;
     void JoinStroke(int i, const CShortRect& box);
+    // True when a line of the current staff lies in the rows [top, bottom) at x.
+    bool StaffLineIn(int x, int top, int bottom) const;
     void InsertStroke(int at, const CShortRect& box);
     void RemoveStroke(int at);
 

@@ -416,38 +416,53 @@ TEST(CorpusTurnedStemsTest, ThinSteppedStemsKeepTheirNotes) {
     }
 }
 
-// LilyPond's marks turned, m. 5 (d e f g, quarters, stems down): the f's
-// thin stem steps sideways at the staff lines.
-class CorpusTurnedSteppedStemTest : public ::testing::TestWithParam<CopyBand> {};
+struct SteppedStemCase {
+    CopyBand band;             // one system of a page with a staff alone
+    std::size_t measure;       // counted from the system's first barline's left
+    std::vector<int> pitches;  // the steps of its quarter notes, left to right
+    friend void PrintTo(const SteppedStemCase& c, std::ostream* os) { *os << c.band.name; }
+};
+
+class CorpusTurnedSteppedStemTest : public ::testing::TestWithParam<SteppedStemCase> {};
 
 TEST_P(CorpusTurnedSteppedStemTest, AStemSteppingAcrossAStaffLineKeepsItsNote) {
-    const PageRecognition result = RecognizeLevelledBand(GetParam());
+    const SteppedStemCase& c = GetParam();
+    const PageRecognition result = RecognizeLevelledBand(c.band);
     ASSERT_EQ(result.result, 1);
     ASSERT_EQ(result.stems.size(), 1u);
-    ASSERT_EQ(result.barlines[0].size(), 10u);
+    const std::vector<int>& bars = result.barlines[0];
+    ASSERT_GE(bars.size(), c.measure);
     std::vector<int> pitches;
     for (const WrittenStem& stem : result.stems[0])
-        if (stem.x > result.barlines[0][3] && stem.x < result.barlines[0][4] && stem.kind == 4 && stem.notes.size() == 1)
+        if (stem.x > bars[c.measure - 2] && stem.x < bars[c.measure - 1] && stem.kind == 4 && stem.notes.size() == 1)
             pitches.push_back(stem.notes[0].first);
-    EXPECT_EQ(pitches, (std::vector<int>{134, 135, 136, 137}));
+    EXPECT_EQ(pitches, c.pitches);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Copies, CorpusTurnedSteppedStemTest,
     testing::Values(
-        // Turned 2 degrees: the stem steps where it leaves its head and again
-        // at the staff lines, and the row halfway down the stroke lies on the
-        // middle line, where every column beside it is black; the step up
-        // into the head was not followed, the stroke stopped short of the
-        // head and the f was lost.
-        CopyBand{"MarksTurnedTwice", "corpus/marks-200.tif", 2.0, 31, 0, 260},
-        // Turned 1 degree: the stem's piece under its head ends in the top
+        // LilyPond's marks turned 2 degrees, m. 5 (d e f g, stems down): the
+        // f's stem steps where it leaves its head and again at the staff
+        // lines, and the row halfway down the stroke lies on the middle
+        // line, where every column beside it is black; the step up into the
+        // head was not followed, the stroke stopped short of the head and
+        // the f was lost.
+        SteppedStemCase{{"MarksTurnedTwice", "corpus/marks-200.tif", 2.0, 31, 0, 260}, 5, {134, 135, 136, 137}},
+        // Turned 1 degree: the f's stem piece under its head ends in the top
         // line, and the piece below starts in the same line two columns to
         // the right, so neither column runs from the head to the stem's end;
         // the two strokes were kept apart, the one at the head too short for
         // a stem.
-        CopyBand{"MarksTurnedOnce", "corpus/marks-200.tif", 1.0, 62, 0, 260}),
-    [](const testing::TestParamInfo<CopyBand>& info) { return std::string(info.param.name); });
+        SteppedStemCase{{"MarksTurnedOnce", "corpus/marks-200.tif", 1.0, 62, 0, 260}, 5, {134, 135, 136, 137}},
+        // LilyPond's melodies turned 2 degrees, m. 3 (f e d c): the d's stem
+        // steps a column left at the line under its head, and the column it
+        // left, which runs up into the head, crosses the middle row only in
+        // a line the turns thickened to a row more than a plain line's; it
+        // was taken for the stroke's own width, not followed, and the stroke
+        // stopped under the head.
+        SteppedStemCase{{"MelodiesTurnedTwice", "corpus/melodies-200.tif", 2.0, 29, 0, 180}, 3, {136, 135, 134, 133}}),
+    [](const testing::TestParamInfo<SteppedStemCase>& info) { return std::string(info.param.band.name); });
 
 // LilyPond's melodies turned, m. 10: G6 dotted eighth on its second ledger
 // line, its dot in the space above. The next chord's head stands in the dot
