@@ -233,7 +233,7 @@ int FindCandidateInRow(const AnalysisPage& runs, const CShortRect& zone, int y, 
 }  // namespace
 
 int FindCompactBlob(const AnalysisPage& runs, const CShortRect& zone, std::span<std::int16_t> rows,
-                    std::span<std::int16_t> edges, int n, int maxSize, int b, CShortRect& box) {
+                    std::span<std::int16_t> edges, int n, int maxSize, int b, CShortRect& box, bool bandEnds) {
     if (n < 1 || zone.right <= zone.left || zone.bottom <= zone.top) return 0;
     const int zoneH = zone.bottom - zone.top;
     if (static_cast<int>(rows.size()) < zoneH) return 0;
@@ -250,12 +250,11 @@ int FindCompactBlob(const AnalysisPage& runs, const CShortRect& zone, std::span<
         const int ys = zone.top + y, ye = zone.top + end;
         y = end;
         if (ye - ys < n) continue;
-        // The band's middle row; in a band taller than a blob, which a
-        // neighbour's head or a line beside the blob can make, the blob may
-        // miss that row: the middles of a blob's height at both ends follow.
+        // The band's middle row; with bandEnds, in a band taller than a
+        // blob the middles of a blob's height at both ends follow.
         const int ym = ys + (ye - ys) / 2;
         const int candidates[] = {ym, ys + maxSize / 2, ye - 1 - maxSize / 2};
-        const int tried = ye - ys > maxSize ? 3 : 1;
+        const int tried = bandEnds && ye - ys > maxSize ? 3 : 1;
         for (int k = 0; k < tried; ++k)
             if (const int found = FindCandidateInRow(runs, zone, candidates[k], edges, n, maxSize, b, box)) return found;
     }

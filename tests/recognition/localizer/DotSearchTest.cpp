@@ -16,11 +16,12 @@ namespace {
 
 class DotSearchTest : public StemFixture {
 protected:
-    int Find(int left, int top, int right, int bottom, int n, int maxSize, int b, CShortRect& box) {
+    int Find(int left, int top, int right, int bottom, int n, int maxSize, int b, CShortRect& box,
+             bool bandEnds = false) {
         CShortRect zone{};
         zone.Set(left, top, right, bottom);
         std::vector<std::int16_t> rows(4000), edges(4000);
-        return FindCompactBlob(Runs(), zone, rows, edges, n, maxSize, b, box);
+        return FindCompactBlob(Runs(), zone, rows, edges, n, maxSize, b, box, bandEnds);
     }
 
     // A stem-down chord of filled heads left of the stem at x 400, steps
@@ -91,13 +92,15 @@ TEST_F(DotSearchTest, ABlobNotchedFromBelowIsNoDotAndNorIsItsTop) {
 TEST_F(DotSearchTest, ADotIsFoundBesideATallerNeighbourInItsRows) {
     // The dot near the zone's top, a neighbour's head below and beside it
     // (taller than a dot) in the same rows and below: the rows dark across
-    // the zone reach down past the dot, and their middle row misses it.
+    // the zone reach down past the dot, and their middle row misses it; the
+    // band's ends find it.
     m_page.FillRect(100, 450, 200, 620, false);
     m_page.Dot(130, 490, 9);
     m_page.FillRect(170, 487, 185, 520);
     Ready(false);
     CShortRect box{};
-    ASSERT_GT(Find(100, 484, 200, 580, 4, 14, 0, box), 0);
+    EXPECT_EQ(Find(100, 484, 200, 580, 4, 14, 0, box), 0);  // the middle row alone
+    ASSERT_GT(Find(100, 484, 200, 580, 4, 14, 0, box, true), 0);
     EXPECT_GE(box.left, 125);
     EXPECT_LE(box.right, 135);
     EXPECT_LE(box.bottom, 496);
