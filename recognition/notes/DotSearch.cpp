@@ -61,10 +61,11 @@ int Grow(const AnalysisPage& runs, int xc, int ym, int dy, int limit, int n, int
 // From `from` toward `to`: past the white rows at xc, then past the rows
 // whose run at xc is wider than M. `skippedWhite` tells whether any white
 // row was passed.
-int Trim(const AnalysisPage& runs, int xc, int from, int to, int maxSize, bool& skippedWhite) {
+int Trim(const AnalysisPage& runs, int xc, int from, int to, int maxSize, bool& skippedWhite, int& skippedWide) {
     const int dy = to >= from ? 1 : -1;
     int y = from;
     skippedWhite = false;
+    skippedWide = 0;
     while (y != to && RowRunAt(runs, xc, y).white) {
         y += dy;
         skippedWhite = true;
@@ -73,6 +74,7 @@ int Trim(const AnalysisPage& runs, int xc, int from, int to, int maxSize, bool& 
         const PixelRun run = RowRunAt(runs, xc, y);
         if (run.white || run.Length() <= maxSize) break;
         y += dy;
+        ++skippedWide;
     }
     return y;
 }
@@ -148,8 +150,12 @@ int TestCandidate(const AnalysisPage& runs, const CShortRect& zone, int xc, int 
     const int bottom0 =
         Grow(runs, xc, ym, 1, std::min(zone.bottom + zoneH, page_units::PageH(runs.rowRuns)), n, maxSize);
     bool whiteTop = false, whiteBottom = false;
-    const int t1 = Trim(runs, xc, t0, bottom0, maxSize, whiteTop);
-    const int b1 = Trim(runs, xc, bottom0, t1, maxSize, whiteBottom);
+    int wideTop = 0, wideBottom = 0;
+    const int t1 = Trim(runs, xc, t0, bottom0, maxSize, whiteTop, wideTop);
+    const int b1 = Trim(runs, xc, bottom0, t1, maxSize, whiteBottom, wideBottom);
+    // Wide rows trimmed off an end for longer than a line's rows: the
+    // candidate is the narrow end of a larger shape (a neighbour's head).
+    if (std::max(wideTop, wideBottom) > maxSize / 2) return 0;
     const int h = b1 - t1 + 1;
     if (h < n) return 0;
     const int outerTop = whiteTop ? t0 : t1;

@@ -496,6 +496,26 @@ INSTANTIATE_TEST_SUITE_P(
                     CopyBand{"MelodiesTurnedTwice", "corpus/melodies-200.tif", 2.0, 29, 120, 230}),
     [](const testing::TestParamInfo<CopyBand>& info) { return std::string(info.param.name); });
 
+// Melodies turned 2 degrees, m. 6: thirty-seconds a head apart. The dot
+// search right of a head reached the top of the next head, whose narrow
+// rows stood on rows too wide for a dot; those were trimmed off as if they
+// were a staff line, and two of the notes were read dotted.
+TEST(CorpusTurnedFalseDotTest, NoDotFromTheTopOfTheNextHead) {
+    const PageRecognition result =
+        RecognizeLevelledBand({"MelodiesThirtySeconds", "corpus/melodies-200.tif", 2.0, 29, 120, 230});
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.stems.size(), 1u);
+    ASSERT_FALSE(result.barlines[0].empty());
+    int chords = 0, dotted = 0;
+    for (const WrittenStem& stem : result.stems[0]) {
+        if (stem.notes.empty() || stem.x > result.barlines[0][0]) continue;
+        ++chords;
+        dotted += stem.dots > 0 ? 1 : 0;
+    }
+    EXPECT_GE(chords, 30);
+    EXPECT_EQ(dotted, 0);
+}
+
 // The chorale's m. 7 at 200 dpi: two flats and 6/8 after the barline on all
 // four staves. The measure's music starts after the signatures read at its
 // barline; the left side of the 6 stands as tall as a stem beside the

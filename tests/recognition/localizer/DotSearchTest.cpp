@@ -106,6 +106,22 @@ TEST_F(DotSearchTest, ADotIsFoundBesideATallerNeighbourInItsRows) {
     EXPECT_LE(box.bottom, 496);
 }
 
+TEST_F(DotSearchTest, TheNarrowTopOfALargerShapeIsNoDot) {
+    // Three narrow rows on a block wider than a dot and taller than a line
+    // (a neighbouring head's top): the block's rows are no part of a dot,
+    // and the narrow rows left are that head's, not a dot.
+    m_page.FillRect(100, 450, 200, 620, false);
+    m_page.FillRect(130, 500, 134, 503);
+    m_page.FillRect(124, 503, 140, 515);
+    Ready(false);
+    CShortRect box{};
+    EXPECT_EQ(Find(100, 484, 200, 580, 3, 11, 0, box), 0);
+    // On a line's rows the same top stands free of it: a dot on its line.
+    m_page.FillRect(124, 506, 140, 515, false);
+    Ready(false);
+    EXPECT_GT(Find(100, 484, 200, 580, 3, 11, 0, box), 0);
+}
+
 TEST_F(DotSearchTest, RoundDotIsAcceptedAndTheRightMarginHidesIt) {
     m_page.Dot(150, 530, 11);
     Ready(false);
