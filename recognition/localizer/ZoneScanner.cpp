@@ -210,6 +210,16 @@ bool CZoneScanner::ExtendStroke(CShortRect& box) {
         top = newTop;
         bottom = newBottom;
     }
+    // Beams across the stroke's middle row blacken the columns beside it
+    // there, and a step near the top end is missed: a column white just
+    // under the top end's line rows is followed up from the top.
+    for (int k = 1; k <= 2; ++k) {
+        const int inside = top + LineRows(m_pCurStave) + 1;
+        if (stepped[static_cast<std::size_t>(k - 1)] || inside >= bottom) continue;
+        if (!FindBlackSegment(box.left + k, inside).gap) continue;
+        const Segment above = FindBlackSegment(box.left + k, top);
+        if (!above.gap && above.top >= top - reach) top = std::min(top, above.top);
+    }
     box.top = static_cast<std::int16_t>(top);
     box.bottom = static_cast<std::int16_t>(bottom);
     return bottom - top > Spacing(m_pCurStave);

@@ -149,7 +149,7 @@ const RecordedPage kRecordedPages[] = {
     {"abc/wedding", "scan", 92.7, 92.7},
     {"abc/slide", "scan", 84.3, 87.0},
     {"melodies", "turned 1", 98.9, 100.0},
-    {"melodies", "turned 2", 89.4, 92.3},
+    {"melodies", "turned 2", 96.8, 98.9},
     {"piano", "turned 1", 81.0, 85.2},
     {"piano", "turned 2", 82.0, 93.1},
     {"quartet", "turned 1", 96.8, 97.8},

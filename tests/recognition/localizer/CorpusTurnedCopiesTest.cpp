@@ -291,9 +291,11 @@ INSTANTIATE_TEST_SUITE_P(
 // fill the gap between the outer two beams, which are found touching, and
 // the third stands a beam's gap further than their pitch of one thickness
 // foretold; the stem counted two beams and the group started a sixteenth.
+// (The band ends above the next system's highest notes: a stem of theirs
+// cut at the band's foot was read as a chord of this staff.)
 TEST(CorpusTurnedBeamsTwiceTest, EachPackedGroupStartsWithAThirtySecond) {
     const PageRecognition result =
-        RecognizeLevelledBand({"MelodiesTurnedTwice", "corpus/melodies-200.tif", 2.0, 29, 180, 200});
+        RecognizeLevelledBand({"MelodiesTurnedTwice", "corpus/melodies-200.tif", 2.0, 29, 180, 190});
     ASSERT_EQ(result.result, 1);
     ASSERT_EQ(result.stems.size(), 1u);
     ASSERT_FALSE(result.barlines[0].empty());
@@ -496,23 +498,32 @@ INSTANTIATE_TEST_SUITE_P(
                     CopyBand{"MelodiesTurnedTwice", "corpus/melodies-200.tif", 2.0, 29, 120, 230}),
     [](const testing::TestParamInfo<CopyBand>& info) { return std::string(info.param.name); });
 
-// Melodies turned 2 degrees, m. 6: thirty-seconds a head apart. The dot
-// search right of a head reached the top of the next head, whose narrow
-// rows stood on rows too wide for a dot; those were trimmed off as if they
-// were a staff line, and two of the notes were read dotted.
-TEST(CorpusTurnedFalseDotTest, NoDotFromTheTopOfTheNextHead) {
+// Melodies turned 2 degrees, m. 6: thirty-seconds a head apart, beamed.
+// The dot search right of a head reached the top of the next head, whose
+// narrow rows stood on rows too wide for a dot; those were trimmed off as
+// if they were a staff line, and two of the notes were read dotted. And
+// the C5 after the group's lowest note lost its stem: it steps two columns
+// right at the line under its head, into the head, and the stroke's middle
+// row lies in the beams, where the columns beside it are black, so the
+// step was not followed up and the stroke stopped under the head.
+TEST(CorpusTurnedThirtySecondsTest, EveryNoteOfTheMeasureIsReadUndotted) {
     const PageRecognition result =
         RecognizeLevelledBand({"MelodiesThirtySeconds", "corpus/melodies-200.tif", 2.0, 29, 120, 230});
     ASSERT_EQ(result.result, 1);
     ASSERT_EQ(result.stems.size(), 1u);
     ASSERT_FALSE(result.barlines[0].empty());
-    int chords = 0, dotted = 0;
+    std::vector<int> pitches;
+    int dotted = 0;
     for (const WrittenStem& stem : result.stems[0]) {
-        if (stem.notes.empty() || stem.x > result.barlines[0][0]) continue;
-        ++chords;
+        if (stem.notes.size() != 1 || stem.x > result.barlines[0][0]) continue;
+        EXPECT_EQ(stem.kind, 7) << "at x " << stem.x;
+        pitches.push_back(stem.notes[0].first);
         dotted += stem.dots > 0 ? 1 : 0;
     }
-    EXPECT_GE(chords, 30);
+    // Down the scale and up again, twice.
+    const std::vector<int> expected = {140, 139, 138, 137, 136, 135, 134, 133, 132, 133, 134, 135, 136, 137, 138, 139,
+                                       140, 139, 138, 137, 136, 135, 134, 133, 132, 133, 134, 135, 136, 137, 138, 139};
+    EXPECT_EQ(pitches, expected);
     EXPECT_EQ(dotted, 0);
 }
 
