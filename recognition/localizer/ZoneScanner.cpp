@@ -356,7 +356,7 @@ int CZoneScanner::AddStroke(const CShortRect& box) {
 bool CZoneScanner::MeetOnStaffLine(const CShortRect& upper, const CShortRect& lower) const {
     if (!m_pCurStave || lower.left > upper.right + 2 || upper.left > lower.right + 2) return false;
     if (upper.top >= lower.top || upper.bottom >= lower.bottom || lower.top > upper.bottom) return false;
-    if (upper.bottom - lower.top > LineRows(m_pCurStave)) return false;
+    if (upper.bottom - lower.top > LineRows(m_pCurStave) + 1) return false;
     return StaffLineIn((upper.left + lower.right) / 2, lower.top - 1, upper.bottom + 1);
 }
 
@@ -387,9 +387,10 @@ void CZoneScanner::JoinStroke(int i, const CShortRect& box) {
 
 bool CZoneScanner::MergeStroke(int i, const CShortRect& box) {
     CShortRect& e = m_strokes[static_cast<std::size_t>(i)];
-    // A thin stem of a turned page can step a column or two sideways where
-    // it crosses a staff line: its two pieces meet end to end in the line's
-    // rows, side by side, and are one stroke.
+    // A thin stem of a turned page can break where it crosses a staff line,
+    // in its columns or a column or two sideways: its two pieces meet end to
+    // end in the line's rows (a row past them, which the turns thicken), and
+    // are one stroke.
     if (MeetOnStaffLine(e, box) || MeetOnStaffLine(box, e)) {
         JoinStroke(i, box);
         return true;

@@ -419,9 +419,9 @@ TEST(CorpusTurnedStemsTest, ThinSteppedStemsKeepTheirNotes) {
 }
 
 struct SteppedStemCase {
-    CopyBand band;             // one system of a page with a staff alone
-    std::size_t measure;       // counted from the system's first barline's left
-    std::vector<int> pitches;  // the steps of its quarter notes, left to right
+    CopyBand band;        // one system of a page with a staff alone
+    std::size_t measure;  // counted from the system's first barline's left
+    std::vector<std::pair<int, int>> chords;  // its chords left to right: duration code and step
     friend void PrintTo(const SteppedStemCase& c, std::ostream* os) { *os << c.band.name; }
 };
 
@@ -434,11 +434,11 @@ TEST_P(CorpusTurnedSteppedStemTest, AStemSteppingAcrossAStaffLineKeepsItsNote) {
     ASSERT_EQ(result.stems.size(), 1u);
     const std::vector<int>& bars = result.barlines[0];
     ASSERT_GE(bars.size(), c.measure);
-    std::vector<int> pitches;
+    std::vector<std::pair<int, int>> chords;
     for (const WrittenStem& stem : result.stems[0])
-        if (stem.x > bars[c.measure - 2] && stem.x < bars[c.measure - 1] && stem.kind == 4 && stem.notes.size() == 1)
-            pitches.push_back(stem.notes[0].first);
-    EXPECT_EQ(pitches, c.pitches);
+        if (stem.x > bars[c.measure - 2] && stem.x < bars[c.measure - 1] && stem.notes.size() == 1)
+            chords.emplace_back(stem.kind, stem.notes[0].first);
+    EXPECT_EQ(chords, c.chords);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -450,20 +450,29 @@ INSTANTIATE_TEST_SUITE_P(
         // line, where every column beside it is black; the step up into the
         // head was not followed, the stroke stopped short of the head and
         // the f was lost.
-        SteppedStemCase{{"MarksTurnedTwice", "corpus/marks-200.tif", 2.0, 31, 0, 260}, 5, {134, 135, 136, 137}},
+        SteppedStemCase{{"MarksTurnedTwice", "corpus/marks-200.tif", 2.0, 31, 0, 260}, 5, {{4, 134}, {4, 135}, {4, 136}, {4, 137}}},
         // Turned 1 degree: the f's stem piece under its head ends in the top
         // line, and the piece below starts in the same line two columns to
         // the right, so neither column runs from the head to the stem's end;
         // the two strokes were kept apart, the one at the head too short for
         // a stem.
-        SteppedStemCase{{"MarksTurnedOnce", "corpus/marks-200.tif", 1.0, 62, 0, 260}, 5, {134, 135, 136, 137}},
+        SteppedStemCase{{"MarksTurnedOnce", "corpus/marks-200.tif", 1.0, 62, 0, 260}, 5, {{4, 134}, {4, 135}, {4, 136}, {4, 137}}},
         // LilyPond's melodies turned 2 degrees, m. 3 (f e d c): the d's stem
         // steps a column left at the line under its head, and the column it
         // left, which runs up into the head, crosses the middle row only in
         // a line the turns thickened to a row more than a plain line's; it
         // was taken for the stroke's own width, not followed, and the stroke
         // stopped under the head.
-        SteppedStemCase{{"MelodiesTurnedTwice", "corpus/melodies-200.tif", 2.0, 29, 0, 180}, 3, {136, 135, 134, 133}}),
+        SteppedStemCase{{"MelodiesTurnedTwice", "corpus/melodies-200.tif", 2.0, 29, 0, 180}, 3,
+                        {{4, 136}, {4, 135}, {4, 134}, {4, 133}}},
+        // Marks turned 1 degree, m. 6 (a half note, then a g f e eighths
+        // beamed below): the g's stem breaks at the line under its head, the
+        // piece with the head ending a row under the line's rows, which the
+        // turns thicken, the piece down to the beam starting in them; the
+        // head's piece alone read as a quarter note, and the notes after it
+        // came an eighth late.
+        SteppedStemCase{{"MarksBeamedTurnedOnce", "corpus/marks-200.tif", 1.0, 62, 0, 260}, 6,
+                        {{3, 138}, {5, 138}, {5, 137}, {5, 136}, {5, 135}}}),
     [](const testing::TestParamInfo<SteppedStemCase>& info) { return std::string(info.param.band.name); });
 
 // LilyPond's melodies turned, m. 10: G6 dotted eighth on its second ledger
