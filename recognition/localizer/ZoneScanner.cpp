@@ -20,6 +20,11 @@ namespace {
 
 int Spacing(const PageStaveEntry* stave) { return stave ? stave->m_nSpacing : 0; }
 
+// The rows a staff line is black in a column: a line's share of a plain
+// staff column, and a row more where a page turned level thickens it.
+int LineRows(const PageStaveEntry* stave) { return stave ? stave->m_nPlainColumnBlack / 5 + 1 : 0; }
+int PlainLineRows(const PageStaveEntry* stave) { return stave ? stave->m_nPlainColumnBlack / 5 : 0; }
+
 bool RightOf(const CShortRect& e, const CShortRect& b) {
     return e.left > b.left || (e.left == b.left && e.top > b.top);
 }
@@ -196,12 +201,17 @@ bool CZoneScanner::ExtendStroke(CShortRect& box) {
     std::array<bool, 4> stepped{};
     const auto stepIndex = [](int k) { return static_cast<std::size_t>(k > 0 ? k - 1 : 1 - k); };
     // A staff line through the middle row blackens every column there; a
-    // column black only for a line's width is white for the step.
-    const int line = m_pCurStave ? m_pCurStave->m_nPlainColumnBlack / 5 : 0;
-    const auto whiteForStep = [&](const Segment& s) { return s.gap || s.bottom - s.top <= line; };
+    // column black only for a line's width is white for the step (a row
+    // more where the staff's line runs through it: a page turned level
+    // thickens its lines).
+    const auto whiteForStep = [&](int x, const Segment& s) {
+        const int rows = s.bottom - s.top;
+        return s.gap || rows <= PlainLineRows(m_pCurStave) ||
+               (rows <= LineRows(m_pCurStave) && StaffLineIn(x, s.top, s.bottom));
+    };
     for (int k = 0; k <= m_nExtraColumns; ++k) {
         const Segment s = FindBlackSegment(box.left + k, (top + bottom) / 2);
-        if (s.gap || (k > 0 && whiteForStep(s))) {
+        if (s.gap || (k > 0 && whiteForStep(box.left + k, s))) {
             if (k == 1 || k == 2) stepped[stepIndex(k)] = true;
             continue;
         }
@@ -209,7 +219,7 @@ bool CZoneScanner::ExtendStroke(CShortRect& box) {
         bottom = std::max(bottom, s.bottom);
     }
     for (int k = -1; k >= -2; --k)
-        stepped[stepIndex(k)] = whiteForStep(FindBlackSegment(box.left + k, (top + bottom) / 2));
+        stepped[stepIndex(k)] = whiteForStep(box.left + k, FindBlackSegment(box.left + k, (top + bottom) / 2));
     // A stroke thinned to one column on a turned page steps a column or two
     // sideways near an end, to either side, and the middle row misses the
     // step: a column beside the stroke that is white there is followed from
@@ -366,22 +376,58 @@ int CZoneScanner::AddStroke(const CShortRect& box) {
     return 1;
 }
 
+bool CZoneScanner::MeetOnStaffLine(const CShortRect& upper, const CShortRect& lower) const {
+    if (!m_pCurStave || lower.left > upper.right + 2 || upper.left > lower.right + 2) return false;
+    if (upper.top >= lower.top || upper.bottom >= lower.bottom || lower.top > upper.bottom) return false;
+    if (upper.bottom - lower.top > LineRows(m_pCurStave) + 1) return false;
+    // The upper piece runs on into the line: a mark standing clear of the
+    // line over a stem (a bowing over the head) is no piece of it.
+    bool runsIn = false;
+    for (int x = upper.left; x <= upper.right && !runsIn; ++x)
+        runsIn = IsBlack(x, lower.top - 1) && IsBlack(x, lower.top - 2);
+    if (!runsIn) return false;
+    return StaffLineIn((upper.left + lower.right) / 2, lower.top - 1, upper.bottom + 1);
+}
+
+bool CZoneScanner::StaffLineIn(int x, int top, int bottom) const {
+    if (!m_pCurStave) return false;
+    StaveSample lines;
+    lines.m_nX = x;
+    StaveLinesAtX(lines, *m_pCurStave);
+    for (const int y : lines.m_aY)
+        if (y >= top && y < bottom) return true;
+    return false;
+}
+
+void CZoneScanner::JoinStroke(int i, const CShortRect& box) {
+    CShortRect& e = m_strokes[static_cast<std::size_t>(i)];
+    CShortRect joined{};
+    joined.Set(std::min(e.left, box.left), std::min(e.top, box.top), std::max(e.right, box.right),
+               std::max(e.bottom, box.bottom));
+    if (joined.left == e.left) {
+        e = joined;
+        return;
+    }
+    RemoveStroke(i);
+    int at = 0;
+    while (at < m_nStrokes && RightOf(m_strokes[static_cast<std::size_t>(at)], joined)) ++at;
+    InsertStroke(at, joined);
+}
+
 bool CZoneScanner::MergeStroke(int i, const CShortRect& box) {
     CShortRect& e = m_strokes[static_cast<std::size_t>(i)];
+    // A thin stem of a turned page can break where it crosses a staff line,
+    // in its columns or a column or two sideways: its two pieces meet end to
+    // end in the line's rows (a row past them, which the turns thicken), and
+    // are one stroke.
+    if (MeetOnStaffLine(e, box) || MeetOnStaffLine(box, e)) {
+        JoinStroke(i, box);
+        return true;
+    }
     if (e.left > box.right || box.left > e.right || e.top > box.bottom || box.top > e.bottom) return false;
     const double h = std::max({e.bottom - e.top, box.bottom - box.top, 1});
     if (std::abs(e.bottom - box.bottom) / h < 0.2 && std::abs(e.top - box.top) / h < 0.2) {
-        CShortRect joined{};
-        joined.Set(std::min(e.left, box.left), std::min(e.top, box.top), std::max(e.right, box.right),
-                   std::max(e.bottom, box.bottom));
-        if (joined.left == e.left) {
-            e = joined;
-            return true;
-        }
-        RemoveStroke(i);
-        int at = 0;
-        while (at < m_nStrokes && RightOf(m_strokes[static_cast<std::size_t>(at)], joined)) ++at;
-        InsertStroke(at, joined);
+        JoinStroke(i, box);
         return true;
     }
     if (std::abs(e.left - box.left) < 2 && std::abs(e.right - box.right) < 2) {

@@ -82,6 +82,12 @@ private:
     bool IsSymbolRow(int x, int y) const;
     int RisingColumn(int i) const;
     bool MergeStroke(int i, const CShortRect& box);
+    // True when `upper` ends on a staff line (or a row past it) where `lower`
+    // starts, in its columns or a column or two beside them.
+    bool MeetOnStaffLine(const CShortRect& upper, const CShortRect& lower) const;
+    void JoinStroke(int i, const CShortRect& box);
+    // True when a line of the current staff lies in the rows [top, bottom) at x.
+    bool StaffLineIn(int x, int top, int bottom) const;
     void InsertStroke(int at, const CShortRect& box);
     void RemoveStroke(int at);
 

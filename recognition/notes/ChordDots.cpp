@@ -73,7 +73,7 @@ void CLocStem::FindDots(CStaveParams& params) {
             for (; count < 3; ++count) {
                 CShortRect band{}, found{};
                 band.Set(left, top, left + width, bottom);
-                if (FindCompactBlob(params.PageRuns(), band, rows, edges, f, maxSize, f, found) == 0) break;
+                if (FindCompactBlob(params.PageRuns(), band, rows, edges, f, maxSize, f, found, true) == 0) break;
                 RECT r{};
                 found.ToRect(&r);
                 if (!StandsFreeOfStrokes(params.PageRuns(), r, maxSize)) break;

@@ -223,10 +223,30 @@ int TestCandidate(const AnalysisPage& runs, const CShortRect& zone, int xc, int 
     return end + 1;
 }
 
+// The first candidate along row y of the zone that passes the test; 0 without.
+int FindCandidateInRow(const AnalysisPage& runs, const CShortRect& zone, int y, std::span<std::int16_t> edges, int n,
+                       int maxSize, int b, CShortRect& box) {
+    int lastStart = -1;
+    for (int x = zone.left + n - 1; x < zone.right - n;) {
+        const PixelRun run = RowRunAt(runs, x, y);
+        const int start = std::max(run.start, static_cast<int>(zone.left));
+        if (run.white || start == lastStart) {
+            x += n;
+            continue;
+        }
+        lastStart = start;
+        const int xc = (start + std::min(run.end, static_cast<int>(zone.right))) / 2;
+        int reached = x - 1;
+        if (const int found = TestCandidate(runs, zone, xc, y, edges, n, maxSize, b, box, reached)) return found;
+        x = (reached > x ? reached : x) + n;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int FindCompactBlob(const AnalysisPage& runs, const CShortRect& zone, std::span<std::int16_t> rows,
-                    std::span<std::int16_t> edges, int n, int maxSize, int b, CShortRect& box) {
+                    std::span<std::int16_t> edges, int n, int maxSize, int b, CShortRect& box, bool bandEnds) {
     if (n < 1 || zone.right <= zone.left || zone.bottom <= zone.top) return 0;
     const int zoneH = zone.bottom - zone.top;
     if (static_cast<int>(rows.size()) < zoneH) return 0;
@@ -243,21 +263,13 @@ int FindCompactBlob(const AnalysisPage& runs, const CShortRect& zone, std::span<
         const int ys = zone.top + y, ye = zone.top + end;
         y = end;
         if (ye - ys < n) continue;
+        // The band's middle row; with bandEnds, in a band taller than a
+        // blob the middles of a blob's height at both ends follow.
         const int ym = ys + (ye - ys) / 2;
-        int lastStart = -1;
-        for (int x = zone.left + n - 1; x < zone.right - n;) {
-            const PixelRun run = RowRunAt(runs, x, ym);
-            const int start = std::max(run.start, static_cast<int>(zone.left));
-            if (run.white || start == lastStart) {
-                x += n;
-                continue;
-            }
-            lastStart = start;
-            const int xc = (start + std::min(run.end, static_cast<int>(zone.right))) / 2;
-            int reached = x - 1;
-            if (const int found = TestCandidate(runs, zone, xc, ym, edges, n, maxSize, b, box, reached)) return found;
-            x = (reached > x ? reached : x) + n;
-        }
+        const int candidates[] = {ym, ys + maxSize / 2, ye - 1 - maxSize / 2};
+        const int tried = bandEnds && ye - ys > maxSize ? 3 : 1;
+        for (int k = 0; k < tried; ++k)
+            if (const int found = FindCandidateInRow(runs, zone, candidates[k], edges, n, maxSize, b, box)) return found;
     }
     return 0;
 }

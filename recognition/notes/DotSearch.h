@@ -19,8 +19,12 @@ struct AnalysisPage;
 // within b of the zone's right edge is not reported. 0 when none is found;
 // otherwise `box` gets the blob's box (left, top, right column, bottom + 1)
 // and the answer is the x one past the right end of its widest row.
+// A candidate is looked for in the middle row of each band of rows dark
+// across the zone; with `bandEnds`, in a band taller than M also in the
+// middles of a blob's height at its top and bottom (beside a chord the next
+// chord's head or a line can keep the rows dark past a dot).
 int FindCompactBlob(const AnalysisPage& runs, const CShortRect& zone, std::span<std::int16_t> rows,
-                    std::span<std::int16_t> edges, int n, int maxSize, int b, CShortRect& box);
+                    std::span<std::int16_t> edges, int n, int maxSize, int b, CShortRect& box, bool bandEnds = false);
 
 // What the dot searches beside heads share: the page's run images and the two
 // work buffers of FindCompactBlob, the box list of symbols already known

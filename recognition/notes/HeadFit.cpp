@@ -70,6 +70,33 @@ bool TakeLineOffProfile(const AnalysisPage& runs, const RECT& box, const RECT& w
 // A head width a try box of width w can hold.
 bool PlausibleHeadWidth(int width, int w) { return width > w / 2 && width <= (3 * w - 1) / 2 + 1; }
 
+// How far the try box must move to stand against the stem where the stem
+// meets the head. On a page turned level a stem can step a column or two
+// sideways along its length, or be a column wider near its head, and its
+// box then stands off the stem's edge beside the head. Measured in the
+// nearest rows above or below the box, within the stem's rows and a line
+// spacing, where the stem stands alone (a run no wider than the stem box);
+// 0 when none is found.
+int StemStepBesideTry(const AnalysisPage& runs, const RECT& box, const RECT& stem, bool left, int reach) {
+    const int stemWidth = stem.right - stem.left;
+    for (int d = 1; d <= reach; ++d) {
+        for (const int y : {static_cast<int>(box.top) - d, static_cast<int>(box.bottom) - 1 + d}) {
+            if (y < stem.top || y >= stem.bottom) continue;
+            for (int x = stem.left; x < stem.right; ++x) {
+                const PixelRun run = RowRunAt(runs, x, y);
+                if (run.white) continue;
+                if (run.Length() > stemWidth) break;
+                // Toward the stem box up to two columns (the stem stepped
+                // off the head), away from it one (the stem a column wider).
+                const int step = left ? run.start - static_cast<int>(box.right) : run.end - static_cast<int>(box.left);
+                const int toward = left ? step : -step;
+                return toward <= 2 && toward >= -1 ? step : 0;
+            }
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int CLocNote::MeasureWidthFilled(const std::uint16_t* profile, int n, int widthA, int boxHeight) const {
@@ -141,8 +168,9 @@ RECT CLocNote::StartTry(int left, int step, const RECT& box, CStaveParams& param
     return wide;
 }
 
-// The try box already stands against the stem; the stem box adds nothing.
-int CLocNote::FindHead(int left, int step, RECT& box, const RECT& /*stemBox*/, CStaveParams& params) {
+// The try box already stands against the stem; the stem box is read only
+// where the stem steps sideways beside the try.
+int CLocNote::FindHead(int left, int step, RECT& box, const RECT& stemBox, CStaveParams& params) {
     const int w = box.right - box.left;
     const int boxHeight = box.bottom - box.top;
     std::uint16_t* v = params.GetTransferBuffer(4);
@@ -184,7 +212,17 @@ int CLocNote::FindHead(int left, int step, RECT& box, const RECT& /*stemBox*/, C
         // upper hole trace starting inside the far edge) then miss its wall.
         found = attempt(widthB - 1, true);
     }
-    if (!found) return 0;
+    if (!found) {
+        // Last, the box stood against the stem where the stem meets it.
+        const int shift = StemStepBesideTry(params.PageRuns(), box, stemBox, left != 0, params.m_nStaffHeight / 4);
+        if (shift == 0) return 0;
+        RECT moved = box;
+        moved.left += shift;
+        moved.right += shift;
+        if (FindHead(left, step, moved, RECT{}, params) == 0) return 0;  // no stem: no second move
+        box = moved;
+        return 1;
+    }
     box = m_rcHead;
     m_bKeep = 1;
     return 1;

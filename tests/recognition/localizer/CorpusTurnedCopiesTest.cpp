@@ -46,6 +46,7 @@ struct CopyBand {
     int skew;          // 0: a level page
     int top;
     int height;
+    friend void PrintTo(const CopyBand& c, std::ostream* os) { *os << c.name; }
 };
 
 // The levelled copy's band; an empty image when a step fails.
@@ -300,23 +301,32 @@ INSTANTIATE_TEST_SUITE_P(
 // And the notes are packed so close that the band right of a head where its
 // dots are looked for holds the top of the next head, narrow over the wide
 // body below; trimmed as of a staff line, the top was taken for a dot and
-// the note was read dotted.
+// the note was read dotted. And the C5 after the group's lowest note lost
+// its stem: it steps two columns right at the line under its head, into the
+// head, and the stroke's middle row lies in the beams, where the columns
+// beside it are black: unless the step is followed into the head it ends
+// on, the stroke stops under it.
 // The band stops above the next system: cut through, its staff is no staff,
 // and the note of its first head and stem was read on this one.
-TEST(CorpusTurnedBeamsTwiceTest, EachPackedGroupStartsWithAThirtySecondAndNoneIsDotted) {
+TEST(CorpusTurnedBeamsTwiceTest, EveryPackedNoteIsAnUndottedThirtySecondOnItsStep) {
     const PageRecognition result =
         RecognizeLevelledBand({"MelodiesTurnedTwice", "corpus/melodies-200.tif", 2.0, 29, 180, 160});
     ASSERT_EQ(result.result, 1);
     ASSERT_EQ(result.stems.size(), 1u);
     ASSERT_FALSE(result.barlines[0].empty());
-    std::vector<int> kinds;
+    std::vector<int> kinds, steps;
     for (const WrittenStem& stem : result.stems[0]) {
         if (stem.x >= result.barlines[0][0] || stem.notes.empty()) continue;
         kinds.push_back(stem.kind);
+        steps.push_back(stem.notes.size() == 1 ? stem.notes[0].first : 0);
         EXPECT_EQ(stem.dots, 0) << "the chord at " << stem.x;
     }
-    ASSERT_EQ(kinds.size(), 32u);
-    for (std::size_t first = 0; first < kinds.size(); first += 8) EXPECT_EQ(kinds[first], 7) << "group at " << first;
+    EXPECT_EQ(kinds, std::vector<int>(32, 7));
+    // Down the scale and up again, twice.
+    const std::vector<int> scale = {140, 139, 138, 137, 136, 135, 134, 133, 132, 133, 134, 135, 136, 137, 138, 139};
+    std::vector<int> twice = scale;
+    twice.insert(twice.end(), scale.begin(), scale.end());
+    EXPECT_EQ(steps, twice);
 }
 
 struct TurnedValuesCase {
@@ -466,7 +476,8 @@ std::vector<std::pair<int, int>> ChordsBetween(const PageRecognition& result, st
 struct TurnedHalfNotesCase {
     CopyBand band;  // the chorale's first system
     std::size_t staff;
-    std::vector<std::pair<int, int>> chords;  // the staff's chords of m. 1: duration code and dots
+    std::vector<std::pair<int, int>> chords;  // the staff's chords of the measure: duration code and dots
+    std::size_t measure = 1;
     friend void PrintTo(const TurnedHalfNotesCase& c, std::ostream* os) { *os << c.band.name; }
 };
 
@@ -479,13 +490,19 @@ class CorpusTurnedHalfNotesTest : public ::testing::TestWithParam<TurnedHalfNote
 // jazz-style slit fell a pixel short of the edge, and Gonville's upper hole
 // trace started on the wall and ran out of the head. The staff lost the half
 // note and the measure's later notes came early.
-TEST_P(CorpusTurnedHalfNotesTest, TheHalfNotesOfTheFirstMeasureAreRead) {
+// And m. 2 of the second staff, F4 and Eb4 halves: beside the Eb4's hollow
+// head the stem, stepped sideways, stands off the edge of its box, and the
+// try box standing against that box missed the head's edge; the half note
+// was lost.
+TEST_P(CorpusTurnedHalfNotesTest, TheHalfNotesOfTheMeasureAreRead) {
     const TurnedHalfNotesCase& c = GetParam();
     const PageRecognition result = RecognizeLevelledBand(c.band);
     ASSERT_EQ(result.result, 1) << c.band.name;
     ASSERT_EQ(result.systems, std::vector<int>{4}) << c.band.name;
-    ASSERT_GE(result.barlines[c.staff].size(), 2u) << c.band.name;
-    EXPECT_EQ(ChordsBetween(result, c.staff, -1, result.barlines[c.staff][1]), c.chords) << c.band.name;
+    const std::vector<int>& bars = result.barlines[c.staff];
+    ASSERT_GT(bars.size(), c.measure) << c.band.name;
+    EXPECT_EQ(ChordsBetween(result, c.staff, c.measure == 1 ? -1 : bars[c.measure - 1], bars[c.measure]), c.chords)
+        << c.band.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -498,7 +515,9 @@ INSTANTIATE_TEST_SUITE_P(
         TurnedHalfNotesCase{{"ChoraleGonville", "corpus/musescore/chorale-gonville-200.tif", 1.0, 62, 0, 900},
                             1, {{3, 0}, {4, 0}, {4, 0}}},
         TurnedHalfNotesCase{{"ChoraleJazz", "corpus/musescore/chorale-musejazz-200.tif", 1.0, 62, 0, 900},
-                            3, {{3, 0}, {3, 0}}}),
+                            3, {{3, 0}, {3, 0}}},
+        TurnedHalfNotesCase{{"ChoraleSteppedStem", "corpus/musescore/chorale-emmentaler-200.tif", 1.0, 62, 0, 900},
+                            1, {{3, 0}, {3, 0}}, 2}),
     [](const testing::TestParamInfo<TurnedHalfNotesCase>& info) { return std::string(info.param.band.name); });
 
 // The chords with heads of a band's only staff in one measure, counted from
@@ -613,46 +632,122 @@ INSTANTIATE_TEST_SUITE_P(
                        1, {{3, 0}}}),
     [](const testing::TestParamInfo<TurnedSlitCase>& info) { return std::string(info.param.band.name); });
 
-// LilyPond's song turned 2 degrees, m. 6 and 7: the turns thin the stems
+// LilyPond's song turned 2 degrees, m. 5 to 7. The turns thin the stems
 // hanging from the notes to one column, and each steps a column or two
 // sideways near an end, away from the middle row where the stroke's
 // neighbouring columns are looked at; the stroke stopped short of its head
 // and m. 6's quarter was lost, as m. 7's first quarter was on the whole
-// page. (m. 6's half note is still lost: its stem is found whole now, its
-// hollow head is not.)
+// page. m. 5's A steps the other way: the stem's foot stands two columns
+// right of its top, the head reaches under the stem's box, and the try box
+// standing against that box cut the head's right side off. m. 6's half note
+// D: the stem is a column wider beside the hollow head, and its edge stood
+// inside the try box.
 TEST(CorpusTurnedStemsTest, ThinSteppedStemsKeepTheirNotes) {
     const PageRecognition result = RecognizeLevelledBand({"SongThinStems", "corpus/song-200.tif", 2.0, 31, 0, 260});
     ASSERT_EQ(result.result, 1);
     ASSERT_EQ(result.stems.size(), 1u);
     ASSERT_EQ(result.barlines[0].size(), 8u);
-    // Quarter notes in each measure (duration code 4).
-    const std::vector<std::pair<std::size_t, int>> quarters = {{6, 1}, {7, 3}};
-    for (const auto& [measure, expected] : quarters) {
-        int found = 0;
+    // Each measure's chords: duration code (4 a quarter, 3 a half) and step.
+    const std::vector<std::pair<std::size_t, std::vector<std::pair<int, int>>>> measures = {
+        {5, {{4, 131}, {4, 132}, {4, 133}}}, {6, {{3, 134}, {4, 133}}}, {7, {{4, 132}, {4, 131}, {4, 130}}}};
+    for (const auto& [measure, expected] : measures) {
+        std::vector<std::pair<int, int>> chords;
         for (const WrittenStem& stem : result.stems[0])
-            if (!stem.notes.empty() && stem.kind == 4 && stem.x > result.barlines[0][measure - 2] &&
+            if (stem.notes.size() == 1 && stem.x > result.barlines[0][measure - 2] &&
                 stem.x < result.barlines[0][measure - 1])
-                ++found;
-        EXPECT_EQ(found, expected) << "m. " << measure;
+                chords.emplace_back(stem.kind, stem.notes[0].first);
+        EXPECT_EQ(chords, expected) << "m. " << measure;
     }
 }
 
-// LilyPond's marks turned 2 degrees, m. 5 (d e f g, quarters, stems down):
-// f's stem steps sideways where it leaves its head and again at the staff
-// lines, and the row halfway down the stroke lies on the middle line, where
-// every column beside it is black; the step up into the head was not
-// followed, the stroke stopped short of the head and the f was lost.
-TEST(CorpusTurnedStemsTest, AStemSteppingAcrossAStaffLineKeepsItsNote) {
-    const PageRecognition result = RecognizeLevelledBand({"MarksSteppedStem", "corpus/marks-200.tif", 2.0, 31, 0, 260});
+struct SteppedStemCase {
+    CopyBand band;        // one system of a page with a staff alone
+    std::size_t measure;  // counted from the system's first barline's left
+    std::vector<std::pair<int, int>> chords;  // its chords left to right: duration code and step
+    friend void PrintTo(const SteppedStemCase& c, std::ostream* os) { *os << c.band.name; }
+};
+
+class CorpusTurnedSteppedStemTest : public ::testing::TestWithParam<SteppedStemCase> {};
+
+TEST_P(CorpusTurnedSteppedStemTest, AStemSteppingAcrossAStaffLineKeepsItsNote) {
+    const SteppedStemCase& c = GetParam();
+    const PageRecognition result = RecognizeLevelledBand(c.band);
     ASSERT_EQ(result.result, 1);
     ASSERT_EQ(result.stems.size(), 1u);
-    ASSERT_EQ(result.barlines[0].size(), 10u);
-    std::vector<int> pitches;
+    const std::vector<int>& bars = result.barlines[0];
+    ASSERT_GE(bars.size(), c.measure);
+    std::vector<std::pair<int, int>> chords;
     for (const WrittenStem& stem : result.stems[0])
-        if (stem.x > result.barlines[0][3] && stem.x < result.barlines[0][4] && stem.kind == 4 && stem.notes.size() == 1)
-            pitches.push_back(stem.notes[0].first);
-    EXPECT_EQ(pitches, (std::vector<int>{134, 135, 136, 137}));
+        if (stem.x > bars[c.measure - 2] && stem.x < bars[c.measure - 1] && stem.notes.size() == 1)
+            chords.emplace_back(stem.kind, stem.notes[0].first);
+    EXPECT_EQ(chords, c.chords);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CorpusTurnedSteppedStemTest,
+    testing::Values(
+        // LilyPond's marks turned 2 degrees, m. 5 (d e f g, stems down): the
+        // f's stem steps where it leaves its head and again at the staff
+        // lines, and the row halfway down the stroke lies on the middle
+        // line, where every column beside it is black; the step up into the
+        // head was not followed, the stroke stopped short of the head and
+        // the f was lost.
+        SteppedStemCase{{"MarksTurnedTwice", "corpus/marks-200.tif", 2.0, 31, 0, 260}, 5, {{4, 134}, {4, 135}, {4, 136}, {4, 137}}},
+        // Turned 1 degree: the f's stem piece under its head ends in the top
+        // line, and the piece below starts in the same line two columns to
+        // the right, so neither column runs from the head to the stem's end;
+        // the two strokes were kept apart, the one at the head too short for
+        // a stem.
+        SteppedStemCase{{"MarksTurnedOnce", "corpus/marks-200.tif", 1.0, 62, 0, 260}, 5, {{4, 134}, {4, 135}, {4, 136}, {4, 137}}},
+        // LilyPond's melodies turned 2 degrees, m. 3 (f e d c): the d's stem
+        // steps a column left at the line under its head, and the column it
+        // left, which runs up into the head, crosses the middle row only in
+        // a line the turns thickened to a row more than a plain line's; it
+        // was taken for the stroke's own width, not followed, and the stroke
+        // stopped under the head.
+        SteppedStemCase{{"MelodiesTurnedTwice", "corpus/melodies-200.tif", 2.0, 29, 0, 180}, 3,
+                        {{4, 136}, {4, 135}, {4, 134}, {4, 133}}},
+        // Marks turned 1 degree, m. 6 (a half note, then a g f e eighths
+        // beamed below): the g's stem breaks at the line under its head, the
+        // piece with the head ending a row under the line's rows, which the
+        // turns thicken, the piece down to the beam starting in them; the
+        // head's piece alone read as a quarter note, and the notes after it
+        // came an eighth late.
+        SteppedStemCase{{"MarksBeamedTurnedOnce", "corpus/marks-200.tif", 1.0, 62, 0, 260}, 6,
+                        {{3, 138}, {5, 138}, {5, 137}, {5, 136}, {5, 135}}}),
+    [](const testing::TestParamInfo<SteppedStemCase>& info) { return std::string(info.param.band.name); });
+
+// LilyPond's melodies turned, m. 10: G6 dotted eighth on its second ledger
+// line, its dot in the space above. The next chord's head stands in the dot
+// search's band beside the dot and reaches below it, so the rows dark across
+// the band ran from the dot's top down past it, and the blob search tried
+// only their middle row, under the dot: the dotted eighth was read as an
+// eighth and the sixteenth after it came early.
+class CorpusTurnedDotTest : public ::testing::TestWithParam<CopyBand> {};
+
+TEST_P(CorpusTurnedDotTest, TheDottedEighthOnALedgerLineKeepsItsDot) {
+    const PageRecognition result = RecognizeLevelledBand(GetParam());
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.stems.size(), 1u);
+    ASSERT_GE(result.barlines[0].size(), 5u);
+    // Its chords from the last barline but one: a dotted quarter, an eighth,
+    // the dotted eighth and a sixteenth (the quarter after them is not
+    // checked).
+    std::vector<std::pair<int, int>> chords;
+    const std::vector<int>& bars = result.barlines[0];
+    for (const WrittenStem& stem : result.stems[0])
+        if (!stem.notes.empty() && stem.x > bars[bars.size() - 2] && stem.x < bars.back())
+            chords.emplace_back(stem.kind, stem.dots);
+    ASSERT_GE(chords.size(), 4u);
+    chords.resize(4);
+    EXPECT_EQ(chords, (std::vector<std::pair<int, int>>{{4, 1}, {5, 0}, {5, 1}, {6, 0}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CorpusTurnedDotTest,
+    testing::Values(CopyBand{"MelodiesTurnedOnce", "corpus/melodies-200.tif", 1.0, 66, 120, 230},
+                    CopyBand{"MelodiesTurnedTwice", "corpus/melodies-200.tif", 2.0, 29, 120, 230}),
+    [](const testing::TestParamInfo<CopyBand>& info) { return std::string(info.param.name); });
 
 // MuseScore's jazz-style trio turned 2 degrees, the viola's m. 1: a quarter
 // B3 in the space under the middle line, its stem up. The tries beside the

@@ -17,11 +17,12 @@ namespace {
 
 class DotSearchTest : public StemFixture {
 protected:
-    int Find(int left, int top, int right, int bottom, int n, int maxSize, int b, CShortRect& box) {
+    int Find(int left, int top, int right, int bottom, int n, int maxSize, int b, CShortRect& box,
+             bool bandEnds = false) {
         CShortRect zone{};
         zone.Set(left, top, right, bottom);
         std::vector<std::int16_t> rows(4000), edges(4000);
-        return FindCompactBlob(Runs(), zone, rows, edges, n, maxSize, b, box);
+        return FindCompactBlob(Runs(), zone, rows, edges, n, maxSize, b, box, bandEnds);
     }
 
     // A stem-down chord of filled heads left of the stem at x 400, steps
@@ -70,23 +71,58 @@ TEST_F(DotSearchTest, CompactBlobsAreTellFromLinesAndStrokes) {
     }
 }
 
-TEST_F(DotSearchTest, ABlobNotchedFromBelowIsNoDotAndNorIsItsTop) {
-    // Eleven columns: six solid rows, then two legs five rows long with a
-    // two-column notch between them under the middle. The band's middle row
-    // is the last solid one; growing down from it the legs belong to the
-    // blob, and the notch at the centre column leaves it taller than its
-    // solid part, so it is no dot. Its solid top alone is an 11 x 6 dot.
+TEST_F(DotSearchTest, AShapeThatIsNoDotAndItsPartThatIsOne) {
+    struct Rect {
+        int left, top, right, bottom;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Rect> painted;
+        Rect erased;  // what is left of the shape then is a dot
+        int n, maxSize;
+    };
+    const std::vector<Case> cases = {
+        // Eleven columns: six solid rows, then two legs five rows long with
+        // a two-column notch between them under the middle. The band's
+        // middle row is the last solid one; growing down from it the legs
+        // belong to the blob, and the notch at the centre column leaves it
+        // taller than its solid part, so it is no dot. Its solid top alone
+        // is an 11 x 6 dot.
+        {"notched from below", {{120, 520, 131, 526}, {120, 526, 125, 531}, {127, 526, 131, 531}},
+         {120, 526, 131, 531}, 5, 14},
+        // Three narrow rows on a block wider than a dot and taller than a
+        // line (a neighbouring head's top): the block's rows are no part of
+        // a dot, and the narrow rows left are that head's. Cut to a line's
+        // rows, the block is a line the dot stands on.
+        {"narrow top of a block", {{130, 500, 134, 503}, {124, 503, 140, 515}}, {124, 506, 140, 515}, 3, 11},
+    };
+    for (const Case& c : cases) {
+        m_page.FillRect(100, 450, 200, 620, false);
+        for (const Rect& r : c.painted) m_page.FillRect(r.left, r.top, r.right, r.bottom);
+        Ready(false);
+        CShortRect box{};
+        EXPECT_EQ(Find(100, 480, 200, 580, c.n, c.maxSize, 0, box), 0) << c.what;
+        m_page.FillRect(c.erased.left, c.erased.top, c.erased.right, c.erased.bottom, false);
+        Ready(false);
+        EXPECT_GT(Find(100, 480, 200, 580, c.n, c.maxSize, 0, box), 0) << c.what;
+    }
+}
+
+TEST_F(DotSearchTest, ADotIsFoundBesideATallerNeighbourInItsRows) {
+    // The dot near the zone's top, a neighbour's head below and beside it
+    // (taller than a dot) in the same rows and below: the rows dark across
+    // the zone reach down past the dot, and their middle row misses it; the
+    // band's ends find it.
     m_page.FillRect(100, 450, 200, 620, false);
-    m_page.FillRect(120, 520, 131, 526);
-    m_page.FillRect(120, 526, 125, 531);
-    m_page.FillRect(127, 526, 131, 531);
+    m_page.Dot(130, 490, 9);
+    m_page.FillRect(170, 487, 185, 520);
     Ready(false);
     CShortRect box{};
-    EXPECT_EQ(Find(100, 480, 200, 580, 5, 14, 0, box), 0);
-    // Without the legs the same top is a dot.
-    m_page.FillRect(120, 526, 131, 531, false);
-    Ready(false);
-    EXPECT_GT(Find(100, 480, 200, 580, 5, 14, 0, box), 0);
+    EXPECT_EQ(Find(100, 484, 200, 580, 4, 14, 0, box), 0);  // the middle row alone
+    ASSERT_GT(Find(100, 484, 200, 580, 4, 14, 0, box, true), 0);
+    EXPECT_GE(box.left, 125);
+    EXPECT_LE(box.right, 135);
+    EXPECT_LE(box.bottom, 496);
 }
 
 // A dot of six rows as a page turned 1 degree and speckled leaves it (the
