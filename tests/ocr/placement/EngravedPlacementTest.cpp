@@ -176,7 +176,7 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
         {"score_texts-200.tif", 0.0, 36, true, 3, true, true, true},
         {"score_texts_bookman.tif", 0.0, 36, true, 3, true, true, true},
         {"score_texts_bookman-200.tif", 0.0, 36, true, 3, true, true, true},
-        {"score_texts.tif", 1.0, 24, true, 3, true, true, true},
+        {"score_texts.tif", 1.0, 36, true, 3, true, true, true},
         {"score_texts.tif", 2.0, 36, true, 3, true, false, true},
     };
     for (const Case& c : cases) {
