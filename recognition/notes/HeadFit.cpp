@@ -35,8 +35,11 @@ private:
 // Takes off the smoothed column profile v of `wide` the ink of the rows a
 // line runs through, from the try box's stem side to at least 2 columns
 // past its far side (a head's own rows end at its edge), and smooths it
-// again. False when no row holds such a line.
-bool TakeLineOffProfile(const AnalysisPage& runs, const RECT& box, const RECT& wide, bool left,
+// again. With `raggedEdges`, a row next to such a line's whose run across
+// the far side ends where the line's does (its far end) goes too: on a page
+// turned and levelled again the line's edge row steps into the head and
+// joins its wall there. False when no row holds such a line.
+bool TakeLineOffProfile(const AnalysisPage& runs, const RECT& box, const RECT& wide, bool left, bool raggedEdges,
                         std::uint16_t* v) {
     const int stemSide = left ? box.right - 1 : box.left;
     const int farSide = left ? box.left : box.right - 1;
@@ -53,6 +56,21 @@ bool TakeLineOffProfile(const AnalysisPage& runs, const RECT& box, const RECT& w
         any = true;
     }
     if (!any) return false;
+    if (raggedEdges) {
+        const std::vector<PixelRun> lineRows = lines;
+        for (int r = 0; r < rows; ++r) {
+            if (!lines[static_cast<std::size_t>(r)].white) continue;
+            const PixelRun run = RowRunAt(runs, farSide, box.top + r);
+            if (run.white) continue;
+            for (const int next : {r - 1, r + 1}) {
+                if (next < 0 || next >= rows) continue;
+                const PixelRun& line = lineRows[static_cast<std::size_t>(next)];
+                if (line.white || (left ? run.start != line.start : run.end != line.end)) continue;
+                lines[static_cast<std::size_t>(r)] = run;
+                break;
+            }
+        }
+    }
     const int n = wide.right - wide.left;
     for (int i = 0; i < n; ++i) {
         const int x = wide.left + i;
@@ -196,7 +214,7 @@ int CLocNote::FindHead(int left, int step, RECT& box, const RECT& stemBox, CStav
     };
     bool found = attempt(widthB, true) || attempt(widthA, false) ||
                  (widthB - widthA > boxHeight / 6 && attempt(widthA, true));
-    if (!found && step % 2 == 0 && TakeLineOffProfile(params.PageRuns(), box, wide, left != 0, v)) {
+    if (!found && step % 2 == 0 && TakeLineOffProfile(params.PageRuns(), box, wide, left != 0, false, v)) {
         // A ledger line drawn thicker than the staff lines and reaching
         // well past the head widens an open head to the line's end (the
         // filled head's measure stops at half the box's height): measured
@@ -211,6 +229,20 @@ int CLocNote::FindHead(int left, int step, RECT& box, const RECT& stemBox, CStav
         // far-side tests (the leak probe, the slit reaching both edges, the
         // upper hole trace starting inside the far edge) then miss its wall.
         found = attempt(widthB - 1, true);
+    }
+    if (!found && step % 2 == 0) {
+        // A ledger line reaching past the head whose edge row, on a page
+        // turned and levelled again, steps into the head and joins its far
+        // wall: the width is measured without the line's rows and that edge
+        // row, and the head, as wide or a column narrower (the smoothing
+        // carries the wall a column on), matched on the whole profile, as
+        // the open head's outline expects a head on a line.
+        StartTry(left, step, box, params, v);
+        if (TakeLineOffProfile(params.PageRuns(), box, wide, left != 0, true, v)) {
+            const int width = MeasureWidthOpen(v, n, params.m_nHeadWidthB);
+            StartTry(left, step, box, params, v);
+            found = width < widthB && (attempt(width, true) || attempt(width - 1, true));
+        }
     }
     if (!found) {
         // Last, the box stood against the stem where the stem meets it.

@@ -154,9 +154,9 @@ const char* const kVerseTwo = "The stars come out and light the sea the wind is 
 // the 200-dpi Bookman page and the page turned by 1 degree the dynamics pass
 // takes the "g" of "Berg" for a p; the word read there drops it, so the
 // composer is placed. Turned by 1 degree the page is levelled before it is
-// read, so words and staves share its coordinates; every line of it reads
-// right, but recognition misses the note under the second system's "and"
-// (with Text off too), so the later syllables stand a chord off.
+// read, so words and staves share its coordinates. On the page turned by
+// 2 degrees the composer stands in a web of specks that zone detection keeps
+// for the letters in it.
 TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
     struct Case {
         const char* file;
@@ -173,7 +173,7 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
         {"score_texts-200.tif", 0.0, 36, true, 3, true, true, true},
         {"score_texts_bookman.tif", 0.0, 36, true, 3, true, true, true},
         {"score_texts_bookman-200.tif", 0.0, 36, true, 3, true, true, true},
-        {"score_texts.tif", 1.0, 24, true, 3, true, true, true},
+        {"score_texts.tif", 1.0, 36, true, 3, true, true, true},
         {"score_texts.tif", 2.0, 36, true, 3, true, true, true},
     };
     for (const Case& c : cases) {
