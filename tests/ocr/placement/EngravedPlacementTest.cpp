@@ -175,6 +175,8 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
         {"score_texts_bookman-200.tif", 0.0, 36, true, 3, true, true, true},
         {"score_texts.tif", 1.0, 36, true, 3, true, true, true},
         {"score_texts.tif", 2.0, 36, true, 3, true, true, true},
+        {"score_texts_bookman.tif", 1.0, 33, true, 3, true, true, true},
+        {"score_texts_bookman.tif", 2.0, 10, true, 3, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.file << " turned " << c.degrees);
