@@ -162,7 +162,9 @@ struct EngravedVariant {
 // the copy turned by 1° is read in its line, in its place, but with a
 // character score below 60, and the word list drops it. Both 300-dpi pages
 // are read whole (47) since the bold "Andante", whose "A" and "n" touch at
-// their serifs, keeps its feet; the floor keeps that.
+// their serifs, keeps its feet; the floor keeps that. On the page engraved
+// at 200 dpi a word's box is checked against that page's ink: Bookman's
+// "Song", read to the pixel, was 2.3 pixels off its box scaled from 300 dpi.
 constexpr int kReached300 = 47;
 
 class EngravedPageTextTest : public PageTextPassTest, public ::testing::WithParamInterface<EngravedVariant> {};
@@ -196,9 +198,14 @@ TEST_P(EngravedPageTextTest, EveryPrintedWordIsInTheContextAndItsBoxAmongTheText
     int right = 0;
     std::string misses;
     for (const PrintedWord& word : truth) {
-        // On a turned copy the box around the word's turned ink.
-        const WordBox want =
-            variant.degrees == 0.0 ? PlacedBox(word.box, placement) : PlacedInkBox(original, word.box, placement);
+        // On a turned copy the box around the word's turned ink; on a page
+        // engraved at 200 dpi the ink of that page near the word's box
+        // scaled from 300 dpi (a glyph's pixels round differently there).
+        const WordBox scaled = PlacedBox(word.box, placement);
+        const WordBox near{scaled.left - 2, scaled.top - 2, scaled.right + 2, scaled.bottom + 2};
+        const WordBox want = variant.degrees != 0.0  ? PlacedInkBox(original, word.box, placement)
+                             : variant.scale != 1.0 ? PlacedInkBox(original, near, PagePlacement{})
+                                                    : scaled;
         const TextWord* best = nullptr;
         double most = 0.0;
         for (const TextWord& candidate : read) {
@@ -263,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EngravedVariant{"score_texts.tif", "score_texts", 0.0, 1.0, kReached300},
                       EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 0.0, 1.0, kReached300},
                       EngravedVariant{"score_texts-200.tif", "score_texts", 0.0, 200.0 / 300.0, 47},
-                      EngravedVariant{"score_texts_bookman-200.tif", "score_texts_bookman", 0.0, 200.0 / 300.0, 46},
+                      EngravedVariant{"score_texts_bookman-200.tif", "score_texts_bookman", 0.0, 200.0 / 300.0, 47},
                       EngravedVariant{"score_texts.tif", "score_texts", 1.0, 1.0, 46},
                       EngravedVariant{"score_texts.tif", "score_texts", 2.0, 1.0, 45},
                       EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 1.0, 1.0, 44},
