@@ -154,9 +154,10 @@ const char* const kVerseTwo = "The stars come out and light the sea the wind is 
 // the 200-dpi Bookman page and the page turned by 1 degree the dynamics pass
 // takes the "g" of "Berg" for a p; the word read there drops it, so the
 // composer is placed. Turned by 1 degree the page is levelled before it is
-// read, so words and staves share its coordinates. On the page turned by
-// 2 degrees the composer stands in a web of specks that zone detection keeps
-// for the letters in it.
+// read, so words and staves share its coordinates; on the Bookman copy every
+// word read stands on its note, and the three syllables missed are read as
+// "Thc", "arc" and "welt". On the page turned by 2 degrees the composer
+// stands in a web of specks that zone detection keeps for the letters in it.
 TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
     struct Case {
         const char* file;
@@ -212,7 +213,8 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
 // word "morning", which stands on "morn"'s note, also on the copy turned by
 // 1 degree; on the scanned copy the engine reads no word. On the copy turned
 // by 2 degrees every word the engine reads stands on its note; what is lost
-// is lost in the reading.
+// is lost in the reading: the "a" is read as two letters of low score and
+// dropped as no word.
 TEST_F(EngravedPlacementTest, TheSongsVerseStandsUnderItsNotes) {
     struct Case {
         const char* file;
