@@ -20,6 +20,25 @@
 #include "store/records/RecordTags.h"
 
 namespace lyr {
+namespace {
+
+// A stem and heads that lie whole in a word the text reader read, a head off
+// the staff with fewer ledger lines found than its step needs: a letter of
+// the word (the stem search takes a "g" of a title for a stem with an open
+// head eight ledger lines above the staff). Steps: 128 the bottom line, 136
+// the top line.
+bool IsLetterOfReadWord(const CLocStem& stem, const CTextZoneList& words) {
+    if (!words.ContainsBox(stem.m_rcChord)) return false;
+    int needed = 0;
+    for (int n = 0; n < stem.m_nNotes; ++n) {
+        const int step = stem.m_notes[static_cast<std::size_t>(n)].m_nStep;
+        if (step > 136) needed = std::max(needed, (step - 136) / 2);
+        if (step < 128) needed = std::max(needed, (128 - step) / 2);
+    }
+    return stem.m_nLedgerLines < needed;
+}
+
+}  // namespace
 
 void CLocalizer::EraseAllChords(CSymbolEraser& eraser, int mode) {
     for (int s = 0; s < CountStaves(); ++s) {
@@ -133,6 +152,7 @@ void CLocalizer::WriteRemainingChords(ScoreData data, int row) {
                 // beside it for a head; the sign read there is what stands
                 // in those columns.
                 if (stem.m_bWritten || CentredInTimeSig(stem.m_rcChord) || CentredInClef(stem.m_rcChord)) continue;
+                if (IsLetterOfReadWord(stem, m_textZones)) continue;
                 stem.WriteChord(data, row, stems.Params(), 0, -1, 0, 0, nullptr);
             } catch (const CLocExc&) {
             }

@@ -158,6 +158,12 @@ const char* const kVerseTwo = "The stars come out and light the sea the wind is 
 // word read stands on its note, and the three syllables missed are read as
 // "Thc", "arc" and "welt". On the page turned by 2 degrees the composer
 // stands in a web of specks that zone detection keeps for the letters in it.
+// On the Bookman page turned by 2 degrees the stem search takes the "g" of
+// "Song" for a stemmed head eight ledger lines above the voice's staff;
+// lying in a word the engine read, without the ledger lines, it is not
+// written, so the voice keeps its 18 chords and the title its place. What
+// that page loses is lost in the reading: "hill" and the second verse's last
+// "the" are not read, "light" is read "tight".
 TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
     struct Case {
         const char* file;
@@ -177,7 +183,7 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
         {"score_texts.tif", 1.0, 36, true, 3, true, true, true},
         {"score_texts.tif", 2.0, 36, true, 3, true, true, true},
         {"score_texts_bookman.tif", 1.0, 33, true, 3, true, true, true},
-        {"score_texts_bookman.tif", 2.0, 10, true, 3, false, true, true},
+        {"score_texts_bookman.tif", 2.0, 33, true, 3, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.file << " turned " << c.degrees);
@@ -204,6 +210,8 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
         if (c.twoVerses) {
             EXPECT_EQ(placed.Verses(0), 2);
         }
+        // A chord too many shifts every syllable after it off its note.
+        EXPECT_EQ(placed.lyrics.empty() ? 0 : placed.lyrics[0].size(), 18U) << "the voice's chords";
         EXPECT_EQ(placed.Verses(1), 0) << "the cello has no words";
     }
 }

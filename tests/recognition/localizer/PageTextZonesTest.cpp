@@ -1,7 +1,11 @@
 // The text zones a page's text pass hands to the localizer are there when
-// symbol recognition runs, and the next page starts without them.
+// symbol recognition runs, and the next page starts without them; a stem
+// found in one of them, its head off the staff without the ledger lines its
+// place needs, is a letter of the word and is not written.
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "imaging/library/ImageObject.h"
 #include "platform/core/HookSlot.h"
@@ -26,6 +30,25 @@ public:
     int reads = 0;
 };
 
+// A text pass that finds the given word boxes on every page.
+class WordBoxesText final : public TextRecognitionHooks {
+public:
+    explicit WordBoxesText(std::vector<CShortRect> boxes) : m_boxes(std::move(boxes)) {}
+    int Prepare(std::span<const std::uint8_t>, int) override { return 1; }
+    void FindTextZones() override {
+        for (const CShortRect& box : m_boxes) LocAddTextZone(TheLocalizer(), -1, box);
+    }
+
+private:
+    std::vector<CShortRect> m_boxes;
+};
+
+CShortRect Box(int left, int top, int right, int bottom) {
+    CShortRect box{};
+    box.Set(left, top, right, bottom);
+    return box;
+}
+
 TEST(PageTextZonesTest, TheTextPassZonesReachTheStagesAndGoWithThePage) {
     ImageObject page = LoadEngravedPage("single_staff.tif");
     ASSERT_TRUE(page.m_pBits);
@@ -46,6 +69,38 @@ TEST(PageTextZonesTest, TheTextPassZonesReachTheStagesAndGoWithThePage) {
     EXPECT_EQ(text.reads, 1);
     EXPECT_EQ(zones, 0);
     ImgFreeData(&page);
+}
+
+// The Bookman text page turned by 2 degrees, levelled: the stem search takes
+// the "g" of the title's "Song" for a stem with an open head eight ledger
+// lines above the voice's staff, a tenth chord among the first system's nine.
+TEST(PageTextZonesTest, AStemInAWordWithoutItsLedgerLinesIsNotWritten) {
+    const CShortRect song = Box(799, 101, 921, 149);
+    const CShortRect firstNote = Box(400, 240, 440, 310);  // "The" stands below it
+    struct Case {
+        const char* words;
+        std::vector<CShortRect> boxes;
+        std::size_t stems;  // of the first system's voice
+    };
+    const Case cases[] = {
+        {"none", {}, 10},
+        {"the title's last word", {song}, 9},
+        {"a word over a note on the staff", {firstNote}, 10},
+        {"both", {song, firstNote}, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        const EngravedPage source("score_texts_bookman.tif", 2.0);
+        ASSERT_NE(source.Page(), nullptr);
+        WordBoxesText text(c.boxes);
+        ScopedHook<TextRecognitionHooks> install(TextRecognitionSlot(), &text);
+        RecognitionHarness harness;
+        harness.ReadText(true, 1);
+        const PageRecognition page = harness.Recognize(*source.Page());
+        ASSERT_EQ(page.result, 1);
+        ASSERT_FALSE(page.stems.empty());
+        EXPECT_EQ(page.stems[0].size(), c.stems);
+    }
 }
 
 }  // namespace
