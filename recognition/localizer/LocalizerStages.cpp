@@ -22,16 +22,18 @@
 namespace lyr {
 namespace {
 
-// A stem and heads that lie whole in a word the text reader read, a head off
-// the staff with fewer ledger lines found than its step needs: a letter of
-// the word (the stem search takes a "g" of a title for a stem with an open
-// head eight ledger lines above the staff). Steps: 128 the bottom line, 136
-// the top line.
+// Heads that lie whole in a word the text reader read, a head off the staff
+// with fewer ledger lines found than its step needs: a letter of the word
+// (the stem search takes a "g" of a title for a stem with an open head eight
+// ledger lines above the staff, or the "l" of a lyric for a stem whose end
+// stands a few pixels out of the word's box on a noisy scan). Steps: 128 the
+// bottom line, 136 the top line.
 bool IsLetterOfReadWord(const CLocStem& stem, const CTextZoneList& words) {
-    if (!words.ContainsBox(stem.m_rcChord)) return false;
     int needed = 0;
     for (int n = 0; n < stem.m_nNotes; ++n) {
-        const int step = stem.m_notes[static_cast<std::size_t>(n)].m_nStep;
+        const CLocNote& note = stem.m_notes[static_cast<std::size_t>(n)];
+        if (!words.ContainsBox(note.m_rcHead)) return false;
+        const int step = note.m_nStep;
         if (step > 136) needed = std::max(needed, (step - 136) / 2);
         if (step < 128) needed = std::max(needed, (128 - step) / 2);
     }

@@ -74,8 +74,13 @@ TEST(PageTextZonesTest, TheTextPassZonesReachTheStagesAndGoWithThePage) {
 // The Bookman text page turned by 2 degrees, levelled: the stem search takes
 // the "g" of the title's "Song" for a stem with an open head eight ledger
 // lines above the voice's staff, a tenth chord among the first system's nine.
+// On a noisy scan a word's box can leave out the end of a letter's stem: the
+// head in the box is enough. A box that holds the stem but not the head does
+// not take the chord.
 TEST(PageTextZonesTest, AStemInAWordWithoutItsLedgerLinesIsNotWritten) {
     const CShortRect song = Box(799, 101, 921, 149);
+    const CShortRect songAboveStemEnd = Box(799, 101, 921, 140);  // the chord reaches row 148
+    const CShortRect songBelowHead = Box(799, 125, 921, 149);     // its head starts at row 117
     const CShortRect firstNote = Box(400, 240, 440, 310);  // "The" stands below it
     struct Case {
         const char* words;
@@ -85,6 +90,8 @@ TEST(PageTextZonesTest, AStemInAWordWithoutItsLedgerLinesIsNotWritten) {
     const Case cases[] = {
         {"none", {}, 10},
         {"the title's last word", {song}, 9},
+        {"the title's last word, the stem's end out of its box", {songAboveStemEnd}, 9},
+        {"the title's last word, the head out of its box", {songBelowHead}, 10},
         {"a word over a note on the staff", {firstNote}, 10},
         {"both", {song, firstNote}, 9},
     };
