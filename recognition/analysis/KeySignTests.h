@@ -8,16 +8,14 @@
 #include <span>
 
 #include "recognition/analysis/PageStaveTable.h"
+#include "recognition/analysis/StaffSteps.h"
 #include "store/records/Rect16.h"
 
 namespace lyr {
 
 struct AnalysisPage;
 
-// Staff steps: 128 the bottom line, 136 the top line, one step per line or
-// space; placed for 120 … 144.
-inline constexpr int kBottomLineStep = 128;
-inline constexpr int kTopLineStep = 136;
+// Signs are placed for staff steps 120 … 144.
 
 // The y of staff step t on a stave whose five line y are `lines` (top first).
 int StaffStepY(int step, const StaveSample& lines);

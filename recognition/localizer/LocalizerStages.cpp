@@ -8,6 +8,7 @@
 #include "model/score/OpenScores.h"
 #include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageStaveTable.h"
+#include "recognition/analysis/StaffSteps.h"
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/LocRect.h"
 #include "recognition/localizer/Localizer.h"
@@ -26,16 +27,13 @@ namespace {
 // with fewer ledger lines found than its step needs: a letter of the word
 // (the stem search takes a "g" of a title for a stem with an open head eight
 // ledger lines above the staff, or the "l" of a lyric for a stem whose end
-// stands a few pixels out of the word's box on a noisy scan). Steps: 128 the
-// bottom line, 136 the top line.
+// stands a few pixels out of the word's box on a noisy scan).
 bool IsLetterOfReadWord(const CLocStem& stem, const CTextZoneList& words) {
     int needed = 0;
     for (int n = 0; n < stem.m_nNotes; ++n) {
         const CLocNote& note = stem.m_notes[static_cast<std::size_t>(n)];
         if (!words.ContainsBox(note.m_rcHead)) return false;
-        const int step = note.m_nStep;
-        if (step > 136) needed = std::max(needed, (step - 136) / 2);
-        if (step < 128) needed = std::max(needed, (128 - step) / 2);
+        needed = std::max(needed, LedgerLinesForStep(note.m_nStep));
     }
     return stem.m_nLedgerLines < needed;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "recognition/analysis/AnalysisPage.h"
+#include "recognition/analysis/StaffSteps.h"
 #include "recognition/localizer/BoxProfiles.h"
 #include "recognition/localizer/MomentImage.h"
 #include "recognition/localizer/StaveParams.h"
@@ -464,7 +465,7 @@ int CVerticalRunRecognizer::CountLedgerLines(const RECT& box) {
     if (!m_pParams || (m_nStep <= 136 && m_nStep >= 128)) return 0;
     const double s = Spacing();
     const bool above = m_nStep > 136;
-    const int d = above ? (m_nStep - 136) / 2 : (128 - m_nStep) / 2;
+    const int d = LedgerLinesForStep(m_nStep);
     const StaveSample lines = LinesAt((box.left + box.right) / 2);
     const int grow = static_cast<int>(0.1 * (box.right - box.left));
     RECT band{box.left - grow, box.top, box.right + grow, box.bottom};
@@ -487,7 +488,7 @@ int CVerticalRunRecognizer::CheckLedgerLines(const RECT& box) {
     m_nLedgerFound = static_cast<std::int16_t>(found);
     if (m_nStep >= 127 && m_nStep <= 137) return 1;
     if (found == 0) return 0;
-    m_nLedgerNeeded = static_cast<std::int16_t>(m_nStep > 136 ? (m_nStep - 136) / 2 : (128 - m_nStep) / 2);
+    m_nLedgerNeeded = static_cast<std::int16_t>(LedgerLinesForStep(m_nStep));
     return found == m_nLedgerNeeded ? 1 : 0;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "recognition/analysis/PageStaveTable.h"
+#include "recognition/analysis/StaffSteps.h"
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/LocRect.h"
 #include "recognition/localizer/Localizer.h"
@@ -124,7 +125,7 @@ int CountLedgerLinesForHead(int step, const RECT& box, CLocalizer& localizer, in
     CStaveParams& params = localizer.GetStaffStems(staff).Params();
     if (!params.m_pStave) return 0;
     const bool above = step > 136;
-    const int d = above ? (step - 136) / 2 : (128 - step) / 2;
+    const int d = LedgerLinesForStep(step);
     const int capacity = std::min(d + 2, kMaxLedgerCapacity);
     StaveSample lines;
     lines.m_nX = StemlessCentreX(box);
