@@ -122,6 +122,13 @@ int SyllablesInPlace(const std::vector<std::string>& placed, const std::vector<s
     return right;
 }
 
+// A verse as one line, an empty syllable as "_".
+std::string Joined(const std::vector<std::string>& verse) {
+    std::string line;
+    for (const std::string& syllable : verse) line += (line.empty() ? "" : " ") + (syllable.empty() ? "_" : syllable);
+    return line;
+}
+
 bool Holds(const std::vector<std::string>& texts, const std::string& text) {
     for (const std::string& t : texts)
         if (t.find(text) != std::string::npos) return true;
@@ -150,20 +157,21 @@ protected:
 const char* const kVerseOne = "The sun goes down on hill and tree the birds are still and so are we good night";
 const char* const kVerseTwo = "The stars come out and light the sea the wind is low and all is well now rest";
 
-// Where the engine reads a word wrong the case records what is placed. On
-// the 200-dpi Bookman page and the page turned by 1 degree the dynamics pass
-// takes the "g" of "Berg" for a p; the word read there drops it, so the
-// composer is placed. Turned by 1 degree the page is levelled before it is
-// read, so words and staves share its coordinates; on the Bookman copy every
-// word read stands on its note, and the three syllables missed are read as
-// "Thc", "arc" and "welt". On the page turned by 2 degrees the composer
-// stands in a web of specks that zone detection keeps for the letters in it.
-// On the Bookman page turned by 2 degrees the stem search takes the "g" of
-// "Song" for a stemmed head eight ledger lines above the voice's staff;
-// lying in a word the engine read, without the ledger lines, it is not
-// written, so the voice keeps its 18 chords and the title its place. What
-// that page loses is lost in the reading: "hill" and the second verse's last
-// "the" are not read, "light" is read "tight".
+// Where the engine reads a word wrong the case records what is placed. A
+// turned page the page entry hands back is levelled as the program levels
+// it, by the image layer's three shears. On the 200-dpi Bookman page and the
+// page turned by 1 degree the dynamics pass takes the "g" of "Berg" for a p;
+// the word read there drops it, so the composer is placed. On the Bookman
+// copy turned by 1 degree every word read stands on its note; the syllables
+// missed are read as "Thc", "arc" and "welt", and "is" is not read. On the
+// page turned by 2 degrees the composer stands in a web of specks that zone
+// detection keeps for the letters in it. On the Bookman page turned by 2
+// degrees the stem search may take the "g" of "Song" for a stemmed head
+// eight ledger lines above the voice's staff; lying in a word the engine
+// read, without the ledger lines, it is not written, so the voice keeps its
+// 18 chords and the title its place. What that page loses is lost in the
+// reading: "hill" and "is" are not read, "still" is read "stm" and "light"
+// "tight".
 TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
     struct Case {
         const char* file;
@@ -182,14 +190,15 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
         {"score_texts_bookman-200.tif", 0.0, 36, true, 3, true, true, true},
         {"score_texts.tif", 1.0, 36, true, 3, true, true, true},
         {"score_texts.tif", 2.0, 36, true, 3, true, true, true},
-        {"score_texts_bookman.tif", 1.0, 33, true, 3, true, true, true},
-        {"score_texts_bookman.tif", 2.0, 33, true, 3, true, true, true},
+        {"score_texts_bookman.tif", 1.0, 32, true, 3, true, true, true},
+        {"score_texts_bookman.tif", 2.0, 32, true, 3, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.file << " turned " << c.degrees);
         const EngravedPage source(c.file, c.degrees);
         ASSERT_NE(source.Page(), nullptr);
         RecognitionHarness harness;
+        harness.LevelAsTheProgram(true);
         harness.ReadText(true, 1);
         CEMFEditScore score(harness.Header(), harness.Data());
         const PageRecognition page = harness.Recognize(*source.Page());
@@ -206,6 +215,7 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
         const int right = SyllablesInPlace(placed.Verse(0, 0), Split(kVerseOne)) +
                           SyllablesInPlace(placed.Verse(0, 1), Split(kVerseTwo));
         std::cout << c.file << " turned " << c.degrees << ": " << right << " of 36 syllables on their notes\n";
+        if (right < 36) std::cout << "  read: " << Joined(placed.Verse(0, 0)) << " / " << Joined(placed.Verse(0, 1)) << "\n";
         EXPECT_GE(right, c.syllables);
         if (c.twoVerses) {
             EXPECT_EQ(placed.Verses(0), 2);
@@ -219,10 +229,8 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
 // The corpus song's one verse under the systems' only staff, chord by chord:
 // the rest after "on" has no syllable. The engine reads "morn -- ing" as one
 // word "morning", which stands on "morn"'s note, also on the copy turned by
-// 1 degree; on the scanned copy the engine reads no word. On the copy turned
-// by 2 degrees every word the engine reads stands on its note; what is lost
-// is lost in the reading: the "a" is read as two letters of low score and
-// dropped as no word.
+// 1 and 2 degrees (levelled as the program levels them); on the scanned copy
+// the engine reads no word.
 TEST_F(EngravedPlacementTest, TheSongsVerseStandsUnderItsNotes) {
     struct Case {
         const char* file;
@@ -234,7 +242,7 @@ TEST_F(EngravedPlacementTest, TheSongsVerseStandsUnderItsNotes) {
         {"corpus/song.tif", 0.0, 17, true},
         {"corpus/song-200.tif", 0.0, 17, true},
         {"corpus/song.tif", 1.0, 17, true},
-        {"corpus/song.tif", 2.0, 16, false},
+        {"corpus/song.tif", 2.0, 17, true},
     };
     std::vector<std::string> expected =
         Split("Sing a song of morning _ light up on _ the hill, sing it soft and low and sweet");
@@ -246,6 +254,7 @@ TEST_F(EngravedPlacementTest, TheSongsVerseStandsUnderItsNotes) {
         SCOPED_TRACE(testing::Message() << c.file << " turned " << c.degrees);
         const EngravedPage source(c.file, c.degrees);
         RecognitionHarness harness;
+        harness.LevelAsTheProgram(true);
         harness.ReadText(true, 1);
         CEMFEditScore score(harness.Header(), harness.Data());
         const bool read = source.Page() != nullptr && harness.Recognize(*source.Page()).result != 0;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "imaging/interface/ImageBuffer.h"
 #include "imaging/library/ImageCopy.h"
 #include "imaging/library/TiffFiles.h"
 #include "platform/core/MemBlock.h"
@@ -125,11 +126,23 @@ PageRecognition RecognitionHarness::Recognize(const ImageObject& page) {
     PageRecognition out;
     if (RecognizeOnce(page, 1, out) == 0 && m_nSkew != 0) {
         // Handed back: turned level and recognised once more, no further retry.
-        ImageObject level;
-        PagePlacement placement;
         out.retried = true;
-        if (TurnPage(level, page, SkewLevellingDegrees(m_nSkew), placement)) RecognizeOnce(level, 0, out);
-        ImgFreeData(&level);
+        if (m_bLevelAsTheProgram) {
+            ImageBuffer level;
+            ImageObject* copy = ImgNew();
+            if (copy != nullptr && ImgCopy(copy, &page) == 0) {
+                level.Adopt(copy);
+                level.ToDisplayPolarity();
+                if (level.Rotate(-SkewLevellingDegrees(m_nSkew), false) == 0) RecognizeOnce(*level.Image(), 0, out);
+            } else if (copy != nullptr) {
+                ImgDelete(copy);
+            }
+        } else {
+            ImageObject level;
+            PagePlacement placement;
+            if (TurnPage(level, page, SkewLevellingDegrees(m_nSkew), placement)) RecognizeOnce(level, 0, out);
+            ImgFreeData(&level);
+        }
     }
     if (out.result) ReadBack(out);
     return out;

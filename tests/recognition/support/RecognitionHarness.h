@@ -121,6 +121,13 @@ public:
     // with a skew is turned level and recognised once more.
     PageRecognition Recognize(const ImageObject& page);
 
+    // How a handed-back page is turned level. By default with the imaging
+    // library's turn, which grows the page to hold it: the page tests'
+    // recorded positions and figures were measured so. With the image
+    // layer's turn by three shears, keeping the page's size, it is turned as
+    // the program's page list turns it.
+    void LevelAsTheProgram(bool on) { m_bLevelAsTheProgram = on; }
+
     RecordingProgress& Progress() { return m_progress; }
     // Run on every page once the stems' ends are traced (PageTrace::m_afterStemEnds).
     void AfterStemEnds(std::function<void()> action) { m_afterStemEnds = std::move(action); }
@@ -144,6 +151,7 @@ private:
     SolidShapeTest* m_pPreviousShapes = nullptr;
     std::function<void()> m_afterStemEnds;
     int m_nSkew = 0;
+    bool m_bLevelAsTheProgram = false;
     int m_nTextOn = 0;
     int m_nLanguage = 0;
 };
