@@ -19,6 +19,10 @@ long long BoxArea(const Shapestruct* shape) {
     return static_cast<long long>(ShapeWidth(shape)) * ShapeHeight(shape);
 }
 
+// The most pixels of dust beside lettering of mean height `height` and
+// spacing `spacing`.
+long long DustSize(int height, int spacing) { return static_cast<long long>(height / 8) * (spacing / 7); }
+
 bool IsFrame(const Shapestruct* shape) {
     const int count = ShapePointCount(shape);
     if (count == 0 || static_cast<double>(BoxArea(shape)) / count <= kFrameSparseness) return false;
@@ -208,13 +212,15 @@ void MoveBigObjects(ShapeList* shapes, ShapeList* big, int w, int h) {
     }
 }
 
-bool IsDust(const Shapestruct* shape, int height, int spacing) {
-    return BoxArea(shape) <= static_cast<long long>(height / 8) * (spacing / 7);
-}
+bool IsDust(const Shapestruct* shape, int height, int spacing) { return BoxArea(shape) <= DustSize(height, spacing); }
 
 void RemoveDust(ShapeList* shapes, int w, int h) {
+    // Counted by its pixels, not its box as a line counts: a speck turned
+    // with the page lies aslant, its box two or three times its ink, and its
+    // ink is what tells it from the dot of an i.
+    const long long most = DustSize(h, w);
     for (int k = ShapeListCount(shapes) - 1; k >= 0; --k) {
-        if (IsDust(ShapeListGet(shapes, k), h, w)) ShapeListRemove(shapes, k);
+        if (ShapePointCount(ShapeListGet(shapes, k)) <= most) ShapeListRemove(shapes, k);
     }
 }
 

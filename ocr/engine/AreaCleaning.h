@@ -41,7 +41,7 @@ bool IsDust(const Shapestruct* shape, int height, int spacing);
 
 // The area's dust by its mean character size w × h: a scan's specks, taken
 // out before they can be fused into a letter as its dot or start and measure
-// a line of their own.
+// a line of their own: a component of at most (h / 8) · (w / 7) pixels.
 void RemoveDust(ShapeList* shapes, int w, int h);
 
 // Unites the pieces of one character, w and h the mean character size.

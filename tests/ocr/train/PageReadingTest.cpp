@@ -264,11 +264,12 @@ TEST_F(PageReadingTest, DustBetweenWordsIsDropped) {
     EXPECT_EQ(reading.boxes.size(), expected.boxes.size());
 }
 
-// A scan's specks of one pixel beside the letters of a 200-dpi line: over a
-// short letter where an i's dot stands or below it where a descender ends
-// (fused into the letter, they made "sun" "gun", "sub", "pun" or an accented
-// letter), or higher over the line (a line of its own). The line reads as it
-// does without them.
+// A scan's specks beside the letters of a 200-dpi line: over a short letter
+// where an i's dot stands or below it where a descender ends (fused into the
+// letter, they made "sun" "gun", "sub", "pun" or an accented letter), or
+// higher over the line (a line of its own). A speck of one pixel, or of three
+// strung aslant as a page turned level leaves one (its box twice its ink).
+// The line reads as it does without them.
 TEST_F(PageReadingTest, SpecksBesideTheLettersOfALineAreNotRead) {
     ImageGuard clean{test::BlankPage(900, 200, 200)};
     Line(clean.image, {"the", "sun", "goes", "down"}, 12, 60, 40);
@@ -278,10 +279,13 @@ TEST_F(PageReadingTest, SpecksBesideTheLettersOfALineAreNotRead) {
         const char* name;
         char letter;  // the first such letter of the line
         int dy;       // the speck below the middle of the letter's top
+        bool aslant;  // three pixels: one, and two beside each other a row lower
     };
-    const Case cases[] = {{"over the g", 'g', -3}, {"over the s", 's', -6},      {"over the u", 'u', -5},
-                          {"over the n", 'n', -5}, {"over the o", 'o', -7},      {"high over the e", 'e', -8},
-                          {"below the s", 's', 22}};
+    const Case cases[] = {{"over the g", 'g', -3, false},      {"over the s", 's', -6, false},
+                          {"over the u", 'u', -5, false},      {"over the n", 'n', -5, false},
+                          {"over the o", 'o', -7, false},      {"high over the e", 'e', -8, false},
+                          {"below the s", 's', 22, false},     {"aslant over the n", 'n', -5, true},
+                          {"aslant over the u", 'u', -6, true}, {"aslant high over the e", 'e', -9, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto box = std::find_if(expected.boxes.begin(), expected.boxes.end(),
@@ -289,11 +293,27 @@ TEST_F(PageReadingTest, SpecksBesideTheLettersOfALineAreNotRead) {
         ASSERT_NE(box, expected.boxes.end());
         ImageGuard page{test::BlankPage(900, 200, 200)};
         Line(page.image, {"the", "sun", "goes", "down"}, 12, 60, 40);
-        ImgFillRect(page.get(), box->left + box->width / 2, box->top + c.dy, 1, 1, 1);
+        const int x = box->left + box->width / 2;
+        const int y = box->top + c.dy;
+        ImgFillRect(page.get(), x, y, 1, 1, 1);
+        if (c.aslant) ImgFillRect(page.get(), x + 1, y + 1, 2, 1, 1);
         const Reading reading = Read(page.get());
         EXPECT_EQ(reading.text, expected.text);
         EXPECT_EQ(reading.boxes.size(), expected.boxes.size());
     }
+}
+
+// The top of a user's copy of the text page (turned 1.5 degrees, speckled
+// and thresholded at 200 dpi), levelled as the program levels it: the specks
+// left aslant are dust of this lettering. One of them, over the "n" of the
+// bold "Andante", was fused into it as its dot; the "n" then stood higher
+// than its line and went with the specks above into a line of its own, where
+// a lone shape is no text, and the word was read "Anda te".
+TEST_F(PageReadingTest, AUsersLevelledCopyKeepsEveryLetterOfItsTempo) {
+    ImageGuard page{test::LoadEngravedPage("texts-user-turned-levelled.tif")};
+    ASSERT_NE(page.image.m_pBits, nullptr);
+    const Reading reading = Read(page.get());
+    EXPECT_NE(reading.text.find("\nAndante\nVoice\n"), std::string::npos) << reading.text;
 }
 
 // The characters of a reading's text, without its line and area ends.
