@@ -143,6 +143,15 @@ INSTANTIATE_TEST_SUITE_P(
         // its crossbar's end, is empty above the middle line, and without
         // it the 4 had a 2's halves.
         TurnedCase{"TwoFourTurnedTwice", "corpus/changes-200.tif", 2.0, 31, 0, 200, {}, {{0, 4}, {3, 4}, {2, 4}}},
+        // Its second system, m. 9: three flats cancelled for four sharps,
+        // then 3/8. The first natural's left stroke joins the lines and
+        // has no box of its own, so the first box is its right stroke; read
+        // from the barline, the barline's edge, leant a column right by the
+        // turns, stood as the natural's first stroke and the left stroke as
+        // its second. Neither the naturals, the key nor the time after them
+        // were read.
+        TurnedCase{"NaturalsAfterThreeFlatsTurnedTwice", "corpus/changes-200.tif", 2.0, 31, 160, 200,
+                   {{1, 3}, {16, 4}, {16, 0}}, {{6, 8}, {3, 8}, {0, 4}}},
         TurnedCase{"ThreeEightTurnedTwice", "corpus/musescore/air-emmentaler-200.tif", 2.0, 31, 1300, 170, {}, {{3, 8}, {4, 4}}},
         // The jazz-style 8 of the same 3/8, turned by 1 degree: the slant
         // thins its upper loop's left stroke over an even lower loop.
