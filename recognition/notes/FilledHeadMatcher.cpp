@@ -99,15 +99,29 @@ int CountDefects(const RECT& head, const CStaveParams& params, std::uint16_t* bu
     return defects;
 }
 
+// The black run through (x, y) of a row (or a column), joined across lone
+// white pixels: on a scanned copy the noise leaves such specks inside a
+// filled head, and a speck beside the stem cut the head's rows and columns
+// there short.
+PixelRun RunAcrossSpecks(const AnalysisPage& runs, int x, int y, bool row) {
+    const auto at = [&](int along) { return row ? RowRunAt(runs, along, y) : ColumnRunAt(runs, x, along); };
+    const auto speck = [&](int along) { return row ? LoneWhitePixel(runs, along, y) : LoneWhitePixel(runs, x, along); };
+    PixelRun run = at(row ? x : y);
+    if (run.white) return run;
+    while (run.start >= 2 && speck(run.start - 1)) run.start = at(run.start - 2).start;
+    while (speck(run.end)) run.end = at(run.end + 1).end;
+    return run;
+}
+
 // Rows where the head does not reach the stem, and stem-side columns that
-// are broken inside the head.
+// are broken inside the head; a speck of noise in the head breaks neither.
 int CountStemSideDefects(const RECT& head, bool leftOfStem, const CStaveParams& params) {
     const int width = head.right - head.left;
     const int height = head.bottom - head.top;
     const int probe = leftOfStem ? head.right - 1 - width / 4 : head.left + width / 4;
     int defects = 0;
     for (int y = head.top; y < head.bottom; ++y) {
-        const PixelRun run = RowRunAt(params.PageRuns(), probe, y);
+        const PixelRun run = RunAcrossSpecks(params.PageRuns(), probe, y, true);
         if (run.white || (leftOfStem ? head.right - run.end > 1 : run.start > head.left + 2)) ++defects;
     }
     RECT wide{head.left, head.top - height / 2, head.right, head.bottom + height / 2};
@@ -115,7 +129,8 @@ int CountStemSideDefects(const RECT& head, bool leftOfStem, const CStaveParams& 
     const int middle = (wide.top + wide.bottom) / 2;
     const int margin = (height + 4) / 8;
     for (int i = 0; i <= width / 4; ++i) {
-        const PixelRun run = ColumnRunAt(params.PageRuns(), leftOfStem ? head.right - 1 - i : head.left + i, middle);
+        const PixelRun run =
+            RunAcrossSpecks(params.PageRuns(), leftOfStem ? head.right - 1 - i : head.left + i, middle, false);
         if (run.start - head.top > margin && head.bottom - run.end > margin) defects += 2;
     }
     return defects;

@@ -266,11 +266,20 @@ int FindKeyCancellation(const PageStaveTable& staves, const AnalysisPage& runs, 
         if (!read) {
             // The first natural may have no box of its own (turned, its
             // strokes join the lines and the next sign): the first box is
-            // then a later stroke, and the natural is read from the barline.
-            naturals = first;
-            naturals.left = naturals.right = static_cast<std::int16_t>(start);
-            if (!NaturalAt(runs, row[0], naturals, l, u, stroke, buffer) || naturals.right >= first.left ||
-                first.left - naturals.right > h / 4)
+            // then a later stroke, or the natural's own right stroke, and
+            // the natural is read from the barline. A barline the turns
+            // lean a column or two past its edge stands as a stroke on the
+            // first column read: the read starts again past it.
+            const auto readFrom = [&](int x) {
+                naturals = first;
+                naturals.left = naturals.right = static_cast<std::int16_t>(x);
+                return NaturalAt(runs, row[0], naturals, l, u, stroke, buffer);
+            };
+            int from = start;
+            bool found = readFrom(from);
+            while (found && naturals.left == from + 1 && from - start < u) found = readFrom(++from);
+            const bool ownStroke = first.left > naturals.left && first.right <= naturals.right + 1;
+            if (!found || (naturals.right >= first.left && !ownStroke) || first.left - naturals.right > h / 4)
                 return fail();
         }
         box = naturals;

@@ -31,6 +31,12 @@ bool LoneBlackPixel(const AnalysisPage& runs, int x, int y) {
     return !row.white && row.Length() == 1 && ColumnRunAt(runs, x, y).Length() == 1;
 }
 
+bool LoneWhitePixel(const AnalysisPage& runs, int x, int y) {
+    const PixelRun row = RowRunAt(runs, x, y);
+    const PixelRun column = ColumnRunAt(runs, x, y);
+    return row.white && column.white && row.Length() == 1 && column.Length() == 1;
+}
+
 int ColumnBlackIn(const AnalysisPage& runs, int x, int top, int bottom) {
     const RlePageImage& image = runs.columnRuns;
     top = std::max(top, 0);

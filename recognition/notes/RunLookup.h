@@ -22,5 +22,8 @@ int ColumnBlackIn(const AnalysisPage& runs, int x, int top, int bottom);
 // A lone black pixel, white all round in its row and its column: a speck a
 // scanner leaves inside a hole.
 bool LoneBlackPixel(const AnalysisPage& runs, int x, int y);
+// A lone white pixel, black on both sides in its row and in its column: a
+// speck a scanner's noise leaves inside a solid shape.
+bool LoneWhitePixel(const AnalysisPage& runs, int x, int y);
 
 }  // namespace lyr

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -143,6 +144,15 @@ INSTANTIATE_TEST_SUITE_P(
         // its crossbar's end, is empty above the middle line, and without
         // it the 4 had a 2's halves.
         TurnedCase{"TwoFourTurnedTwice", "corpus/changes-200.tif", 2.0, 31, 0, 200, {}, {{0, 4}, {3, 4}, {2, 4}}},
+        // Its second system, m. 9: three flats cancelled for four sharps,
+        // then 3/8. The first natural's left stroke joins the lines and
+        // has no box of its own, so the first box is its right stroke; read
+        // from the barline, the barline's edge, leant a column right by the
+        // turns, stood as the natural's first stroke and the left stroke as
+        // its second. Neither the naturals, the key nor the time after them
+        // were read.
+        TurnedCase{"NaturalsAfterThreeFlatsTurnedTwice", "corpus/changes-200.tif", 2.0, 31, 160, 200,
+                   {{1, 3}, {16, 4}, {16, 0}}, {{6, 8}, {3, 8}, {0, 4}}},
         TurnedCase{"ThreeEightTurnedTwice", "corpus/musescore/air-emmentaler-200.tif", 2.0, 31, 1300, 170, {}, {{3, 8}, {4, 4}}},
         // The jazz-style 8 of the same 3/8, turned by 1 degree: the slant
         // thins its upper loop's left stroke over an even lower loop.
@@ -860,6 +870,45 @@ TEST(CorpusTurnedRestTest, HalfRestUnderATurnedCorner) {
     rests.resize(first.size());
     EXPECT_EQ(rests, first);
 }
+
+struct SpeckledHeadCase {
+    CopyBand band;  // a band whose first staff holds the note
+    int x;          // page x of its stem's middle on the band
+    int step;       // its head's step
+    friend void PrintTo(const SpeckledHeadCase& c, std::ostream* os) { *os << c.band.name; }
+};
+
+class CorpusSpeckledHeadTest : public ::testing::TestWithParam<SpeckledHeadCase> {};
+
+// A filled head right of a stem down, on a copy a scanner speckled: single
+// white pixels inside the head, next to the stem, break the rows and the
+// columns there; counted as rows that do not reach the stem and columns
+// broken inside the head, they sank the head under the score a filled
+// head needs, and the note was lost.
+TEST_P(CorpusSpeckledHeadTest, TheNoteIsWrittenOnItsStep) {
+    const SpeckledHeadCase& c = GetParam();
+    const PageRecognition result = RecognizeLevelledBand(c.band);
+    ASSERT_EQ(result.result, 1) << c.band.name;
+    ASSERT_FALSE(result.stems.empty()) << c.band.name;
+    const WrittenStem* note = nullptr;
+    for (const WrittenStem& stem : result.stems[0])
+        if (std::abs(stem.x - c.x) <= 3 && !stem.notes.empty()) note = &stem;
+    ASSERT_NE(note, nullptr) << c.band.name;
+    EXPECT_FALSE(note->up) << c.band.name;
+    EXPECT_EQ(note->notes, (std::vector<std::pair<int, int>>{{c.step, 0}})) << c.band.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CorpusSpeckledHeadTest,
+    testing::Values(
+        // A user's copy of the text page (turned 1.5 degrees, 200 dpi,
+        // impulse noise), levelled as the page entry hands it back, its
+        // second system: m. 7's third quarter, on the second line.
+        SpeckledHeadCase{{"UserTurnedTextPage", "score_texts-turned-levelled-system2.tif", 0.0, 0, 0, 200}, 1024, 134},
+        // LilyPond's changes turned 2 degrees, m. 10: the dotted quarter B
+        // in the space above the first ledger line.
+        SpeckledHeadCase{{"LedgerSpaceTurnedTwice", "corpus/changes-200.tif", 2.0, 31, 160, 200}, 1186, 139}),
+    [](const testing::TestParamInfo<SpeckledHeadCase>& info) { return std::string(info.param.band.name); });
 
 }  // namespace
 }  // namespace lyr::test
