@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "model/elements/ChordElements.h"
@@ -16,6 +18,7 @@
 #include "ocr/placement/ScoreWordMatch.h"
 #include "recognition/analysis/LongestLine.h"
 #include "recognition/analysis/RlePageImage.h"
+#include "recognition/analysis/RunQueries.h"
 #include "store/records/RecordTags.h"
 #include "store/records/StaffStream.h"
 
@@ -89,6 +92,37 @@ bool LongestLine(const RlePageImage& rows, const RECT& box, ShortPoint& start, S
                           static_cast<std::int16_t>(box.right), static_cast<std::int16_t>(box.bottom)};
     FindLongestLineInRect(rows, area, 1, start, end);
     return end.x > start.x;
+}
+
+// Whether the black holding the pixel `from` (its row runs joined through
+// the rows above and below, corners included) lies strictly between the
+// columns left and right. A drawn hyphen is a stroke of its own; a staff
+// line that noise has broken into pieces too short to be traced across the
+// gap may leave one piece in it, but that piece hangs on the line's other
+// rows, which run on past the words.
+bool StrokeLiesBetween(const RlePageImage& rows, ShortPoint from, int left, int right) {
+    std::vector<ShortPoint> pending{from};
+    std::set<std::pair<int, int>> seen;  // row, run start
+    while (!pending.empty()) {
+        const ShortPoint at = pending.back();
+        pending.pop_back();
+        std::int16_t start = at.x;
+        std::int16_t end = 0;
+        if (GetRowRun(rows, start, end, at.y) != 0 || !seen.insert({at.y, start}).second) continue;
+        if (start <= left || end >= right) return false;
+        for (const int y : {at.y - 1, at.y + 1}) {
+            // The runs of the neighbouring row that touch [start - 1, end].
+            for (int x = start - 1; x <= end;) {
+                std::int16_t runStart = static_cast<std::int16_t>(x);
+                std::int16_t runEnd = 0;
+                const bool black = GetRowRun(rows, runStart, runEnd, static_cast<std::int16_t>(y)) == 0;
+                if (black) pending.push_back(ShortPoint{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+                if (runEnd <= x) break;
+                x = runEnd;
+            }
+        }
+    }
+    return true;
 }
 
 class LyricPass {
@@ -210,7 +244,8 @@ bool LyricPass::DrawnHyphen(const RECT& box) const {
     if (!LongestLine(m_rows, search, start, end)) return false;
     const int length = end.x - start.x;
     return start.x > m_previous.right && end.x < box.left &&
-           length > std::max(kLeastHyphen, (box.bottom - box.top) / 4);
+           length > std::max(kLeastHyphen, (box.bottom - box.top) / 4) &&
+           StrokeLiesBetween(m_rows, start, m_previous.right, box.left);
 }
 
 void LyricPass::Extend(int chord, const RECT& box) {

@@ -62,6 +62,25 @@ TEST_F(LyricPlacementTest, ADrawnHyphenJoinsTwoWords) {
     EXPECT_EQ(Lyrics()[0], Verse(0x0D, "hap"));
 }
 
+// On a levelled copy with speckle noise the staff's bottom line can slant a
+// pixel or two into the lyric zone, its rows broken by white specks into
+// pieces too short to be traced on. The piece on its lowest row lying in the
+// gap is the longest line there, but it hangs on the line's other rows.
+TEST_F(LyricPlacementTest, APieceOfABrokenStaffLineIsNoDrawnHyphen) {
+    PutChords(3);
+    AddLine({{"hap", Under(140, 175)}, {"py", Under(243, 268)}, {"day", Under(340, 372)}});
+    const RlePageImage& runs = Runs([](PageSynth& page) {
+        page.FillRect(50, 139, 2400, 141);
+        for (int x = 60; x < 2400; x += 24) {
+            page.Set(x, 139, false);
+            page.Set(x + 12, 140, false);
+        }
+        page.FillRect(195, 141, 228, 142);
+    });
+    Place(runs);
+    EXPECT_EQ(Lyrics(), (std::vector<std::string>{Verse(0x0D, "hap"), Verse(0x0D, "py"), Verse(0x0D, "day")}));
+}
+
 TEST_F(LyricPlacementTest, AnExtenderContinuesTheSyllableUnderTheChordsItPasses) {
     PutChords(4);
     AddLine({{"long", Under(135, 180)}, {"end", Under(440, 470)}});
