@@ -163,14 +163,17 @@ const char* const kVerseTwo = "The stars come out and light the sea the wind is 
 // page turned by 1 degree the dynamics pass takes the "g" of "Berg" for a p;
 // the word read there drops it, so the composer is placed. On the Bookman
 // copy turned by 1 degree every word read stands on its note; the syllables
-// missed are read as "Thc", "arc" and "welt", and "is" is not read. On the
-// page turned by 2 degrees the composer stands in a web of specks that zone
-// detection keeps for the letters in it. On the Bookman page turned by 2
-// degrees the stem search may take the "g" of "Song" for a stemmed head
-// eight ledger lines above the voice's staff; lying in a word the engine
-// read, without the ledger lines, it is not written, so the voice keeps its
-// 18 chords and the title its place. What that page loses is lost in the
-// reading: "hill" and "is" are not read, "still" is read "stm" and "light"
+// missed are read as "Thc", "arc" and "welt", and the second "is" is read
+// but left out of the page's words: no letter of it scores 60 (i 51, s 59),
+// so its confidence is 50. On the page turned by 2 degrees the composer
+// stands in a web of specks that zone detection keeps for the letters in
+// it. On the Bookman page turned by 2 degrees the stem search may take the
+// "g" of "Song" for a stemmed head eight ledger lines above the voice's
+// staff; lying in a word the engine read, without the ledger lines, it is
+// not written, so the voice keeps its 18 chords and the title its place.
+// What that page loses is lost in the reading: "hill" (h 58, i 0, l 46,
+// l 65: confidence 58) and the second "is" (i 38, s 32: 50) are read but
+// left out for their letters' scores, "still" is read "stm" and "light"
 // "tight".
 TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
     struct Case {
