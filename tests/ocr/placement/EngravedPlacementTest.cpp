@@ -232,8 +232,7 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
 // The corpus song's one verse under the systems' only staff, chord by chord:
 // the rest after "on" has no syllable. The engine reads "morn -- ing" as one
 // word "morning", which stands on "morn"'s note, also on the copy turned by
-// 1 and 2 degrees (levelled as the program levels them); on the scanned copy
-// the engine reads no word.
+// 1 and 2 degrees (levelled as the program levels them).
 TEST_F(EngravedPlacementTest, TheSongsVerseStandsUnderItsNotes) {
     struct Case {
         const char* file;

@@ -31,6 +31,21 @@ namespace {
 
 bool TagIs(const std::uint8_t* record, const char* tag) { return std::memcmp(record, tag, 4) == 0; }
 
+// A copy of the page in `level`, turned level as the program's page list
+// turns a page handed back with `skew`: in the image layer, by its turn of
+// three shears. False when the copy or the turn failed.
+bool LevelAsThePageList(ImageBuffer& level, const ImageObject& page, int skew) {
+    ImageObject* copy = ImgNew();
+    if (copy == nullptr) return false;
+    if (ImgCopy(copy, &page) != 0) {
+        ImgDelete(copy);
+        return false;
+    }
+    level.Adopt(copy);
+    level.ToDisplayPolarity();
+    return level.Rotate(-SkewLevellingDegrees(skew), false) == 0;
+}
+
 // The installed recognition, counting the memory blocks around the page driver.
 class CountingLocalizer final : public SymbolLocalizerHooks {
 public:
@@ -129,14 +144,7 @@ PageRecognition RecognitionHarness::Recognize(const ImageObject& page) {
         out.retried = true;
         if (m_bLevelAsTheProgram) {
             ImageBuffer level;
-            ImageObject* copy = ImgNew();
-            if (copy != nullptr && ImgCopy(copy, &page) == 0) {
-                level.Adopt(copy);
-                level.ToDisplayPolarity();
-                if (level.Rotate(-SkewLevellingDegrees(m_nSkew), false) == 0) RecognizeOnce(*level.Image(), 0, out);
-            } else if (copy != nullptr) {
-                ImgDelete(copy);
-            }
+            if (LevelAsThePageList(level, page, m_nSkew)) RecognizeOnce(*level.Image(), 0, out);
         } else {
             ImageObject level;
             PagePlacement placement;
