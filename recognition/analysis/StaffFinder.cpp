@@ -781,10 +781,19 @@ int RunStaffPass(PageStaveTable& table, const AnalysisPage& runs) {
     if (list->m_header.m_nDominantDistance == 0 && turned.HandBack()) return 1;
     FindStaves(*list, *cands, table, runs);
     // No stave, or staves that drift while the page measures level (a turned
-    // page gives a few bent staves made of pieces of several lines).
+    // page gives a few bent staves made of pieces of several lines), or only
+    // pieces of staves: on a turned page the lines may stay within the scan's
+    // window over a stretch of the page only. Such a page is measured as a
+    // whole; one that measures level keeps what was found.
     bool drifting = false;
-    for (int k = 0; k < table.m_nStaves; ++k) drifting |= std::abs(table.m_aEntries[k].m_nDrift) > kLevelDrift;
-    if (table.m_nStaves == 0 && turned.HandBackStaveless()) return 1;
+    int widest = 0;
+    for (int k = 0; k < table.m_nStaves; ++k) {
+        const PageStaveEntry& entry = table.m_aEntries[k];
+        drifting |= std::abs(entry.m_nDrift) > kLevelDrift;
+        widest = std::max(widest, entry.m_nRightX - entry.m_nLeftX);
+    }
+    const bool piecesOnly = table.m_nStaves > 0 && 2 * widest < runs.rowRuns.m_page.width;
+    if ((table.m_nStaves == 0 || (table.m_nSkew == 0 && piecesOnly)) && turned.HandBackStaveless()) return 1;
     if (table.m_nSkew == 0 && drifting && turned.HandBack()) return 1;
     table.m_nCurrent = 0;
     return 1;

@@ -232,7 +232,11 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
 // The corpus song's one verse under the systems' only staff, chord by chord:
 // the rest after "on" has no syllable. The engine reads "morn -- ing" as one
 // word "morning", which stands on "morn"'s note, also on the copy turned by
-// 1 and 2 degrees (levelled as the program levels them).
+// 1 and 2 degrees (levelled as the program levels them). On the copy turned
+// by 2.2 degrees the staff pass finds only a piece of the stave; the page is
+// handed back for that and read level. There the narrow gap before "light"
+// is not seen as one, "morninglight" stands on "morn"'s note, and "light"'s
+// note has no syllable.
 TEST_F(EngravedPlacementTest, TheSongsVerseStandsUnderItsNotes) {
     struct Case {
         const char* file;
@@ -245,6 +249,7 @@ TEST_F(EngravedPlacementTest, TheSongsVerseStandsUnderItsNotes) {
         {"corpus/song-200.tif", 0.0, 17, true},
         {"corpus/song.tif", 1.0, 17, true},
         {"corpus/song.tif", 2.0, 17, true},
+        {"corpus/song.tif", 2.2, 15, false},
     };
     std::vector<std::string> expected =
         Split("Sing a song of morning _ light up on _ the hill, sing it soft and low and sweet");
@@ -270,6 +275,7 @@ TEST_F(EngravedPlacementTest, TheSongsVerseStandsUnderItsNotes) {
         }
         const int right = SyllablesInPlace(verse, expected);
         std::cout << c.file << " turned " << c.degrees << ": " << right << " of 17 syllables on their notes\n";
+        if (right < 17) std::cout << "  read: " << Joined(verse) << "\n";
         EXPECT_GE(right, c.syllables);
         EXPECT_TRUE(placed.texts.empty()) << "the verse is no text";
     }

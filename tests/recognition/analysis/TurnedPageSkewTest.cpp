@@ -64,15 +64,18 @@ TEST_F(TurnedPageSkewTest, TheMeasureHasTheStaffFindersSign) {
     EXPECT_EQ(MeasureTurnedPageSkew(RowRunImage()), 0);
 }
 
-TEST_F(TurnedPageSkewTest, ASparseSpeckledPageWithoutStavesIsHandedBackWithItsSkew) {
+TEST_F(TurnedPageSkewTest, ASparseSpeckledTurnedPageIsHandedBackWithItsSkew) {
     // The corpus song, one system of a stave and its verse under a title,
-    // scanned turned by two degrees or more and speckled one pixel in a
-    // thousand: the staff pass finds no stave, and the specks, which give
-    // every row of every profile some ink, make the skew search measure the
-    // page level. The pass hands it back with its skew even so.
+    // scanned turned by two or three degrees and speckled one pixel in a
+    // thousand. On some copies the staff pass finds no stave, and the specks,
+    // which give every row of every profile some ink, make the skew search
+    // measure the page level. On others it finds only a piece of the stave,
+    // under half the page wide, where its lines happen to stay within
+    // the scan's window, and the piece measures level. The pass hands the
+    // page back with its skew either way.
     ImageObject original = LoadEngravedPage("corpus/song.tif");
     ASSERT_NE(original.m_pBits, nullptr);
-    for (const double degrees : {2.0, 2.5, 3.0}) {
+    for (const double degrees : {2.0, 2.5, 3.0, 2.6, 2.7, -2.4, -3.0}) {
         SCOPED_TRACE(degrees);
         ImageObject copy;
         ImageObject turned;
@@ -90,6 +93,19 @@ TEST_F(TurnedPageSkewTest, ASparseSpeckledPageWithoutStavesIsHandedBackWithItsSk
         EXPECT_NEAR(AnalysisStaveTable().m_nSkew, SkewMeasureFromAngle(-degrees, page.Width()), 2);
     }
     ImgFreeData(&original);
+}
+
+TEST_F(TurnedPageSkewTest, ALevelPageWithOnlyAShortStaveKeepsIt) {
+    // A short excerpt on a wide page: its one stave spans under half the
+    // page, but the page measures level, so the stave stays.
+    PageSynth page(2400, 900);
+    page.Staff({850, 1550, 300, 20, 2, 0});
+    ASSERT_TRUE(Build(page));
+    AnalysisPageHeader() = page.Header();
+    AnalysisStaveTable() = PageStaveTable{};
+    EXPECT_EQ(RunStaffPass(AnalysisStaveTable(), CurrentAnalysisPage()), 1);
+    EXPECT_EQ(AnalysisStaveTable().m_nStaves, 1);
+    EXPECT_EQ(AnalysisStaveTable().m_nSkew, 0);
 }
 
 TEST_F(TurnedPageSkewTest, APageTurnedTooFarForTheScanIsHandedBackWithItsSkew) {
