@@ -10,14 +10,17 @@
 // not match; --table writes docs/recognition-accuracy.md's tables from the
 // same run; --floors prints the figures as the corpus test records them;
 // --text reads every page for English text first (the job's Text and
-// language and the options' Text bit), with the text pass's seconds.
+// language and the options' Text bit), with the text pass's seconds;
+// --turn makes the turned copies at the angles given instead of 1 and 2
+// degrees (a scan may be off by any small angle, either way).
 //
 // Usage: recognition_accuracy [--table] [--detail] [--floors] [--text] [--copy 300|200|scan|turned]...
-//                             [--corpus <folder>] [pages or folders...]
+//                             [--turn <degrees>]... [--corpus <folder>] [pages or folders...]
 
 #include <QApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -277,15 +280,23 @@ bool Chosen(const CorpusEntry& entry, const std::vector<std::string>& pages) {
 
 }  // namespace
 
+// "1", "-1.5": whole degrees without a fraction, as the floors name them.
+std::string TurnName(double degrees) {
+    char text[32];
+    std::snprintf(text, sizeof text, degrees == std::trunc(degrees) ? "%.0f" : "%.1f", degrees);
+    return text;
+}
+
 int main(int argc, char** argv) {
     fs::path corpus = fs::path(LYR_SOURCE_DIR) / "tests/data/recognition/corpus";
     bool table = false;
     bool floors = false;
     std::vector<std::string> pages;
     std::vector<int> groups;
+    std::vector<double> turns;
     const char* usage =
         "usage: recognition_accuracy [--table] [--detail] [--floors] [--text] [--copy 300|200|scan|turned]... "
-        "[--corpus <folder>] [pages or folders/...]\n";
+        "[--turn <degrees>]... [--corpus <folder>] [pages or folders/...]\n";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--table") {
@@ -296,6 +307,14 @@ int main(int argc, char** argv) {
             floors = true;
         } else if (arg == "--text") {
             g_text = true;
+        } else if (arg == "--turn" && i + 1 < argc) {
+            char* end = nullptr;
+            const double degrees = std::strtod(argv[++i], &end);
+            if (end == argv[i] || *end != '\0' || degrees == 0.0 || std::abs(degrees) > 45.0) {
+                std::fprintf(stderr, "%s", usage);
+                return 2;
+            }
+            turns.push_back(degrees);
         } else if (arg == "--corpus" && i + 1 < argc) {
             corpus = argv[++i];
         } else if (arg == "--copy" && i + 1 < argc) {
@@ -315,6 +334,13 @@ int main(int argc, char** argv) {
         }
     }
     if (groups.empty()) groups = {0, 1, 2, 3};
+    // The document's tables and the test's floors are those of the copies
+    // turned by 1 and 2 degrees.
+    if (!turns.empty() && (table || floors)) {
+        std::fprintf(stderr, "%s", usage);
+        return 2;
+    }
+    if (turns.empty()) turns = {1.0, 2.0};
     std::vector<CorpusEntry> entries;
     {
         std::ifstream in(corpus / "pages", std::ios::binary);
@@ -344,9 +370,9 @@ int main(int argc, char** argv) {
             if (group == 1 && fs::exists(low)) rows.push_back(RunPage(corpus, entry, "200 dpi", 1, low));
             if (group == 2 && fs::exists(scan)) rows.push_back(RunPage(corpus, entry, "scanned", 2, scan));
             if (group != 3 || !fs::exists(low)) continue;
-            for (const double degrees : {1.0, 2.0}) {
+            for (const double degrees : turns) {
                 const fs::path copy = temp / "turned.tif";
-                const std::string name = "200 dpi " + std::to_string(static_cast<int>(degrees)) + "°";
+                const std::string name = "200 dpi " + TurnName(degrees) + "°";
                 if (!lyr::accuracy::MakeCorpusTurnedCopy(low, degrees, copy)) {
                     std::fprintf(stderr, "%s: cannot make the turned copy\n", entry.page.c_str());
                     continue;
