@@ -177,8 +177,12 @@ void ScanBassClefCandidates(ClefScan& scan) {
                 flatTop = std::max<int>(flatTop, v[i]);
                 // The rise is measured to the top of the flat stretch: a
                 // wide body's flat top ends in a column or two that
-                // already step down before the fall is seen.
-                if (trend == Rising && i - flatFrom > 2 && 3 * std::abs(flatTop - v[s]) < i - flatFrom) {
+                // already step down before the fall is seen. A piece that
+                // goes on from the last one's end (a shallow dip cut the
+                // body in two) rises from that one's foot.
+                const bool goesOn = haveBefore && s <= previous.end + 2;
+                const int foot = goesOn ? std::min<int>(v[s], v[previous.start]) : v[s];
+                if (trend == Rising && i - flatFrom > 2 && 3 * std::abs(flatTop - foot) < i - flatFrom) {
                     trend = None;
                     s = i;
                     flatFrom = -1;

@@ -268,7 +268,14 @@ INSTANTIATE_TEST_SUITE_P(
         // the middle row reached three quarters of the glyph, so no bar was
         // found and a treble reading outscored the C clef.
         TurnedClefCase{{"JazzAltoClefTurnedOnce", "corpus/musescore/trio-musejazz-200.tif", 1.0, 62, 230, 500}, 1,
-                       0x04}),
+                       0x04},
+        // The jazz-style sonatina turned 2.5 degrees: a shallow dip in the
+        // small bass clef's wide body cut its profile in two, and the second
+        // piece's rise, measured from the dip, was too small for the flat top
+        // after it, so the piece started again inside the body and no piece
+        // held the whole clef.
+        TurnedClefCase{{"JazzSmallBassClefTurnedMore", "corpus/musescore/sonatina-musejazz-200.tif", 2.5, 25, 230, 340},
+                       1, 0x82}),
     [](const testing::TestParamInfo<TurnedClefCase>& info) { return std::string(info.param.band.name); });
 
 struct TurnedBeamsCase {
