@@ -205,21 +205,33 @@ double MatchCClef(const AnalysisPage& runs, CShortRect& box, std::span<std::int1
         const PixelRun run = LeaningColumnRun(runs, box.left + k, midY, (quarter + 2) / 4, (quarter + 1) / 2, 3);
         return run.white ? 0 : std::min(run.end, glyphBottom) - std::max(run.start, glyphTop);
     };
-    const auto thin = [&](int columnCount) { return (columnCount - 1) * 5 < quarter; };
+    // A bar's width is the fewer of its columns and its narrowest black run
+    // across the rows about the middle: a thin bar the turns lean over a
+    // column more than its width is still thin (a staff line crossing it
+    // gives a long run, not a short one).
+    const auto thin = [&](int first, int end) {
+        int width = end - first;
+        const int x = box.left + (first + end - 1) / 2;
+        for (int y = midY - quarter / 2; y <= midY + quarter / 2; ++y) {
+            const PixelRun run = RowRunAt(runs, x, y);
+            if (!run.white) width = std::min(width, run.Length());
+        }
+        return (width - 1) * 5 < quarter;
+    };
     int lastStart = -1, lastEnd = -1;
     for (int k = 0; k < columns && k < w; ++k) {
         const int length = barLength(k);
         if (k < early) longest = std::max(longest, length);
         if (length > tall) {
             if (stretch == 0 && k >= early) {
-                if (lastEnd >= 0 && thin(lastEnd - lastStart) && 3 * (k - lastEnd) <= 2 * quarter) {
+                if (lastEnd >= 0 && thin(lastStart, lastEnd) && 3 * (k - lastEnd) <= 2 * quarter) {
                     int end = k, second = 0;
                     for (; end < w; ++end) {
                         const int next = barLength(end);
                         if (next <= tall) break;
                         second = std::max(second, next);
                     }
-                    if (thin(end - k)) {
+                    if (thin(k, end)) {
                         widest = end - lastStart - 1;
                         longest = std::max(longest, second);
                     }

@@ -275,7 +275,13 @@ INSTANTIATE_TEST_SUITE_P(
         // after it, so the piece started again inside the body and no piece
         // held the whole clef.
         TurnedClefCase{{"JazzSmallBassClefTurnedMore", "corpus/musescore/sonatina-musejazz-200.tif", 2.5, 25, 230, 340},
-                       1, 0x82}),
+                       1, 0x82},
+        // The jazz-style trio turned back 1.5 degrees: the alto clef's first
+        // thin bar, three or four pixels across a row, leans over four
+        // columns, too many for a thin bar counted by its columns, so the
+        // two bars did not count as the thick one and a treble reading won.
+        TurnedClefCase{{"JazzAltoClefTurnedBack", "corpus/musescore/trio-musejazz-200.tif", -1.5, -42, 230, 500}, 1,
+                       0x04}),
     [](const testing::TestParamInfo<TurnedClefCase>& info) { return std::string(info.param.band.name); });
 
 struct TurnedBeamsCase {
