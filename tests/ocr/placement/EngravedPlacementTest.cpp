@@ -171,6 +171,8 @@ const char* const kVerseTwo = "The stars come out and light the sea the wind is 
 // "g" of "Song" for a stemmed head eight ledger lines above the voice's
 // staff; lying in a word the engine read, without the ledger lines, it is
 // not written, so the voice keeps its 18 chords and the title its place.
+// On the page turned by -2 degrees the half note on the top line shows a
+// hole wider than the head is tall; it is one of the 18 chords.
 // What that page loses is lost in the reading: "hill" (h 58, i 0, l 46,
 // l 65: confidence 58) and the second "is" (i 38, s 32: 50) are read but
 // left out for their letters' scores, "still" is read "stm" and "light"
@@ -193,6 +195,7 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
         {"score_texts_bookman-200.tif", 0.0, 36, true, 3, true, true, true},
         {"score_texts.tif", 1.0, 36, true, 3, true, true, true},
         {"score_texts.tif", 2.0, 36, true, 3, true, true, true},
+        {"score_texts.tif", -2.0, 36, true, 3, true, true, true},
         {"score_texts_bookman.tif", 1.0, 32, true, 3, true, true, true},
         {"score_texts_bookman.tif", 2.0, 32, true, 3, true, true, true},
     };
