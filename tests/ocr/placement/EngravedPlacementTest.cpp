@@ -239,7 +239,9 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
 // by 2.2 degrees the staff pass finds only a piece of the stave; the page is
 // handed back for that and read level. There the narrow gap before "light"
 // is not seen as one, "morninglight" stands on "morn"'s note, and "light"'s
-// note has no syllable.
+// note has no syllable. On the copy turned by -2 degrees the stem of "sing"
+// steps a column aside below its head and back into the head's edge; the
+// chord is found and the verse stands whole.
 TEST_F(EngravedPlacementTest, TheSongsVerseStandsUnderItsNotes) {
     struct Case {
         const char* file;
@@ -253,6 +255,7 @@ TEST_F(EngravedPlacementTest, TheSongsVerseStandsUnderItsNotes) {
         {"corpus/song.tif", 1.0, 17, true},
         {"corpus/song.tif", 2.0, 17, true},
         {"corpus/song.tif", 2.2, 15, false},
+        {"corpus/song.tif", -2.0, 17, true},
     };
     std::vector<std::string> expected =
         Split("Sing a song of morning _ light up on _ the hill, sing it soft and low and sweet");

@@ -175,7 +175,7 @@ const RecordedPage kRecordedPages[] = {
     {"musescore/trio-bravura", "turned 1", 100.0, 100.0},
     {"musescore/trio-bravura", "turned 2", 100.0, 100.0},
     {"musescore/air-bravura", "turned 1", 98.6, 98.6},
-    {"musescore/air-bravura", "turned 2", 94.4, 95.7},
+    {"musescore/air-bravura", "turned 2", 95.8, 97.1},
     {"musescore/chorale-gonville", "turned 1", 96.9, 97.9},
     {"musescore/chorale-gonville", "turned 2", 97.9, 97.9},
     {"musescore/sonatina-gonville", "turned 1", 95.8, 97.8},
