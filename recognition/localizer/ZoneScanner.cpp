@@ -229,6 +229,9 @@ bool CZoneScanner::ExtendStroke(CShortRect& box) {
     // the stroke reaches a line spacing into it, where the heads beside it
     // are looked for.
     const int reach = Spacing(m_pCurStave);
+    // Whether an end was last moved along a stepped column's own piece
+    // (not a line spacing into a head).
+    bool topFollowed = false, bottomFollowed = false;
     for (const int k : {1, 2, -1, -2}) {
         if (!stepped[stepIndex(k)]) continue;
         const int x = box.left + k;
@@ -240,8 +243,21 @@ bool CZoneScanner::ExtendStroke(CShortRect& box) {
         int newBottom = bottom;
         if (!below.gap && below.bottom <= bottom + reach) newBottom = std::max(bottom, below.bottom);
         else if (!below.gap && IsSymbolRow(x, bottom + reach - 1)) newBottom = bottom + reach;
+        if (newTop != top) topFollowed = newTop == above.top;
+        if (newBottom != bottom) bottomFollowed = newBottom == below.bottom;
         top = newTop;
         bottom = newBottom;
+    }
+    // A stroke followed a step sideways can step back at that end, where a
+    // down stem meets its head's edge (an up stem at its foot): its own
+    // column is followed on from there, as far as a line spacing.
+    if (topFollowed) {
+        const Segment on = FindBlackSegment(box.left, top);
+        if (!on.gap && on.top < top && on.top >= top - reach) top = on.top;
+    }
+    if (bottomFollowed) {
+        const Segment on = FindBlackSegment(box.left, bottom - 1);
+        if (!on.gap && on.bottom > bottom && on.bottom <= bottom + reach) bottom = on.bottom;
     }
     box.top = static_cast<std::int16_t>(top);
     box.bottom = static_cast<std::int16_t>(bottom);

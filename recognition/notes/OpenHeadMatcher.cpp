@@ -240,7 +240,11 @@ int CLocNote::MatchOpenHead(const std::uint16_t* profile, CStaveParams& params) 
         ((j < n - k) == rises || j == n - 1 - turnStart ? agree : disagree) += 1;
     }
     if (onLine && disagree < 3) agree = std::min(agree - disagree + 3, n);
-    const double topContour = (agree - disagree - 1.5 * out) / contourBase;
+    // A hole wider than the head is tall can agree over more columns than
+    // the head has rows (a head on a line gets three agreements more): such
+    // a contour agrees all the way, as one over exactly the head's height
+    // does, and is not taken for one past the rule's range.
+    const double topContour = std::min((agree - disagree - 1.5 * out) / contourBase, 1.0);
 
     agree = (lower.stepped + filledBetween + 1) / 2;
     disagree = out = 0;
@@ -254,7 +258,7 @@ int CLocNote::MatchOpenHead(const std::uint16_t* profile, CStaveParams& params) 
         const bool rises = bottom(j) < bottom(j - 1);
         ((j >= k) == rises || j == turnStart ? agree : disagree) += 1;
     }
-    const double bottomContour = (agree - disagree - 1.5 * out) / contourBase;
+    const double bottomContour = std::min((agree - disagree - 1.5 * out) / contourBase, 1.0);
 
     rules[4] = MakeFuzzyRule(1, 0.33, 0.5, 0.95, 1.0, closure);
     rules[5] = MakeFuzzyRule(1, 0.1, 0.25, 1.0, 1.0, topContour);

@@ -1,9 +1,11 @@
 // The head matchers at one try: a solid box, a head too narrow for its
-// height, the width measures falling back on each other, and the hole an
-// open head must show from its left half on.
+// height, the width measures falling back on each other, the hole an open
+// head must show from its left half on, and the hole of an open head on a
+// line that is wider than the head is tall.
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "recognition/notes/ZoneProfiles.h"
@@ -112,6 +114,58 @@ TEST_F(HeadMatchersTest, AnOpenHeadShowsItsHoleBeforeItsMiddle) {
             EXPECT_GE(note.m_dScore, 0.75);  // the outline passed
         }
     }
+}
+
+TEST_F(HeadMatchersTest, AnOpenHeadOnALineWithAHoleWiderThanItIsTallIsOne) {
+    // A half note on the top line, right of its stem going down, as a page
+    // turned by 2 degrees and levelled again shows it at 200 dpi: the head is
+    // 11 rows tall and its hole, cut by the line, 13 columns wide. Its top
+    // contour rises all the way, which with the line's three agreements
+    // counts more agreements than the head has rows.
+    const char* const rows[] = {
+        "................................................",
+        "................................................",
+        "................................................",
+        ".....................##########.................",
+        "..................########....##................",
+        "................########......#.................",
+        "...............#######........##.....#..........",
+        "..............#######.........#.................",
+        "....################.........###................",
+        "################################################",
+        "####.........###..........#####........#########",
+        ".............##..........#####..................",
+        ".............##.........######..................",
+        "............###.......#######...................",
+        "............###......#######....................",
+        "............##############......................",
+        "............###....###..........................",
+        "............###.................................",
+        "............###.................................",
+        "............###.................................",
+        "............###.................................",
+        "............###.................................",
+        "#...################............................",
+        "################################################",
+        ".###........##.........................#########",
+    };
+    constexpr int left = 300, top = 100;
+    for (int y = 0; y < static_cast<int>(std::size(rows)); ++y)
+        for (int x = 0; rows[y][x] != 0; ++x)
+            if (rows[y][x] == '#') m_page.Set(left + x, top + y);
+    Ready(false);
+    // The try box right of the stem on the line, widened away from the stem
+    // as the head fit profiles it, smoothed as it smooths it.
+    const RECT wide{left + 14, top + 4, left + 14 + 19 + 3 * 19 / 4, top + 15};
+    std::vector<std::uint16_t> v = Columns(wide);
+    for (std::size_t i = 1; i < v.size(); ++i) v[i] = static_cast<std::uint16_t>((v[i - 1] + v[i]) / 2);
+    CLocNote note;
+    note.m_bLeft = 0;
+    note.m_nStep = 136;
+    note.m_rcHead = RECT{wide.left, wide.top, wide.left + 20, wide.bottom};
+    EXPECT_EQ(note.MatchOpenHead(v.data(), Params()), 1);
+    EXPECT_GT(note.m_dScore, 0.9);
+    EXPECT_EQ(note.m_bBlack, 0);
 }
 
 }  // namespace

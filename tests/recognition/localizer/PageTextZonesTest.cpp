@@ -72,14 +72,15 @@ TEST(PageTextZonesTest, TheTextPassZonesReachTheStagesAndGoWithThePage) {
 }
 
 // The Bookman text page turned by 2 degrees, levelled: the stem search takes
-// the "g" of the title's "Song" for a stem with an open head eight ledger
-// lines above the voice's staff, a tenth chord among the first system's nine.
+// the "g" of the title's "Song" for a stem with open heads eight and seven
+// ledger lines above the voice's staff (its bowl and its tail's loop), a
+// tenth chord among the first system's nine.
 // On a noisy scan a word's box can leave out the end of a letter's stem: the
 // head in the box is enough. A box that holds the stem but not the head does
 // not take the chord.
 TEST(PageTextZonesTest, AStemInAWordWithoutItsLedgerLinesIsNotWritten) {
     const CShortRect song = Box(799, 101, 921, 149);
-    const CShortRect songAboveStemEnd = Box(799, 101, 921, 140);  // the chord reaches row 148
+    const CShortRect songAboveStemEnd = Box(799, 101, 921, 145);  // the chord reaches row 148, its heads 143
     const CShortRect songBelowHead = Box(799, 125, 921, 149);     // its head starts at row 117
     const CShortRect firstNote = Box(400, 240, 440, 310);  // "The" stands below it
     struct Case {

@@ -104,6 +104,14 @@ TEST_F(ZoneScannerTest, AStrokeIsFollowedWhereItStepsSideways) {
          290, 370},
         // A staff line's run is no head's.
         {"steps left into a staff line", {{400, 290, 401, 350}, {399, 348, 400, 372}, {300, 369, 500, 372}}, 290, 350},
+        // The step leads back to the stroke's own column, which runs on
+        // into the edge of a head right of it, as a down stem's top meets
+        // its head on a page turned level: that column is followed on from
+        // the step's end. (The same at the foot.)
+        {"steps left and back into a head at its top",
+         {{400, 341, 401, 381}, {399, 322, 400, 346}, {400, 319, 401, 332}, {400, 304, 416, 319}}, 304, 381},
+        {"steps left and back into a head at its foot",
+         {{400, 319, 401, 359}, {399, 354, 400, 378}, {400, 368, 401, 381}, {400, 381, 416, 396}}, 319, 396},
     };
     for (const Case& c : cases) {
         m_page.FillRect(0, 0, kWidth, kHeight, false);
@@ -113,7 +121,9 @@ TEST_F(ZoneScannerTest, AStrokeIsFollowedWhereItStepsSideways) {
         m_scanner.m_pCurStave = &m_stave;
         m_scanner.m_pColumns = &CurrentAnalysisPage().columnRuns;
         m_scanner.SetSizes();
-        CShortRect box = Box(400, 320, 400, 321);
+        // Started ten rows into the stroke's first piece.
+        const int start = c.pieces[0].top + 10;
+        CShortRect box = Box(400, start, 400, start + 1);
         EXPECT_TRUE(m_scanner.ExtendStroke(box)) << c.name;
         EXPECT_EQ(box.top, c.top) << c.name;
         EXPECT_EQ(box.bottom, c.bottom) << c.name;
