@@ -187,6 +187,11 @@ INSTANTIATE_TEST_SUITE_P(
         // natural's hollow between its crossbars, which count as two short
         // strokes before its right stroke.
         TurnedCase{"FilledNaturalTurnedTwice", "corpus/abc/wedding-200.tif", 2.0, 31, 880, 140, {{1, 3}, {16, 2}}, {}},
+        // The same measure's upper staff turned -2 degrees: the first
+        // natural has no box of its own and stands further from the barline
+        // than the window read from there reaches, so its right stroke, the
+        // first box, was cut short and the naturals and key went unread.
+        TurnedCase{"FarNaturalTurnedMinusTwo", "corpus/abc/wedding-200.tif", -2.0, -31, 760, 130, {{1, 3}, {16, 2}}, {}},
         // The jazz-style air turned 1.5 degrees, its first system: three
         // packed sharps. The turns thin the first sharp's left edge by a
         // column, so the second stood half a unit too far from it for an
