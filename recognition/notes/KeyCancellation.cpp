@@ -278,8 +278,14 @@ int FindKeyCancellation(const PageStaveTable& staves, const AnalysisPage& runs, 
             int from = start;
             bool found = readFrom(from);
             while (found && naturals.left == from + 1 && from - start < u) found = readFrom(++from);
-            const bool ownStroke = first.left > naturals.left && first.right <= naturals.right + 1;
-            if (!found || (naturals.right >= first.left && !ownStroke) || first.left - naturals.right > h / 4)
+            // A natural further from the barline than the window reaches
+            // has its right stroke cut off at the window's end, short of the
+            // first box when that is the stroke: it is read again from a
+            // window that ends a unit past the first box.
+            const auto ownStroke = [&]() { return first.left > naturals.left && first.right <= naturals.right + 1; };
+            const int reread = first.right + u - h / 2;
+            if ((!found || (naturals.right >= first.left && !ownStroke())) && reread > from) found = readFrom(reread);
+            if (!found || (naturals.right >= first.left && !ownStroke()) || first.left - naturals.right > h / 4)
                 return fail();
         }
         box = naturals;

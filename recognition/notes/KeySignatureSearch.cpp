@@ -62,7 +62,7 @@ int MatchKeyAccidentals(const PageStaveTable& staves, const AnalysisPage& runs, 
     if (!FindKeyAccidental(test, runs, box, positions[0], retries, signBuffer)) return 0;
     if (!inMeasure && TimeSignatureHere(staves, runs, box, buffer)) return 0;
 
-    int previousLeft = search.left, spacing = 0;
+    int previousLeft = search.left, spacing = 0, middleSpacing = 0;
     box.left = static_cast<std::int16_t>(box.left - u);
     box.right = box.left;
     for (int k = 0; k < 7; ++k) {
@@ -85,15 +85,24 @@ int MatchKeyAccidentals(const PageStaveTable& staves, const AnalysisPage& runs, 
         // wider than a quarter of the staff: one as far from the previous as
         // that one from its own is the key's, not a time signature's digit,
         // and so is a second one no more than half a unit further than a
-        // quarter of the staff from the first.
+        // quarter of the staff from the first. A page turned and turned back
+        // thickens or thins a sign's edge by a column: the spacing holds when
+        // it holds between the signs' left edges or between their middles.
         const int gap = box.left - previousLeft;
-        const bool evenlySpaced = (k >= 2 && gap <= spacing + u / 2) || (k == 1 && gap <= h / 4 + u / 2);
+        const int middleGap = k >= 1 ? (box.left + box.right - found[k - 1].left - found[k - 1].right) / 2 : 0;
+        const auto even = [&](int measured, int before) {
+            return (k >= 2 && measured <= before + u / 2) || (k == 1 && measured <= h / 4 + u / 2);
+        };
+        const bool evenlySpaced = even(gap, spacing) || even(middleGap, middleSpacing);
         if (!inMeasure && gap > h / 4 && !evenlySpaced && TimeSignatureHere(staves, runs, box, buffer)) return 0;
         // Inside a measure a time signature may follow the key change, its
         // first digit in the next accidental's row: a sign a whole slot
         // further on (twice the spacing, less a unit) ends the key.
         if (inMeasure && k >= 2 && gap > h / 4 && gap >= 2 * spacing - u) return k;
-        if (k >= 1) spacing = gap;
+        if (k >= 1) {
+            spacing = gap;
+            middleSpacing = middleGap;
+        }
         previousLeft = box.left;
         found[k] = box;
         box.left = box.right;

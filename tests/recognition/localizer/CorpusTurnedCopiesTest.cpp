@@ -187,6 +187,18 @@ INSTANTIATE_TEST_SUITE_P(
         // natural's hollow between its crossbars, which count as two short
         // strokes before its right stroke.
         TurnedCase{"FilledNaturalTurnedTwice", "corpus/abc/wedding-200.tif", 2.0, 31, 880, 140, {{1, 3}, {16, 2}}, {}},
+        // The same measure's upper staff turned -2 degrees: the first
+        // natural has no box of its own and stands further from the barline
+        // than the window read from there reaches, so its right stroke, the
+        // first box, was cut short and the naturals and key went unread.
+        TurnedCase{"FarNaturalTurnedMinusTwo", "corpus/abc/wedding-200.tif", -2.0, -31, 760, 130, {{1, 3}, {16, 2}}, {}},
+        // The jazz-style air turned 1.5 degrees, its first system: three
+        // packed sharps. The turns thin the first sharp's left edge by a
+        // column, so the second stood half a unit too far from it for an
+        // even spacing, and the test for a time signature there (the sharp's
+        // stroke passing for cut time's) dropped the key.
+        TurnedCase{"JazzSharpsTurnedOneAndAHalf", "corpus/musescore/air-musejazz-200.tif", 1.5, 42, 200, 260,
+                   {{16, 3}}, {}},
         // MuseScore's Bravura trio turned 2 degrees, the viola's alto-clef
         // staff: its one sharp stands in a space, so both halves of the sign
         // hold a staff line beside it. A column where the turns step the
