@@ -122,6 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
         // left side, with white on both sides in the row the hole is looked
         // for; the upper half is open to the right.
         TurnedCase{"SixEightTurnedTwice", "corpus/abc/lantern-200.tif", 2.0, 31, 200, 140, {}, {{6, 8}}},
+        // The same 6 turned by other angles (by half a degree it is read as
+        // it is): the rows above the middle that its right half is measured
+        // over hold no more than the end of its hairline top stroke. It was
+        // read as a 4, or not at all and the staff given 4/4.
+        TurnedCase{"SixEightTurnedHalfADegree", "corpus/abc/lantern-200.tif", 0.5, 0, 200, 140, {}, {{6, 8}}},
+        TurnedCase{"SixEightTurnedOneAndAHalf", "corpus/abc/lantern-200.tif", 1.5, 42, 200, 140, {}, {{6, 8}}},
+        TurnedCase{"SixEightTurnedTwoAndAHalf", "corpus/abc/lantern-200.tif", 2.5, 24, 200, 140, {}, {{6, 8}}},
         // MuseScore's Emmentaler 8 (air, m. 17, a system's first 3/8): the
         // stroke down the left of its lower loop is a hairline, one pixel
         // wide after the two turns.
