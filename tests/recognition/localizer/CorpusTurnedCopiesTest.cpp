@@ -118,6 +118,15 @@ INSTANTIATE_TEST_SUITE_P(
         // comes out the thinner (the loop's right side is the tail's stem),
         // while the tail leaves the lower half open to the left, as a 3's is.
         TurnedCase{"NineEightTurnedTwice", "corpus/abc/stile-200.tif", 2.0, 29, 200, 140, {}, {{9, 8}}},
+        // The same 9 turned by 2 degrees the other way: left of the loop the
+        // middle line steps up a row and its ink reaches three rows above
+        // its row. Taken for ink under the middle, it drew the box out over
+        // the columns left of the loop, and the 9 was not read.
+        TurnedCase{"NineEightTurnedBack", "corpus/abc/stile-200.tif", -2.0, -31, 200, 140, {}, {{9, 8}}},
+        // abcm2ps's 3 turned by 1.5 degrees: right of its upper bowl the top
+        // line's ink runs three rows under its row, so those columns were
+        // kept in the box, and the 3 was not read (the staff was given 4/4).
+        TurnedCase{"ThreeEightTurnedOneAndAHalf", "corpus/abc/wheel-200.tif", 1.5, 43, 200, 140, {}, {{3, 8}}},
         // abcm2ps's 6: its upper stroke falls from the top right to the
         // left side, with white on both sides in the row the hole is looked
         // for; the upper half is open to the right.
