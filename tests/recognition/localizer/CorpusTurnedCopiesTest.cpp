@@ -169,6 +169,13 @@ INSTANTIATE_TEST_SUITE_P(
         // were read.
         TurnedCase{"NaturalsAfterThreeFlatsTurnedTwice", "corpus/changes-200.tif", 2.0, 31, 160, 200,
                    {{1, 3}, {16, 4}, {16, 0}}, {{6, 8}, {3, 8}, {0, 4}}},
+        // The same system turned by half a degree and read as it is: the
+        // lines stand a row lower at the common time of m. 11 than at the
+        // naturals before it, where the search for its left curve measured
+        // them, and the curve's first strong column fell short in the
+        // narrower window that follows the curve.
+        TurnedCase{"CommonTimeTurnedHalfADegree", "corpus/changes-200.tif", 0.5, 0, 160, 200, {},
+                   {{6, 8}, {3, 8}, {0, 4}}},
         TurnedCase{"ThreeEightTurnedTwice", "corpus/musescore/air-emmentaler-200.tif", 2.0, 31, 1300, 170, {}, {{3, 8}, {4, 4}}},
         // The jazz-style 8 of the same 3/8, turned by 1 degree: the slant
         // thins its upper loop's left stroke over an even lower loop.
