@@ -231,6 +231,12 @@ int ReadTimeNumber(const AnalysisPage& runs, const CShortRect& digits, std::span
     if (columns.At(one) < (4 * h + 2) / 5) return 0;
     int split = ProfileMin(columns, one, one + k);
     if (columns.At(split) > h / 2) return 0;
+    // The gap's lowest column nearest the second digit: a white speck in
+    // the staff line across the gap, as a scanner leaves, may make a column
+    // near the 1 as low, with higher ones after it where the walk to the
+    // gap's end would stop.
+    for (int i = split + 1; i <= std::min(one + k, w - 1); ++i)
+        if (columns.At(i) == columns.At(split)) split = i;
     // To the end of the gap: a 1 with a broad foot leaves it lower still
     // after the foot.
     while (split + 1 < w && columns.At(split + 1) <= columns.At(split)) ++split;

@@ -127,6 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
         // line's ink runs three rows under its row, so those columns were
         // kept in the box, and the 3 was not read (the staff was given 4/4).
         TurnedCase{"ThreeEightTurnedOneAndAHalf", "corpus/abc/wheel-200.tif", 1.5, 43, 200, 140, {}, {{3, 8}}},
+        // abcm2ps's 12/8 turned back by half a degree and read as it is: a
+        // white speck in the middle line between the 1 and the 2 made a
+        // column by the 1 the gap's lowest, and the 2 was cut with the 1's
+        // foot in its box.
+        TurnedCase{"TwelveEightTurnedBackHalfADegree", "corpus/abc/slide-200.tif", -0.5, 0, 200, 140, {}, {{12, 8}}},
         // abcm2ps's 6: its upper stroke falls from the top right to the
         // left side, with white on both sides in the row the hole is looked
         // for; the upper half is open to the right.
