@@ -18,9 +18,12 @@ bool LoopColumnsTest(const SignatureProfile& p, const DigitSize& d) {
 }
 
 bool SixRightHalfTest(const SignatureProfile& p, const DigitSize& d) {
+    return ProfileMean(p, 2, d.b - 2) >= (d.w / 2 + 2) / 4 && SixLowerRightTest(p, d);
+}
+
+bool SixLowerRightTest(const SignatureProfile& p, const DigitSize& d) {
     const int wh = d.w / 2, h = d.h;
-    return ProfileMean(p, 2, d.b - 2) >= (wh + 2) / 4 && ProfileMean(p, d.b + 2, h - 2) >= (wh + 2) / 4 &&
-           ProfileMean(p, (3 * h + 2) / 4, h - 2) > (wh + 4) / 8;
+    return ProfileMean(p, d.b + 2, h - 2) >= (wh + 2) / 4 && ProfileMean(p, (3 * h + 2) / 4, h - 2) > (wh + 4) / 8;
 }
 
 bool SixGapTest(const SignatureProfile& p, const DigitSize& d) {

@@ -33,16 +33,32 @@ int SkippedRows(const AnalysisPage& runs, const CShortRect& box, int x, int from
     return (y - from) * step;
 }
 
-bool EmptyAbove(const AnalysisPage& runs, int x, const CShortRect& box, int m, int e) {
-    const int h = box.bottom - box.top;
-    const PixelRun run = ColumnRunAt(runs, x, box.top + h / 4);
-    return run.white && run.start < box.top + e && run.end > m - e;
+// A turned copy may draw a staff line thicker, its ink running on e rows or
+// more past the row the staff table gives it. With `thickLines` the white
+// beside the line still reaches it when the ink between them is the line
+// alone: one run through the line's row, no thicker than e.
+bool LineAloneAbove(const AnalysisPage& runs, int x, int white, int lineY, int e) {
+    const PixelRun ink = ColumnRunAt(runs, x, white - 1);
+    return !ink.white && ink.start <= lineY && ink.Length() <= e;
 }
 
-bool EmptyBelow(const AnalysisPage& runs, int x, const CShortRect& box, int m, int e) {
+bool LineAloneBelow(const AnalysisPage& runs, int x, int white, int lineY, int e) {
+    const PixelRun ink = ColumnRunAt(runs, x, white);
+    return !ink.white && ink.end >= lineY && ink.Length() <= e;
+}
+
+bool EmptyAbove(const AnalysisPage& runs, int x, const CShortRect& box, int m, int e, bool thickLines = false) {
+    const int h = box.bottom - box.top;
+    const PixelRun run = ColumnRunAt(runs, x, box.top + h / 4);
+    return run.white && run.end > m - e &&
+           (run.start < box.top + e || (thickLines && LineAloneAbove(runs, x, run.start, box.top, e)));
+}
+
+bool EmptyBelow(const AnalysisPage& runs, int x, const CShortRect& box, int m, int e, bool thickLines = false) {
     const int h = box.bottom - box.top;
     const PixelRun run = ColumnRunAt(runs, x, box.bottom - h / 4);
-    return run.white && run.start < m + e && run.end > box.bottom - e;
+    return run.white && run.start < m + e &&
+           (run.end > box.bottom - e || (thickLines && LineAloneBelow(runs, x, run.end, box.bottom, e)));
 }
 
 // A trimmed digit box's half of the candidate box (rows `top` to `bottom`,
@@ -107,6 +123,20 @@ int ReadPartReachingLeft(const AnalysisPage& runs, const CShortRect& trimmed, in
     return digit == 4 || digit == 8 ? digit : 0;
 }
 
+// A number not read from its half of the box is read once more from that
+// half trimmed with thick lines allowed for: columns that a line the turns
+// thickened inks alone are dropped as on a clean page (right of abcm2ps's
+// 3's upper bowl) and no longer draw the box out over them (left of its 9's
+// loop, over a stepped line).
+int ReadBetweenThickLines(const AnalysisPage& runs, const CShortRect& untrimmed, const CShortRect& trimmed,
+                          std::span<std::int16_t> buffer, int topY, int middleY, int bottomY) {
+    CShortRect half = untrimmed;
+    TrimDigitColumns(runs, half, true);
+    if (half.left == trimmed.left && half.right == trimmed.right) return 0;
+    TrimDigitRows(runs, half);
+    return ReadTimeNumber(runs, half, buffer, topY, middleY, bottomY);
+}
+
 }  // namespace
 
 int AllowedDenominator(int read) {
@@ -127,7 +157,7 @@ void SplitTimeSignatureBox(const AnalysisPage& runs, const PageStaveTable& stave
     upper.Set(box.left, box.top, box.right, lines[2] + 1);
     lower.Set(box.left, lines[2], box.right, box.bottom);
     for (CShortRect* half : {&upper, &lower}) {
-        TrimDigitColumns(runs, *half);
+        TrimDigitColumns(runs, *half, false);
         TrimDigitRows(runs, *half);
     }
 }
@@ -144,22 +174,25 @@ void TrimDigitRows(const AnalysisPage& runs, CShortRect& box) {
     }
 }
 
-void TrimDigitColumns(const AnalysisPage& runs, CShortRect& box) {
+void TrimDigitColumns(const AnalysisPage& runs, CShortRect& box, bool thickLines) {
     const int w = box.right - box.left, h = box.bottom - box.top;
     if (w <= 0 || h <= 0) return;
     const int m = (box.top + box.bottom) / 2, e = (h + 4) / 8;
     const int width = AnalysisPageHeader().width;
     int net = 0;
     int first = box.left;
-    while (first < box.right - 1 && EmptyAbove(runs, first, box, m, e)) ++first, --net;
-    while (first < box.right - 1 && EmptyBelow(runs, first, box, m, e)) ++first, --net;
-    while (first == box.left && first > 0 && !EmptyAbove(runs, first - 1, box, m, e)) --first, ++net;
-    while (first <= box.left && first > 0 && !EmptyBelow(runs, first - 1, box, m, e) && first > box.left - w)
+    while (first < box.right - 1 && EmptyAbove(runs, first, box, m, e, thickLines)) ++first, --net;
+    while (first < box.right - 1 && EmptyBelow(runs, first, box, m, e, thickLines)) ++first, --net;
+    while (first == box.left && first > 0 && !EmptyAbove(runs, first - 1, box, m, e, thickLines)) --first, ++net;
+    while (first <= box.left && first > 0 && !EmptyBelow(runs, first - 1, box, m, e, thickLines) &&
+           first > box.left - w)
         --first, ++net;
     int last = box.right - 1;
-    while (last > first && (EmptyAbove(runs, last, box, m, e) || EmptyBelow(runs, last, box, m, e))) --last, --net;
-    while (last == box.right - 1 && last + 1 < width && !EmptyAbove(runs, last + 1, box, m, e) &&
-           !EmptyBelow(runs, last + 1, box, m, e) && last < box.right - 1 + w)
+    while (last > first &&
+           (EmptyAbove(runs, last, box, m, e, thickLines) || EmptyBelow(runs, last, box, m, e, thickLines)))
+        --last, --net;
+    while (last == box.right - 1 && last + 1 < width && !EmptyAbove(runs, last + 1, box, m, e, thickLines) &&
+           !EmptyBelow(runs, last + 1, box, m, e, thickLines) && last < box.right - 1 + w)
         ++last, ++net;
     if (std::abs(net) <= (w + 2) / 5 || (net > 0 && last - first < h)) {
         box.left = static_cast<std::int16_t>(first);
@@ -198,6 +231,12 @@ int ReadTimeNumber(const AnalysisPage& runs, const CShortRect& digits, std::span
     if (columns.At(one) < (4 * h + 2) / 5) return 0;
     int split = ProfileMin(columns, one, one + k);
     if (columns.At(split) > h / 2) return 0;
+    // The gap's lowest column nearest the second digit: a white speck in
+    // the staff line across the gap, as a scanner leaves, may make a column
+    // near the 1 as low, with higher ones after it where the walk to the
+    // gap's end would stop.
+    for (int i = split + 1; i <= std::min(one + k, w - 1); ++i)
+        if (columns.At(i) == columns.At(split)) split = i;
     // To the end of the gap: a 1 with a broad foot leaves it lower still
     // after the foot.
     while (split + 1 < w && columns.At(split + 1) <= columns.At(split)) ++split;
@@ -226,6 +265,13 @@ int ReadTimeDigits(const PageStaveTable& staves, const AnalysisPage& runs, const
     if (AllowedDenominator(denominator) == 0)
         denominator =
             ReadPartReachingLeft(runs, lower, lines[2], box.bottom, box.left, buffer, lines[2], lines[3], lines[4]);
+    CShortRect upperHalf{}, lowerHalf{};
+    upperHalf.Set(box.left, box.top, box.right, lines[2] + 1);
+    lowerHalf.Set(box.left, lines[2], box.right, box.bottom);
+    if (numerator == 0)
+        numerator = ReadBetweenThickLines(runs, upperHalf, upper, buffer, lines[0], lines[1], lines[2]);
+    if (AllowedDenominator(denominator) == 0)
+        denominator = ReadBetweenThickLines(runs, lowerHalf, lower, buffer, lines[2], lines[3], lines[4]);
     if (!InZeroEndedList(numerator, kTimeNumeratorList)) numerator = 0;
     denominator = AllowedDenominator(denominator);
     return numerator != 0 && denominator != 0 ? 1 : 0;

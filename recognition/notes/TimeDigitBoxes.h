@@ -28,7 +28,10 @@ int ReadTimeNumber(const AnalysisPage& runs, const CShortRect& box, std::span<st
 void SplitTimeSignatureBox(const AnalysisPage& runs, const PageStaveTable& staves, const CShortRect& box,
                            CShortRect& upper, CShortRect& lower, int lines[5]);
 void TrimDigitRows(const AnalysisPage& runs, CShortRect& box);
-void TrimDigitColumns(const AnalysisPage& runs, CShortRect& box);
+// Drops the columns empty above or below the box's middle at either end, and
+// takes in inked ones beside it; `thickLines` lets a line's own ink, however
+// thick the turns drew it, count as no ink.
+void TrimDigitColumns(const AnalysisPage& runs, CShortRect& box, bool thickLines);
 void FitDigitColumns(const AnalysisPage& runs, CShortRect& box, int middleY);
 
 // The numbers as read before the allowed lists are applied.

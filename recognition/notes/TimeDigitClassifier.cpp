@@ -50,7 +50,18 @@ int LoopDigit(const AnalysisPage& runs, const CShortRect& box, const DigitProfil
     // 8's small upper loop to a stroke or two, too light for the right-half
     // test; an 8 whose two holes trace closed, with a closed left side and
     // a waist, is still an 8.
-    if (!rightHalf) return t == 8 && !doubtful && closed8 && waist8 ? 8 : 0;
+    if (!rightHalf) {
+        if (t == 8 && !doubtful && closed8 && waist8) return 8;
+        // abcm2ps's 6 falls from its top to its left side in a hairline. On
+        // a turned copy the rows the right-half test takes above the middle
+        // may hold no more than that stroke's end: they stop short of the
+        // bowl's top when the lines come out a row above their ink, and the
+        // half widens when the box keeps the bowl's columns right of the
+        // stroke. Traced as a 6, open on the right above the middle, its
+        // left side closed and its bowl's right side below the middle, it
+        // is still a 6.
+        return t == 6 && gap6 && closed8 && SixLowerRightTest(p.rr, d) ? 6 : 0;
+    }
     if (t == 6) {
         if (gap6) return 6;
         if (doubtful) return 0;

@@ -202,6 +202,12 @@ int RecognizeTimeSignature(const PageStaveTable& staves, const AnalysisPage& run
         const int nl = std::max(left, x0 - h / 4), nr = x0 + h / 2;
         const StaffLines ln = CurrentLinesAt(staves, nl);
         const SignatureProfile narrow = ColumnProfileOf(runs, Box(nl, ln.y[1], nr, ln.y[3]), ProfileQuarter(buffer, 1));
+        // The narrow window takes the lines at its own left edge; on a page
+        // read turned as it is they may stand a row lower than at the start
+        // box, where the search took them, and the search's first strong
+        // column may fall just short of strong in the window: the stretch
+        // starts at the window's first strong column from there on.
+        while (x0 < nr - 1 && narrow.At(x0 - nl) <= narrow.max - narrow.max / 4) ++x0;
         int t = std::min(narrow.max - narrow.max / 4, 1 + narrow.At(x0 - nl));
         const int x1 = nl + FollowStretch(narrow, x0 - nl, t, false);
 

@@ -118,10 +118,31 @@ INSTANTIATE_TEST_SUITE_P(
         // comes out the thinner (the loop's right side is the tail's stem),
         // while the tail leaves the lower half open to the left, as a 3's is.
         TurnedCase{"NineEightTurnedTwice", "corpus/abc/stile-200.tif", 2.0, 29, 200, 140, {}, {{9, 8}}},
+        // The same 9 turned by 2 degrees the other way: left of the loop the
+        // middle line steps up a row and its ink reaches three rows above
+        // its row. Taken for ink under the middle, it drew the box out over
+        // the columns left of the loop, and the 9 was not read.
+        TurnedCase{"NineEightTurnedBack", "corpus/abc/stile-200.tif", -2.0, -31, 200, 140, {}, {{9, 8}}},
+        // abcm2ps's 3 turned by 1.5 degrees: right of its upper bowl the top
+        // line's ink runs three rows under its row, so those columns were
+        // kept in the box, and the 3 was not read (the staff was given 4/4).
+        TurnedCase{"ThreeEightTurnedOneAndAHalf", "corpus/abc/wheel-200.tif", 1.5, 43, 200, 140, {}, {{3, 8}}},
+        // abcm2ps's 12/8 turned back by half a degree and read as it is: a
+        // white speck in the middle line between the 1 and the 2 made a
+        // column by the 1 the gap's lowest, and the 2 was cut with the 1's
+        // foot in its box.
+        TurnedCase{"TwelveEightTurnedBackHalfADegree", "corpus/abc/slide-200.tif", -0.5, 0, 200, 140, {}, {{12, 8}}},
         // abcm2ps's 6: its upper stroke falls from the top right to the
         // left side, with white on both sides in the row the hole is looked
         // for; the upper half is open to the right.
         TurnedCase{"SixEightTurnedTwice", "corpus/abc/lantern-200.tif", 2.0, 31, 200, 140, {}, {{6, 8}}},
+        // The same 6 turned by other angles (by half a degree it is read as
+        // it is): the rows above the middle that its right half is measured
+        // over hold no more than the end of its hairline top stroke. It was
+        // read as a 4, or not at all and the staff given 4/4.
+        TurnedCase{"SixEightTurnedHalfADegree", "corpus/abc/lantern-200.tif", 0.5, 0, 200, 140, {}, {{6, 8}}},
+        TurnedCase{"SixEightTurnedOneAndAHalf", "corpus/abc/lantern-200.tif", 1.5, 42, 200, 140, {}, {{6, 8}}},
+        TurnedCase{"SixEightTurnedTwoAndAHalf", "corpus/abc/lantern-200.tif", 2.5, 24, 200, 140, {}, {{6, 8}}},
         // MuseScore's Emmentaler 8 (air, m. 17, a system's first 3/8): the
         // stroke down the left of its lower loop is a hairline, one pixel
         // wide after the two turns.
@@ -153,6 +174,13 @@ INSTANTIATE_TEST_SUITE_P(
         // were read.
         TurnedCase{"NaturalsAfterThreeFlatsTurnedTwice", "corpus/changes-200.tif", 2.0, 31, 160, 200,
                    {{1, 3}, {16, 4}, {16, 0}}, {{6, 8}, {3, 8}, {0, 4}}},
+        // The same system turned by half a degree and read as it is: the
+        // lines stand a row lower at the common time of m. 11 than at the
+        // naturals before it, where the search for its left curve measured
+        // them, and the curve's first strong column fell short in the
+        // narrower window that follows the curve.
+        TurnedCase{"CommonTimeTurnedHalfADegree", "corpus/changes-200.tif", 0.5, 0, 160, 200, {},
+                   {{6, 8}, {3, 8}, {0, 4}}},
         TurnedCase{"ThreeEightTurnedTwice", "corpus/musescore/air-emmentaler-200.tif", 2.0, 31, 1300, 170, {}, {{3, 8}, {4, 4}}},
         // The jazz-style 8 of the same 3/8, turned by 1 degree: the slant
         // thins its upper loop's left stroke over an even lower loop.
