@@ -28,6 +28,28 @@ namespace {
 
 constexpr int kFirstCapacity = 1000;
 constexpr int kRiseStart = 4;
+// The staff zone's lines: where the lines of a page read unlevelled step a
+// row, the column profile may drop by a row per line.
+constexpr int kStaffLines = 5;
+
+// How far the profile stands from where a rise began once `sum` of the rise
+// and the falls after it is taken. Below that level by no more than the zone's
+// lines can step under the sign counts as back on it: the sign has ended and
+// the lines stand a row lower.
+int FallBack(int sum, int lineStep) {
+    return sum < 0 ? std::max(-sum - lineStep, 0) : sum;
+}
+
+// Whether any line of the stave stands on another row at x1 than at x0, as
+// its samples place the lines.
+bool LinesStepBetween(const PageStaveEntry& stave, int x0, int x1) {
+    StaveSample from, to;
+    from.m_nX = x0;
+    to.m_nX = x1;
+    StaveLinesAtX(from, stave);
+    StaveLinesAtX(to, stave);
+    return !std::equal(from.m_aY, from.m_aY + 5, to.m_aY);
+}
 
 bool CornerInside(int x, int y, const DispatchCandidate& box) {
     return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
@@ -191,11 +213,12 @@ void CCandidateDispatcher::ScanZones() {
             }
         }
         top = std::max(top, 0);
-        ScanZone(left, top, right, bottom, h >> 1);
+        ScanZone(left, top, right, bottom, h >> 1, k % 2 == 1 ? &m_staves.m_aEntries[c] : nullptr);
     }
 }
 
-void CCandidateDispatcher::ScanZone(int left, int top, int right, int bottom, int window) {
+void CCandidateDispatcher::ScanZone(int left, int top, int right, int bottom, int window,
+                                    const PageStaveEntry* lines) {
     left = std::max(left, 0);
     right = std::min(right, m_nPageWidth);
     bottom = std::min(bottom, m_nPageHeight);
@@ -238,10 +261,11 @@ void CCandidateDispatcher::ScanZone(int left, int top, int right, int bottom, in
             ++b;
             continue;
         }
+        const int lineStep = lines && LinesStepBetween(*lines, left + b, left + b + window) ? kStaffLines : 0;
         int sum = d[b], end = b, best = INT_MAX;
         for (int i = b + 1; i < w && i - b < window; ++i) {
             sum += d[i];
-            if (d[i] < 0 && std::abs(sum) < std::abs(best)) {
+            if (d[i] < 0 && FallBack(sum, lineStep) < FallBack(best, lineStep)) {
                 best = sum;
                 end = i;
             }

@@ -14,6 +14,7 @@
 namespace lyr {
 
 struct AnalysisPage;
+struct PageStaveEntry;
 struct PageStaveTable;
 struct RecPageContext;
 class CDynamicsRecognizer;
@@ -70,8 +71,10 @@ public:
     int Run();
 
     void ScanZones();
-    // One zone, rises searched over `window` columns.
-    void ScanZone(int left, int top, int right, int bottom, int window);
+    // One zone, rises searched over `window` columns. In a staff zone (the
+    // stave's `lines` given) whose lines step a row over those columns, a fall
+    // below the rise's level by at most a row per line counts as back on it.
+    void ScanZone(int left, int top, int right, int bottom, int window, const PageStaveEntry* lines);
     void ClassifyAll();
     void PairPass(int spacing);
     // Takes out the taken candidates, the last one moving into each place.

@@ -436,7 +436,11 @@ int CVerticalRunRecognizer::CountCrossings(const RECT& box) {
             const int width = end - start;
             const bool tallHere = ColumnRunAt(*m_pRuns, (start + end) / 2, row).Length() > tall;
             if (row != c) {
-                if (width > 2 || tallHere) ++count;
+                // A thin run the box's edge cuts is a staff line's end that
+                // steps into the box's corner on a page read unlevelled, not
+                // a side of the head.
+                const bool cut = run.start < box.left || run.end > box.right;
+                if (width > 2 || (tallHere && !cut)) ++count;
                 continue;
             }
             if (width <= 2 || (m_bOnLine && !tallHere)) continue;

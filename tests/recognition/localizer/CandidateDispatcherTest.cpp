@@ -91,6 +91,37 @@ TEST_F(CandidateDispatcherTest, AProfileRiseOfFourStartsACandidate) {
     EXPECT_EQ(c.top, 600);
 }
 
+// A page read unlevelled: at x 306 every staff line steps a row down and
+// loses a row, so the staff zone's profile falls by 5 there; the stave's
+// samples place the step there too. A stroke in the second space rises 6 at
+// x 300 and narrows by 2 at x 302 before it ends at the step. Its fall with
+// the lines' overshoots the rise by 5, less than a row per line, and the
+// whole stroke is one candidate, not cut at the narrowing.
+TEST_F(CandidateDispatcherTest, AFallWithTheLinesSteppingEndsTheSign) {
+    m_staves.m_nStaves = 1;
+    PageStaveEntry& stave = m_staves.m_aEntries[0];
+    stave = Stave(100, 1100, 400);
+    stave.m_aSamples[1].m_nX = 306;
+    for (int sample : {1, 2})
+        for (int line = 0; line < 5; ++line) stave.m_aSamples[sample].m_aY[line] += 1;
+    for (int line = 0; line < 5; ++line) {
+        const int y = 400 + 20 * line;
+        m_page.FillRect(100, y, 306, y + 4);
+        m_page.FillRect(306, y + 1, 1100, y + 4);
+    }
+    m_page.FillRect(300, 426, 302, 432);
+    m_page.FillRect(302, 426, 306, 430);
+    Publish();
+    CCandidateDispatcher dispatcher(TheLocalizer(), CurrentAnalysisPage(), m_context, m_staves);
+    dispatcher.SetOptions(kDispatchStaffZones);
+    dispatcher.ScanZones();
+    const auto stroke = std::find_if(dispatcher.Candidates().begin(), dispatcher.Candidates().end(),
+                                     [](const DispatchCandidate& c) { return c.top >= 424 && c.bottom <= 434; });
+    ASSERT_NE(stroke, dispatcher.Candidates().end());
+    EXPECT_LE(stroke->left, 300);
+    EXPECT_GE(stroke->right, 305);
+}
+
 TEST_F(CandidateDispatcherTest, OverlapNeedsACornerInsideEdgesIncluded) {
     struct Case {
         DispatchCandidate a, b;

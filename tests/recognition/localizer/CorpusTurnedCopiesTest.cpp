@@ -924,6 +924,28 @@ TEST(CorpusTurnedRestTest, HalfRestUnderATurnedCorner) {
     EXPECT_EQ(rests, first);
 }
 
+// LilyPond's melodies turned back by half a degree and read as it is, its
+// first staff: every staff line steps a row under the whole note of m. 1 and
+// is a row thinner right of the step. The zone scan cut the candidate at the
+// note's left side where it narrows, before the fall that overshot the
+// rise; the note's box, with the step's stub of the line above in its top
+// left corner, counted that stub as a third stroke. The note was lost and
+// every later note was read a measure early.
+TEST(CorpusTurnedWholeNoteTest, WholeNoteOverSteppedLinesIsRead) {
+    const PageRecognition result =
+        RecognizeLevelledBand({"MelodiesWholeNote", "corpus/melodies-200.tif", -0.5, 0, 0, 190});
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.stems.size(), 1u);
+    std::vector<std::pair<int, int>> chords;
+    for (const WrittenStem& stem : result.stems[0])
+        if (!stem.notes.empty()) chords.emplace_back(stem.kind, static_cast<int>(stem.notes.size()));
+    // Duration codes and heads: a whole note, two halves and a quarter.
+    const std::vector<std::pair<int, int>> first = {{2, 1}, {3, 1}, {3, 1}, {4, 1}};
+    ASSERT_GE(chords.size(), first.size());
+    chords.resize(first.size());
+    EXPECT_EQ(chords, first);
+}
+
 struct SpeckledHeadCase {
     CopyBand band;  // a band whose first staff holds the note
     int x;          // page x of its stem's middle on the band

@@ -110,6 +110,28 @@ TEST_F(VerticalRunRecognizerTest, AScannersWhiteSpecksInTheStrokesLeaveAWholeNot
     EXPECT_EQ(recognizer.Step(0), 131);
 }
 
+// A thin stroke in the upper quarter row of the head's box, a column from
+// its left edge and taller than a fifth of a spacing: when it runs on out of
+// the box it is a staff line's end that a page read unlevelled steps into the
+// box's corner, and only the head's two sides are counted; wholly inside the
+// box it is a third stroke.
+TEST_F(VerticalRunRecognizerTest, ALineEndCutByTheBoxEdgeIsNoCrossing) {
+    struct Case {
+        int cx;
+        int stubLeft;  // the stroke's columns, to cx - 17
+        int crossings;
+    };
+    const Case cases[] = {{200, 200 - 26, 2}, {400, 400 - 18, 3}};
+    const int row = (StepY(131) - 11 + StepY(131)) / 2;  // the box's upper quarter row
+    for (const Case& c : cases) {
+        WholeNote(c.cx, 131);
+        m_page.FillRect(c.stubLeft, row - 2, c.cx - 17, row + 3);
+    }
+    Publish();
+    CVerticalRunRecognizer recognizer = Recognizer();
+    for (const Case& c : cases) EXPECT_EQ(recognizer.CountCrossings(HeadBox(c.cx, 131)), c.crossings) << c.cx;
+}
+
 TEST_F(VerticalRunRecognizerTest, HeadsOutsideTheStaffNeedTheirLedgerLines) {
     WholeNote(200, 124);     // two ledger lines below
     WholeNote(300, 124, 1);  // only one painted
