@@ -234,7 +234,14 @@ INSTANTIATE_TEST_SUITE_P(
         // line itself, and the sharp's right edge ran on to the time
         // signature.
         TurnedCase{"SharpInASpaceTurnedTwice", "corpus/musescore/trio-bravura-200.tif", 2.0, 31, 400, 170,
-                   {{16, 1}}, {{3, 4}}}),
+                   {{16, 1}}, {{3, 4}}},
+        // MuseScore's jazz-style chorale turned 1.5 degrees: the third flat
+        // stands a unit further from the second than the second from the
+        // first, so the key walk asks whether a time signature starts there;
+        // the flat's stem, as tall as the middle of the staff, passed for cut
+        // time's stroke and the whole key was dropped.
+        TurnedCase{"JazzThirdFlatTurnedOneAndAHalf", "corpus/musescore/chorale-musejazz-200.tif", 1.5, 42, 400, 170,
+                   {{1, 3}, {16, 2}}, {}}),
     [](const testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
 
 struct TurnedBarlinesCase {
