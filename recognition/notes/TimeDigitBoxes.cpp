@@ -137,6 +137,21 @@ int ReadBetweenThickLines(const AnalysisPage& runs, const CShortRect& untrimmed,
     return ReadTimeNumber(runs, half, buffer, topY, middleY, bottomY);
 }
 
+// A box the plain trim drew out left over a stepped line may still read,
+// as another digit (a 2 with the step left of it read as 4). Where the trim
+// with thick lines allowed for starts further right, its reading wins
+// when it is one of `allowed`.
+int ReadCutLeftBetweenThickLines(const AnalysisPage& runs, const CShortRect& untrimmed, const CShortRect& trimmed,
+                                 int read, const std::int16_t* allowed, std::span<std::int16_t> buffer, int topY,
+                                 int middleY, int bottomY) {
+    CShortRect half = untrimmed;
+    TrimDigitColumns(runs, half, true);
+    if (half.left <= trimmed.left) return read;
+    TrimDigitRows(runs, half);
+    const int again = ReadTimeNumber(runs, half, buffer, topY, middleY, bottomY);
+    return InZeroEndedList(again, allowed) ? again : read;
+}
+
 }  // namespace
 
 int AllowedDenominator(int read) {
@@ -270,6 +285,9 @@ int ReadTimeDigits(const PageStaveTable& staves, const AnalysisPage& runs, const
     lowerHalf.Set(box.left, lines[2], box.right, box.bottom);
     if (numerator == 0)
         numerator = ReadBetweenThickLines(runs, upperHalf, upper, buffer, lines[0], lines[1], lines[2]);
+    else
+        numerator = ReadCutLeftBetweenThickLines(runs, upperHalf, upper, numerator, kTimeNumeratorList, buffer,
+                                                 lines[0], lines[1], lines[2]);
     if (AllowedDenominator(denominator) == 0)
         denominator = ReadBetweenThickLines(runs, lowerHalf, lower, buffer, lines[2], lines[3], lines[4]);
     if (!InZeroEndedList(numerator, kTimeNumeratorList)) numerator = 0;

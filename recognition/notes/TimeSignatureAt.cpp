@@ -26,6 +26,12 @@ StripBand TakeBand(const AnalysisPage& runs, int left, int right, int top, int r
     return band;
 }
 
+int ProfileSum(const SignatureProfile& p) {
+    int sum = 0;
+    for (std::int16_t v : p.values) sum += v;
+    return sum;
+}
+
 struct Stretch {
     int start = 0;
     int end = 0;
@@ -72,6 +78,21 @@ bool ThinPairInMiddle(const SignatureProfile& p, int inked, int strokeLimit, int
     while (i < p.Size() && p.At(i) > t) ++i;
     const int width1 = e1 - s1;
     return width1 >= 1 && width1 <= strokeLimit && e1 < p.Size() && s2 < p.Size() && i - s2 <= u + u / 2;
+}
+
+// A flat's stem stands as tall as cut time's stroke, but the flat's bowl
+// hangs right of it below the middle line only, where cut time's C curves
+// round both above and below it (and a lone stroke has nothing beside it):
+// half as much ink again right of the stroke below the middle as above it
+// (a staff line in each half) is a flat's.
+bool BowlBelowRightOf(const AnalysisPage& runs, int strokeEnd, int y3, const CShortRect& band, int u,
+                      std::span<std::int16_t> buffer) {
+    CShortRect upper{}, lower{};
+    upper.Set(strokeEnd, band.top, strokeEnd + 2 * u, y3 - u);
+    lower.Set(strokeEnd, y3 + u, strokeEnd + 2 * u, band.bottom);
+    const int above = ProfileSum(ColumnProfileOf(runs, upper, buffer));
+    const int below = ProfileSum(ColumnProfileOf(runs, lower, buffer));
+    return 2 * below > 3 * above;
 }
 
 }  // namespace
@@ -121,7 +142,8 @@ int TimeSignatureAt(const PageStaveTable& staves, const AnalysisPage& runs, CSho
         const bool twoFull = second.Width() >= 1 && second.Width() <= 2 * u - 1 &&
                              std::abs(first.peak - second.peak) < (h + 8) / 16 && sh - first.peak < (h + 8) / 16 &&
                              sh - second.peak < (h + 8) / 16;
-        if (!twoFull) return kCutTime;
+        if (!twoFull && !BowlBelowRightOf(runs, s.left + first.end, y3, s, u, ProfileQuarter(buffer, 1)))
+            return kCutTime;
     }
 
     // 5: a thick and a thin stroke.

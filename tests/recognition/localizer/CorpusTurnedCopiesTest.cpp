@@ -234,7 +234,19 @@ INSTANTIATE_TEST_SUITE_P(
         // line itself, and the sharp's right edge ran on to the time
         // signature.
         TurnedCase{"SharpInASpaceTurnedTwice", "corpus/musescore/trio-bravura-200.tif", 2.0, 31, 400, 170,
-                   {{16, 1}}, {{3, 4}}}),
+                   {{16, 1}}, {{3, 4}}},
+        // MuseScore's jazz-style chorale turned 1.5 degrees: the third flat
+        // stands a unit further from the second than the second from the
+        // first, so the key walk asks whether a time signature starts there;
+        // the flat's stem, as tall as the middle of the staff, passed for cut
+        // time's stroke and the whole key was dropped.
+        // abcm2ps's 2 of 2/4 in the middle of a staff, turned back by 2
+        // degrees: left of the 2 the second line steps a row and thickens,
+        // and the column trim drew the box out over the step; the box still
+        // read, as a 4, so the reading between thick lines was never tried.
+        TurnedCase{"TwoFourInAStaffTurnedBack", "corpus/abc/freygish-200.tif", -2.0, -31, 520, 130, {}, {{2, 4}}},
+        TurnedCase{"JazzThirdFlatTurnedOneAndAHalf", "corpus/musescore/chorale-musejazz-200.tif", 1.5, 42, 400, 170,
+                   {{1, 3}, {16, 2}}, {}}),
     [](const testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
 
 struct TurnedBarlinesCase {

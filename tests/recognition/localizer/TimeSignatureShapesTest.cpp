@@ -57,6 +57,18 @@ TEST_F(TimeSignatureShapesTest, AThinStrokeAsHighAsTheStaffIsCutTimeButTwoAreNot
     EXPECT_EQ(TimeSignatureAt(AnalysisStaveTable(), Runs(), empty, Buffer()), 0);
 }
 
+// A flat's stem is as tall as cut time's stroke; its bowl, right of the stem
+// below the middle line only, tells it from the stroke of a C.
+TEST_F(TimeSignatureShapesTest, AStemWithABowlBelowItsMiddleIsNoCutTime) {
+    m_page.FillRect(400, kTop - 20, 403, kTop + 70);  // the stem
+    m_page.FillRect(403, kTop + 46, 412, kTop + 50);  // the bowl's top, its right side and its foot
+    m_page.FillRect(409, kTop + 50, 412, kTop + 62);
+    for (int y = kTop + 62; y < kTop + 70; ++y) m_page.FillRect(403, y, 412 - (y - kTop - 62), y + 1);
+    Publish();
+    CShortRect flat = Box(400, 0, 420, 0);
+    EXPECT_EQ(TimeSignatureAt(AnalysisStaveTable(), Runs(), flat, Buffer()), 0);
+}
+
 // The search measures the current stave of the table it is given, whatever
 // the table in use holds.
 TEST_F(TimeSignatureShapesTest, ReadsTheStaveOfTheTableItIsGiven) {
