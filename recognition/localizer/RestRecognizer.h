@@ -111,7 +111,9 @@ public:
         SixtyFourthLower
     };
     void FindFlag(const RECT& box, Flag which);
-    void TraceRestStem(const RECT& box);
+    // With pastSteppedLines the stem's trace up to a flag found before it
+    // also passes a staff line the levelling turn stepped by a row at the stem.
+    void TraceRestStem(const RECT& box, bool pastSteppedLines = false);
     static double EmptyFeature() { return 0.0; }
 
     // Last results.

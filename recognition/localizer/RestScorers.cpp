@@ -197,14 +197,31 @@ bool CRestRecognizer::ScoreSixteenth(RECT& box, int& score) {
     const RECT& low = m_rcFlagLow;
     const RECT& stem = m_rcRestStem;
     const int wh = high.right - high.left, wl = low.right - low.left;
-    // The stem ends at the lower flag and is narrower than it.
-    const bool stemMeetsFlag = std::abs(stem.top - low.bottom) < 0.5 * s && stem.right - stem.left < wl;
-    if (std::abs(wh - wl) * 2 < std::max(wh, wl) && high.left >= low.left && stemMeetsFlag &&
-        stem.bottom - stem.top >= low.bottom - low.top) {
+    // The stem ends at the lower flag, is narrower than it and at least as tall.
+    const auto stemMeetsFlag = [&] {
+        return std::abs(stem.top - low.bottom) < 0.5 * s && stem.right - stem.left < wl;
+    };
+    const auto stemHoldsFlag = [&] { return stemMeetsFlag() && stem.bottom - stem.top >= low.bottom - low.top; };
+    const bool flagsAlike = std::abs(wh - wl) * 2 < std::max(wh, wl) && high.left >= low.left;
+    if (flagsAlike && !stemHoldsFlag() && low.right > low.left) {
+        // The stem was traced before the flags were known. Where the levelling
+        // turn steps a staff line by a row at the stem, that trace stops at the
+        // line short of the lower flag; traced again up to the flag it passes
+        // the line. The first trace stands unless the second holds the flag.
+        const RECT first = m_rcRestStem;
+        const double length = m_sixteenth.SL, width = m_sixteenth.SW;
+        TraceRestStem(work, true);
+        if (!stemHoldsFlag()) {
+            m_rcRestStem = first;
+            m_sixteenth.SL = length;
+            m_sixteenth.SW = width;
+        }
+    }
+    if (flagsAlike && stemHoldsFlag()) {
         m_sixteenth.score = ScoreByRules(kSixteenthRules, SixteenthValues(m_sixteenth));
         if (AcceptFlaggedRest(m_sixteenth.score, kSixteenthThreshold, work, box, score)) return true;
     }
-    return stemMeetsFlag && ScoreWedgeSixteenth(work, box, score);
+    return stemMeetsFlag() && ScoreWedgeSixteenth(work, box, score);
 }
 
 // The jazz-style sixteenth rest draws each flag as one solid wedge, its round
