@@ -98,6 +98,7 @@ public:
     void QuarterColumnFeatures(const RECT& box);
     double SteadyStrokeFeature(const RECT& box);
     void FindEighthFlag(const RECT& box);
+    RECT PassFlagCapOverLine(const RECT& box) const;
     // The flag finders of the sixteenth, thirty-second and sixty-fourth rests.
     enum class Flag {
         SixteenthUpper,

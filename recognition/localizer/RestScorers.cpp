@@ -130,6 +130,34 @@ bool CRestRecognizer::ScoreQuarter(RECT& box, int& score) {
     return true;
 }
 
+// The head of an eighth rest over a staff line: fitting the box passes a
+// one-row cap of its flag over with the line, but the levelling turn may
+// thicken the cap to two rows, left above the line as the box's top, and the
+// flag is sought in the line's rows. A cap of two rows in the flag's columns
+// (the box's left part, as the flag finder takes it) goes with the line's
+// rows below it.
+RECT CRestRecognizer::PassFlagCapOverLine(const RECT& box) const {
+    const StaveSample lines = LinesAt((box.left + box.right) / 2);
+    const int flagRight = box.right - static_cast<int>(0.45 * (box.right - box.left));
+    const auto lineAcross = [&](int y) {
+        const PixelRun run = RowRunAt(*m_pRuns, box.left, y);
+        return !run.white && RunCovers(run, box.left, box.right) && NearLine(y, lines);
+    };
+    const auto capRow = [&](int y) {
+        const PixelRun run = FirstBlackRunFrom(*m_pRuns, box.left, y, box.right);
+        return !run.white && !lineAcross(y) && run.end <= flagRight &&
+               FirstBlackRunFrom(*m_pRuns, run.end, y, box.right).white;
+    };
+    RECT head = box;
+    const int top = box.top;
+    if (top + 2 >= box.bottom || !NearLine(top, lines) || !capRow(top) || !capRow(top + 1) || !lineAcross(top + 2))
+        return head;
+    int y = top + 2;
+    while (y < box.bottom && lineAcross(y)) ++y;
+    head.top = y;
+    return head;
+}
+
 bool CRestRecognizer::ScoreEighth(RECT& box, int& score) {
     const double s = Spacing();
     RECT work = box;
@@ -160,7 +188,7 @@ bool CRestRecognizer::ScoreEighth(RECT& box, int& score) {
     m_nHeight = work.bottom - work.top;
     m_nWidth = work.right - work.left;
     m_rcRestStem = m_rcFlagLow = RECT{};
-    FindEighthFlag(work);
+    FindEighthFlag(PassFlagCapOverLine(work));
     TraceRestStem(work);
     const RECT& flag = m_rcFlagLow;
     const RECT& stem = m_rcRestStem;

@@ -449,6 +449,13 @@ INSTANTIATE_TEST_SUITE_P(
         TurnedValuesCase{{"SixteenthRestStemAcrossASteppedLine", "corpus/musescore/air-gonville-200.tif", -2.0, -31,
                           500, 250},
                          {},
+                         {{5, 0}, {6, 0}}},
+        // The jazz-style air turned back 2.5 degrees, its second system: the
+        // eighth rest of m. 6, whose flag's cap over line 2 the turns thicken
+        // to two rows. Left as the box's top, the cap put the flag's search
+        // in the line's rows, and no flag was found.
+        TurnedValuesCase{{"EighthRestCapOverALine", "corpus/musescore/air-musejazz-200.tif", -2.5, -25, 490, 250},
+                         {},
                          {{5, 0}, {6, 0}}}),
     [](const testing::TestParamInfo<TurnedValuesCase>& info) { return std::string(info.param.band.name); });
 
