@@ -456,7 +456,7 @@ void CRestRecognizer::FindFlag(const RECT& box, Flag which) {
     *features = MeasureFlag(*target, ink.sum);
 }
 
-void CRestRecognizer::TraceRestStem(const RECT& box) {
+void CRestRecognizer::TraceRestStem(const RECT& box, bool pastSteppedLines) {
     const double s = Spacing();
     const int thin = m_stave.m_nPlainColumnBlack / 5;
     const int W = thin > 2 ? thin + 2 : 5;
@@ -469,6 +469,17 @@ void CRestRecognizer::TraceRestStem(const RECT& box) {
         if (run.white) return false;
         if (run.start < box.left && run.end > box.right && run.Length() > 2 * boxWidth) return true;
         return run.Length() > boxWidth && NearLine(y, lines);
+    };
+    // The levelling turn can also step a line by a row just at the stem: the
+    // stepped part is a short piece in a line's rows, lying against the line
+    // itself in the row next to it.
+    const auto steppedLine = [&](const PixelRun& run, int y) {
+        if (run.white || !NearLine(y, lines)) return false;
+        for (const int next : {y - 1, y + 1}) {
+            const PixelRun line = RowRunAt(*m_pRuns, run.start, next);
+            if (RunCovers(line, run.start, run.end) && crossedByLine(line, next)) return true;
+        }
+        return false;
     };
     const auto clearStem = [&] {
         m_eighth.SL = m_eighth.SW = m_sixteenth.SL = m_sixteenth.SW = m_thirtySecond.SL = m_thirtySecond.SW = 0;
@@ -519,7 +530,7 @@ void CRestRecognizer::TraceRestStem(const RECT& box) {
                         if (++weak > 0.2 * s) break;
                         continue;
                     }
-                    if (crossedByLine(run, y)) {
+                    if (crossedByLine(run, y) || (pastSteppedLines && steppedLine(run, y))) {
                         strokeTop = y;
                         continue;
                     }

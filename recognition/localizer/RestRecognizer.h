@@ -98,6 +98,7 @@ public:
     void QuarterColumnFeatures(const RECT& box);
     double SteadyStrokeFeature(const RECT& box);
     void FindEighthFlag(const RECT& box);
+    RECT PassFlagCapOverLine(const RECT& box) const;
     // The flag finders of the sixteenth, thirty-second and sixty-fourth rests.
     enum class Flag {
         SixteenthUpper,
@@ -111,7 +112,9 @@ public:
         SixtyFourthLower
     };
     void FindFlag(const RECT& box, Flag which);
-    void TraceRestStem(const RECT& box);
+    // With pastSteppedLines the stem's trace up to a flag found before it
+    // also passes a staff line the levelling turn stepped by a row at the stem.
+    void TraceRestStem(const RECT& box, bool pastSteppedLines = false);
     static double EmptyFeature() { return 0.0; }
 
     // Last results.

@@ -130,6 +130,34 @@ bool CRestRecognizer::ScoreQuarter(RECT& box, int& score) {
     return true;
 }
 
+// The head of an eighth rest over a staff line: fitting the box passes a
+// one-row cap of its flag over with the line, but the levelling turn may
+// thicken the cap to two rows, left above the line as the box's top, and the
+// flag is sought in the line's rows. A cap of two rows in the flag's columns
+// (the box's left part, as the flag finder takes it) goes with the line's
+// rows below it.
+RECT CRestRecognizer::PassFlagCapOverLine(const RECT& box) const {
+    const StaveSample lines = LinesAt((box.left + box.right) / 2);
+    const int flagRight = box.right - static_cast<int>(0.45 * (box.right - box.left));
+    const auto lineAcross = [&](int y) {
+        const PixelRun run = RowRunAt(*m_pRuns, box.left, y);
+        return !run.white && RunCovers(run, box.left, box.right) && NearLine(y, lines);
+    };
+    const auto capRow = [&](int y) {
+        const PixelRun run = FirstBlackRunFrom(*m_pRuns, box.left, y, box.right);
+        return !run.white && !lineAcross(y) && run.end <= flagRight &&
+               FirstBlackRunFrom(*m_pRuns, run.end, y, box.right).white;
+    };
+    RECT head = box;
+    const int top = box.top;
+    if (top + 2 >= box.bottom || !NearLine(top, lines) || !capRow(top) || !capRow(top + 1) || !lineAcross(top + 2))
+        return head;
+    int y = top + 2;
+    while (y < box.bottom && lineAcross(y)) ++y;
+    head.top = y;
+    return head;
+}
+
 bool CRestRecognizer::ScoreEighth(RECT& box, int& score) {
     const double s = Spacing();
     RECT work = box;
@@ -160,7 +188,7 @@ bool CRestRecognizer::ScoreEighth(RECT& box, int& score) {
     m_nHeight = work.bottom - work.top;
     m_nWidth = work.right - work.left;
     m_rcRestStem = m_rcFlagLow = RECT{};
-    FindEighthFlag(work);
+    FindEighthFlag(PassFlagCapOverLine(work));
     TraceRestStem(work);
     const RECT& flag = m_rcFlagLow;
     const RECT& stem = m_rcRestStem;
@@ -197,14 +225,31 @@ bool CRestRecognizer::ScoreSixteenth(RECT& box, int& score) {
     const RECT& low = m_rcFlagLow;
     const RECT& stem = m_rcRestStem;
     const int wh = high.right - high.left, wl = low.right - low.left;
-    // The stem ends at the lower flag and is narrower than it.
-    const bool stemMeetsFlag = std::abs(stem.top - low.bottom) < 0.5 * s && stem.right - stem.left < wl;
-    if (std::abs(wh - wl) * 2 < std::max(wh, wl) && high.left >= low.left && stemMeetsFlag &&
-        stem.bottom - stem.top >= low.bottom - low.top) {
+    // The stem ends at the lower flag, is narrower than it and at least as tall.
+    const auto stemMeetsFlag = [&] {
+        return std::abs(stem.top - low.bottom) < 0.5 * s && stem.right - stem.left < wl;
+    };
+    const auto stemHoldsFlag = [&] { return stemMeetsFlag() && stem.bottom - stem.top >= low.bottom - low.top; };
+    const bool flagsAlike = std::abs(wh - wl) * 2 < std::max(wh, wl) && high.left >= low.left;
+    if (flagsAlike && !stemHoldsFlag() && low.right > low.left) {
+        // The stem was traced before the flags were known. Where the levelling
+        // turn steps a staff line by a row at the stem, that trace stops at the
+        // line short of the lower flag; traced again up to the flag it passes
+        // the line. The first trace stands unless the second holds the flag.
+        const RECT first = m_rcRestStem;
+        const double length = m_sixteenth.SL, width = m_sixteenth.SW;
+        TraceRestStem(work, true);
+        if (!stemHoldsFlag()) {
+            m_rcRestStem = first;
+            m_sixteenth.SL = length;
+            m_sixteenth.SW = width;
+        }
+    }
+    if (flagsAlike && stemHoldsFlag()) {
         m_sixteenth.score = ScoreByRules(kSixteenthRules, SixteenthValues(m_sixteenth));
         if (AcceptFlaggedRest(m_sixteenth.score, kSixteenthThreshold, work, box, score)) return true;
     }
-    return stemMeetsFlag && ScoreWedgeSixteenth(work, box, score);
+    return stemMeetsFlag() && ScoreWedgeSixteenth(work, box, score);
 }
 
 // The jazz-style sixteenth rest draws each flag as one solid wedge, its round

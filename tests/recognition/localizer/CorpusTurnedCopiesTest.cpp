@@ -452,7 +452,23 @@ INSTANTIATE_TEST_SUITE_P(
         // halves, took it for no dot.
         TurnedValuesCase{{"DottedQuartersTurnedOnce", "corpus/abc/wedding-200.tif", 1.0, 63, 600, 110},
                          {{4, 1}, {4, 1}, {4, 1}, {4, 1}, {4, 1}, {4, 1}, {4, 1}},
-                         {{4, 1}}}),
+                         {{4, 1}}},
+        // Gonville's air turned back 2 degrees, its second system: the eighth
+        // rest of m. 6 and the sixteenth rest of m. 7. The levelling turn
+        // steps the line under the sixteenth's lower flag down a row just at
+        // its stem, and the stem's trace, made before the flags are known,
+        // stopped at the line, shorter than the flag it holds.
+        TurnedValuesCase{{"SixteenthRestStemAcrossASteppedLine", "corpus/musescore/air-gonville-200.tif", -2.0, -31,
+                          500, 250},
+                         {},
+                         {{5, 0}, {6, 0}}},
+        // The jazz-style air turned back 2.5 degrees, its second system: the
+        // eighth rest of m. 6, whose flag's cap over line 2 the turns thicken
+        // to two rows. Left as the box's top, the cap put the flag's search
+        // in the line's rows, and no flag was found.
+        TurnedValuesCase{{"EighthRestCapOverALine", "corpus/musescore/air-musejazz-200.tif", -2.5, -25, 490, 250},
+                         {},
+                         {{5, 0}, {6, 0}}}),
     [](const testing::TestParamInfo<TurnedValuesCase>& info) { return std::string(info.param.band.name); });
 
 class CorpusTurnedTrebleClefTest : public ::testing::TestWithParam<CopyBand> {};
