@@ -886,6 +886,37 @@ TEST(CorpusSignatureMeasureTest, NoFirstKeyFromAStemFoot) {
     EXPECT_TRUE(result.keys[0].empty()) << ::testing::PrintToString(ValuesOf(result.keys[0]));
 }
 
+// The jazz-style chorale turned 2.5 degrees either way, its first system: four
+// measures on four staves, three flats giving way to two sharps and 3/4
+// after m. 2's barline (the second staff's sharps go unread on these
+// copies). The system's last barline ends the staves; its slot kept the key
+// in force before it with that key's boxes, the second staff's opening
+// three flats, so the time signatures read at every barline found the
+// opening 4/4 there again and joined its box to the other staves' 3/4 of
+// m. 3: one time signature over the first two measures, whose chords,
+// centred in it, were not written.
+TEST(CorpusTurnedMeasuresTest, EveryMeasureOfTheSystemKeepsItsChords) {
+    const CopyBand bands[] = {
+        {"JazzChoraleTurnedTwoAndAHalf", "corpus/musescore/chorale-musejazz-200.tif", 2.5, 24, 180, 700},
+        {"JazzChoraleTurnedBackTwoAndAHalf", "corpus/musescore/chorale-musejazz-200.tif", -2.5, -24, 180, 700}};
+    for (const CopyBand& band : bands) {
+        const PageRecognition result = RecognizeLevelledBand(band);
+        ASSERT_EQ(result.result, 1) << band.name;
+        ASSERT_EQ(result.systems, std::vector<int>{4}) << band.name;
+        for (std::size_t s = 0; s < 4; ++s) {
+            // The opening barline, the three between the measures and the last.
+            const std::vector<int>& bars = result.barlines[s];
+            ASSERT_EQ(bars.size(), 5u) << band.name << " staff " << s;
+            std::vector<int> chords(4, 0);
+            for (const WrittenStem& stem : result.stems[s])
+                for (std::size_t m = 0; m < chords.size(); ++m)
+                    if (!stem.notes.empty() && stem.x > bars[m] && stem.x < bars[m + 1]) ++chords[m];
+            for (std::size_t m = 0; m < chords.size(); ++m)
+                EXPECT_GT(chords[m], 0) << band.name << " staff " << s << " m. " << m + 1;
+        }
+    }
+}
+
 // The rests of a staff as written, left to right: duration code and dots.
 std::vector<std::pair<int, int>> RestsOf(const std::vector<WrittenStem>& stems) {
     std::vector<std::pair<int, int>> rests;
