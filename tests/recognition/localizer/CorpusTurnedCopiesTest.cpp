@@ -268,7 +268,13 @@ INSTANTIATE_TEST_SUITE_P(
         // barline steps two columns left a line above the bottom line, and
         // the column it keeps over the whole stave is broken for a pixel
         // halfway down, so the longest column line stops at the step.
-        TurnedBarlinesCase{{"BravuraAirFourthSystem", "corpus/musescore/air-bravura-200.tif", 2.0, 31, 1000, 260}, 4}),
+        TurnedBarlinesCase{{"BravuraAirFourthSystem", "corpus/musescore/air-bravura-200.tif", 2.0, 31, 1000, 260}, 4},
+        // The same air turned 1.5 degrees, the third system: m. 10's barline
+        // steps a column right a little above the bottom line, and its column
+        // that runs on below the step is broken there for a pixel; the piece
+        // of it beyond the break, down to the bottom line, is too short for
+        // the line's gap bridging, so no column line crossed the stave.
+        TurnedBarlinesCase{{"BravuraAirThirdSystem", "corpus/musescore/air-bravura-200.tif", 1.5, 42, 740, 260}, 4}),
     [](const testing::TestParamInfo<TurnedBarlinesCase>& info) { return std::string(info.param.band.name); });
 
 struct TurnedClefCase {
