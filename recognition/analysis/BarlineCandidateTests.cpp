@@ -188,8 +188,11 @@ void BarlineTest::BridgePixelBreaks(int x, ShortPoint& top, ShortPoint& bottom) 
 bool BarlineTest::AccidentalStroke() {
     const int u = m_nU;
     const int S = m_nS;
+    // A sign's stroke is shorter than the stave: a bar one of whose columns
+    // crosses it, stepped aside and broken on a turned page, is no stroke.
     ShortPoint top, bottom;
-    if (CrossesStave(m_nBarX, m_nBarRight, top, bottom)) return false;
+    BarLine(top, bottom);
+    if (ReachesOuterLines(top, bottom)) return false;
     // One line of a double barline, broken on a turned page, with its partner
     // just beside it crossing the stave.
     for (const int j : {m_nJ - 2, m_nJ + 2}) {

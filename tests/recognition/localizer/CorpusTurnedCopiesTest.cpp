@@ -238,8 +238,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
 
 struct TurnedBarlinesCase {
-    CopyBand band;   // one system of a page with a staff alone
-    int barlines;    // written on its staff
+    CopyBand band;   // one system
+    int barlines;    // written on each of its staves
+    int staves = 1;
     friend void PrintTo(const TurnedBarlinesCase& c, std::ostream* os) { *os << c.band.name; }
 };
 
@@ -252,8 +253,9 @@ TEST_P(CorpusTurnedBarlinesTest, EveryBarlineOfTheStaffIsRead) {
     const TurnedBarlinesCase& c = GetParam();
     const PageRecognition result = RecognizeLevelledBand(c.band);
     ASSERT_EQ(result.result, 1) << c.band.name;
-    ASSERT_EQ(result.systems, std::vector<int>{1}) << c.band.name;
-    EXPECT_EQ(result.barlines[0].size(), static_cast<std::size_t>(c.barlines)) << c.band.name;
+    ASSERT_EQ(result.systems, std::vector<int>{c.staves}) << c.band.name;
+    for (std::size_t s = 0; s < static_cast<std::size_t>(c.staves); ++s)
+        EXPECT_EQ(result.barlines[s].size(), static_cast<std::size_t>(c.barlines)) << c.band.name << " staff " << s;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -274,7 +276,15 @@ INSTANTIATE_TEST_SUITE_P(
         // that runs on below the step is broken there for a pixel; the piece
         // of it beyond the break, down to the bottom line, is too short for
         // the line's gap bridging, so no column line crossed the stave.
-        TurnedBarlinesCase{{"BravuraAirThirdSystem", "corpus/musescore/air-bravura-200.tif", 1.5, 42, 740, 260}, 4}),
+        TurnedBarlinesCase{{"BravuraAirThirdSystem", "corpus/musescore/air-bravura-200.tif", 1.5, 42, 740, 260}, 4},
+        // abcm2ps's wedding jig turned 1.5 degrees, the third system: on the
+        // upper staff a barline two thirds along steps a column left twice
+        // down the stave, with a white speck in its column at the step and
+        // specks beside it. No line of the bar's box crosses the stave, so
+        // the rows where it steps and the specks stood for a sharp's
+        // crossing strokes; yet one of its columns, broken only by the
+        // speck, runs from the top line to the bottom line.
+        TurnedBarlinesCase{{"WeddingThirdSystem", "corpus/abc/wedding-200.tif", 1.5, 42, 740, 280}, 6, 2}),
     [](const testing::TestParamInfo<TurnedBarlinesCase>& info) { return std::string(info.param.band.name); });
 
 struct TurnedClefCase {
