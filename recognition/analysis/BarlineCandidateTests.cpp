@@ -60,6 +60,11 @@ private:
     // found over the bar's box stops short of an outer line, a single column
     // of the bar, its short gaps bridged, may still cross the stave.
     void BarLine(ShortPoint& top, ShortPoint& bottom);
+    // Column x's line [top, bottom) carried on across breaks of a single
+    // pixel. The line's gap bridging asks the piece beyond a gap to be a
+    // quarter of the line so far; a bar that steps a column a little above
+    // an outer line leaves only that much of the column beyond its break.
+    void BridgePixelBreaks(int x, ShortPoint& top, ShortPoint& bottom);
     // The tests against stems, flags and clusters (above 192 dpi).
     int IsolatedBar(int kind, int top, int bottom, const CShortRect& window);
 
@@ -153,6 +158,7 @@ void BarlineTest::BarLine(ShortPoint& top, ShortPoint& bottom) {
         ShortPoint columnTop, columnBottom;
         FindLongestColumnLineInRect(m_runs.columnRuns, PageBox(x, m_nY1 - m_nU, x + 1, m_nY5 + m_nU),
                                     static_cast<std::int16_t>(m_nS / 2), columnTop, columnBottom);
+        if (!ReachesOuterLines(columnTop, columnBottom)) BridgePixelBreaks(x, columnTop, columnBottom);
         if (ReachesOuterLines(columnTop, columnBottom)) {
             top = columnTop;
             bottom = columnBottom;
@@ -161,11 +167,32 @@ void BarlineTest::BarLine(ShortPoint& top, ShortPoint& bottom) {
     }
 }
 
+void BarlineTest::BridgePixelBreaks(int x, ShortPoint& top, ShortPoint& bottom) {
+    const auto column = static_cast<std::int16_t>(x);
+    // The white run at `y` when it is a single pixel with black beyond it in
+    // the direction `down`: the black run's far end (its start going up).
+    auto beyond = [&](int y, bool down, int& far) {
+        auto at = static_cast<std::int16_t>(y);
+        std::int16_t end = 0;
+        if (GetColumnRunAny(m_runs.columnRuns, column, at, end) != 1 || end - at != 1) return false;
+        std::int16_t next = static_cast<std::int16_t>(down ? end : at - 1);
+        if (next < 0 || GetColumnRunAny(m_runs.columnRuns, column, next, end) != 0) return false;
+        far = down ? end : next;
+        return true;
+    };
+    int far = 0;
+    while (bottom.y < m_nY5 + m_nU && beyond(bottom.y, true, far)) bottom.y = static_cast<std::int16_t>(far);
+    while (top.y > m_nY1 - m_nU && beyond(top.y - 1, false, far)) top.y = static_cast<std::int16_t>(far);
+}
+
 bool BarlineTest::AccidentalStroke() {
     const int u = m_nU;
     const int S = m_nS;
+    // A sign's stroke is shorter than the stave: a bar one of whose columns
+    // crosses it, stepped aside and broken on a turned page, is no stroke.
     ShortPoint top, bottom;
-    if (CrossesStave(m_nBarX, m_nBarRight, top, bottom)) return false;
+    BarLine(top, bottom);
+    if (ReachesOuterLines(top, bottom)) return false;
     // One line of a double barline, broken on a turned page, with its partner
     // just beside it crossing the stave.
     for (const int j : {m_nJ - 2, m_nJ + 2}) {

@@ -165,8 +165,18 @@ bool PageRun::MeasurePasses() {
                 const int clef = FindClefChanges(box, m_memory.Transfer(), s, m_runs);
                 if (clef != 0) here.m_aClefs[staff] = static_cast<std::int16_t>(clef);
             }
-            if (endsStaff) break;
             SetBox(boxes[0], barX, StaffTop(s), barX + m_nUnit, StaffBottom(s));
+            if (endsStaff) {
+                // No key and no time stand behind it. The slot must not
+                // keep the key in force, whose boxes lie back at the staff's
+                // start or an earlier change: the time signatures read at
+                // every barline would find that measure's time again there
+                // and join its box to the other staves' readings, one box
+                // over the measures between, whose chords then count as
+                // parts of a time signature and are dropped.
+                here.m_aKeys[staff] = here.m_aTimes[staff] = 0;
+                break;
+            }
             const int room = barX - te;
             bool clear = room < 0;
             if (room >= 0 && k > 1) {

@@ -250,8 +250,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
 
 struct TurnedBarlinesCase {
-    CopyBand band;   // one system of a page with a staff alone
-    int barlines;    // written on its staff
+    CopyBand band;   // one system
+    int barlines;    // written on each of its staves
+    int staves = 1;
     friend void PrintTo(const TurnedBarlinesCase& c, std::ostream* os) { *os << c.band.name; }
 };
 
@@ -264,8 +265,9 @@ TEST_P(CorpusTurnedBarlinesTest, EveryBarlineOfTheStaffIsRead) {
     const TurnedBarlinesCase& c = GetParam();
     const PageRecognition result = RecognizeLevelledBand(c.band);
     ASSERT_EQ(result.result, 1) << c.band.name;
-    ASSERT_EQ(result.systems, std::vector<int>{1}) << c.band.name;
-    EXPECT_EQ(result.barlines[0].size(), static_cast<std::size_t>(c.barlines)) << c.band.name;
+    ASSERT_EQ(result.systems, std::vector<int>{c.staves}) << c.band.name;
+    for (std::size_t s = 0; s < static_cast<std::size_t>(c.staves); ++s)
+        EXPECT_EQ(result.barlines[s].size(), static_cast<std::size_t>(c.barlines)) << c.band.name << " staff " << s;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -280,7 +282,21 @@ INSTANTIATE_TEST_SUITE_P(
         // barline steps two columns left a line above the bottom line, and
         // the column it keeps over the whole stave is broken for a pixel
         // halfway down, so the longest column line stops at the step.
-        TurnedBarlinesCase{{"BravuraAirFourthSystem", "corpus/musescore/air-bravura-200.tif", 2.0, 31, 1000, 260}, 4}),
+        TurnedBarlinesCase{{"BravuraAirFourthSystem", "corpus/musescore/air-bravura-200.tif", 2.0, 31, 1000, 260}, 4},
+        // The same air turned 1.5 degrees, the third system: m. 10's barline
+        // steps a column right a little above the bottom line, and its column
+        // that runs on below the step is broken there for a pixel; the piece
+        // of it beyond the break, down to the bottom line, is too short for
+        // the line's gap bridging, so no column line crossed the stave.
+        TurnedBarlinesCase{{"BravuraAirThirdSystem", "corpus/musescore/air-bravura-200.tif", 1.5, 42, 740, 260}, 4},
+        // abcm2ps's wedding jig turned 1.5 degrees, the third system: on the
+        // upper staff a barline two thirds along steps a column left twice
+        // down the stave, with a white speck in its column at the step and
+        // specks beside it. No line of the bar's box crosses the stave, so
+        // the rows where it steps and the specks stood for a sharp's
+        // crossing strokes; yet one of its columns, broken only by the
+        // speck, runs from the top line to the bottom line.
+        TurnedBarlinesCase{{"WeddingThirdSystem", "corpus/abc/wedding-200.tif", 1.5, 42, 740, 280}, 6, 2}),
     [](const testing::TestParamInfo<TurnedBarlinesCase>& info) { return std::string(info.param.band.name); });
 
 struct TurnedClefCase {
@@ -912,6 +928,37 @@ TEST(CorpusSignatureMeasureTest, NoFirstKeyFromAStemFoot) {
     ASSERT_EQ(result.result, 1);
     ASSERT_FALSE(result.keys.empty());
     EXPECT_TRUE(result.keys[0].empty()) << ::testing::PrintToString(ValuesOf(result.keys[0]));
+}
+
+// The jazz-style chorale turned 2.5 degrees either way, its first system: four
+// measures on four staves, three flats giving way to two sharps and 3/4
+// after m. 2's barline (the second staff's sharps go unread on these
+// copies). The system's last barline ends the staves; its slot kept the key
+// in force before it with that key's boxes, the second staff's opening
+// three flats, so the time signatures read at every barline found the
+// opening 4/4 there again and joined its box to the other staves' 3/4 of
+// m. 3: one time signature over the first two measures, whose chords,
+// centred in it, were not written.
+TEST(CorpusTurnedMeasuresTest, EveryMeasureOfTheSystemKeepsItsChords) {
+    const CopyBand bands[] = {
+        {"JazzChoraleTurnedTwoAndAHalf", "corpus/musescore/chorale-musejazz-200.tif", 2.5, 24, 180, 700},
+        {"JazzChoraleTurnedBackTwoAndAHalf", "corpus/musescore/chorale-musejazz-200.tif", -2.5, -24, 180, 700}};
+    for (const CopyBand& band : bands) {
+        const PageRecognition result = RecognizeLevelledBand(band);
+        ASSERT_EQ(result.result, 1) << band.name;
+        ASSERT_EQ(result.systems, std::vector<int>{4}) << band.name;
+        for (std::size_t s = 0; s < 4; ++s) {
+            // The opening barline, the three between the measures and the last.
+            const std::vector<int>& bars = result.barlines[s];
+            ASSERT_EQ(bars.size(), 5u) << band.name << " staff " << s;
+            std::vector<int> chords(4, 0);
+            for (const WrittenStem& stem : result.stems[s])
+                for (std::size_t m = 0; m < chords.size(); ++m)
+                    if (!stem.notes.empty() && stem.x > bars[m] && stem.x < bars[m + 1]) ++chords[m];
+            for (std::size_t m = 0; m < chords.size(); ++m)
+                EXPECT_GT(chords[m], 0) << band.name << " staff " << s << " m. " << m + 1;
+        }
+    }
 }
 
 // The rests of a staff as written, left to right: duration code and dots.
