@@ -171,12 +171,12 @@ const char* const kVerseTwo = "The stars come out and light the sea the wind is 
 // "g" of "Song" for a stemmed head eight ledger lines above the voice's
 // staff; lying in a word the engine read, without the ledger lines, it is
 // not written, so the voice keeps its 18 chords and the title its place.
-// On the page turned by -2 degrees the half note on the top line shows a
-// hole wider than the head is tall; it is one of the 18 chords.
 // What that page loses is lost in the reading: "hill" (h 58, i 0, l 46,
 // l 65: confidence 58) and the second "is" (i 38, s 32: 50) are read but
 // left out for their letters' scores, "still" is read "stm" and "light"
-// "tight".
+// "tight". On the page turned by -2 degrees the half note on the top line
+// shows a hole wider than the head is tall; it is one of the 18 chords. A
+// page turned by half a degree is not handed back: it is read as it is.
 TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
     struct Case {
         const char* file;
@@ -196,6 +196,8 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
         {"score_texts.tif", 1.0, 36, true, 3, true, true, true},
         {"score_texts.tif", 2.0, 36, true, 3, true, true, true},
         {"score_texts.tif", -2.0, 36, true, 3, true, true, true},
+        {"score_texts.tif", -0.5, 36, true, 3, true, true, true},
+        {"score_texts.tif", 2.5, 36, true, 3, true, true, true},
         {"score_texts_bookman.tif", 1.0, 32, true, 3, true, true, true},
         {"score_texts_bookman.tif", 2.0, 32, true, 3, true, true, true},
     };
@@ -241,7 +243,8 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
 // is not seen as one, "morninglight" stands on "morn"'s note, and "light"'s
 // note has no syllable. On the copy turned by -2 degrees the stem of "sing"
 // steps a column aside below its head and back into the head's edge; the
-// chord is found and the verse stands whole.
+// chord is found and the verse stands whole. The copy turned by half a
+// degree is read as it is, unlevelled.
 TEST_F(EngravedPlacementTest, TheSongsVerseStandsUnderItsNotes) {
     struct Case {
         const char* file;
@@ -256,6 +259,8 @@ TEST_F(EngravedPlacementTest, TheSongsVerseStandsUnderItsNotes) {
         {"corpus/song.tif", 2.0, 17, true},
         {"corpus/song.tif", 2.2, 15, false},
         {"corpus/song.tif", -2.0, 17, true},
+        {"corpus/song.tif", 0.5, 17, true},
+        {"corpus/song.tif", 1.5, 17, true},
     };
     std::vector<std::string> expected =
         Split("Sing a song of morning _ light up on _ the hill, sing it soft and low and sweet");
