@@ -75,43 +75,80 @@ struct Dots {
     int right = 0;  // the box's right edge grown by the dots
 };
 
+// A dot-sized blob seeded in columns [left, left + width) of staff-space
+// band k of the box: a quarter of its height, three rows off either end.
+// Rows `minSize` dark columns across seed it; it is minSize to maxSize each way.
+bool DotInBand(const AnalysisPage& runs, const BassGlyph& g, std::span<std::int16_t> scratch, int k, int left,
+               int width, int maxSize, CShortRect& dot, int minSize = 3) {
+    const int q = (g.h + 2) / 4;
+    const int top = g.box.top + k * q + 3;
+    const int bottom = g.box.top + k * q + q - 3;
+    if (bottom <= top || width <= 0) return false;
+    CShortRect zone{};
+    zone.Set(left, top, left + width, bottom);
+    return FindCompactBlob(runs, zone, ClefScratch(scratch, 2), ClefScratch(scratch, 3), minSize, maxSize, 0, dot) != 0;
+}
+
+// The dots found in the bands: how many, the bands of the first two and the
+// first one's top row.
+struct BandDots {
+    int found = 0;
+    int firstBand = -1, secondBand = -1;
+    int firstTop = 0;
+    void Add(int band, const CShortRect& dot) {
+        if (found == 0) {
+            firstBand = band;
+            firstTop = dot.top;
+        } else if (found == 1) {
+            secondBand = band;
+        }
+        ++found;
+    }
+    double Value(const BassGlyph& g) const {
+        int penalties = 0;
+        if (found > 1 && secondBand != firstBand + 1) ++penalties;
+        if (firstTop > g.box.top + g.gt + (g.gb - g.gt) / 3) ++penalties;
+        return std::min(2.0, found - 0.55 * penalties);
+    }
+};
+
 Dots FindDots(const AnalysisPage& runs, const BassGlyph& g, std::span<std::int16_t> scratch) {
     Dots dots;
     dots.right = g.box.right;
     const int q = (g.h + 2) / 4;
-    int found = 0, firstBand = -1, secondBand = -1, firstTop = 0;
+    BandDots right;
     for (int k = 0; k < 4; ++k) {
-        const int top = g.box.top + k * q + 3;
-        const int bottom = g.box.top + k * q + q - 3;
-        if (bottom <= top) continue;
         const int lefts[3] = {g.box.right - 2, g.box.right + 1, g.box.right + 1};
         const int widths[3] = {q / 2, q / 2, q};
         for (int t = 0; t < 3; ++t) {
-            CShortRect zone{};
-            zone.Set(lefts[t], top, lefts[t] + widths[t], bottom);
-            if (zone.right <= zone.left) continue;
             CShortRect dot{};
-            if (!FindCompactBlob(runs, zone, ClefScratch(scratch, 2), ClefScratch(scratch, 3), 3, zone.right - zone.left,
-                                 0, dot)) {
-                continue;
-            }
-            if (t == 2 && dot.right > zone.left + q + q / 16) continue;
-            if (found == 0) {
-                firstBand = k;
-                firstTop = dot.top;
-            } else if (found == 1) {
-                secondBand = k;
-            }
-            ++found;
+            if (!DotInBand(runs, g, scratch, k, lefts[t], widths[t], widths[t], dot)) continue;
+            if (t == 2 && dot.right > lefts[t] + q + q / 16) continue;
+            right.Add(k, dot);
             dots.right = std::max<int>(dots.right, dot.right);
             break;
         }
     }
-    if (found > 0) {
-        int penalties = 0;
-        if (found > 1 && secondBand != firstBand + 1) ++penalties;
-        if (firstTop > g.box.top + g.gt + (g.gb - g.gt) / 3) ++penalties;
-        dots.value = std::min(2.0, found - 0.55 * penalties);
+    if (right.found > 0) {
+        dots.value = right.Value(g);
+        return dots;
+    }
+    // A piece that holds the body and its dots: the two dots are looked for
+    // in the right half of the strip the row count below reads, right of the
+    // body's curve, one in each of two neighbouring bands. A turned copy
+    // notches a small dot to three columns over two rows, so rows two dark
+    // columns across seed the search. Found, they are the strip's two dots:
+    // the body is measured left of the strip.
+    const int stripLeft = g.box.right - 2 - q;
+    BandDots inside;
+    for (int k = 0; k < 4; ++k) {
+        CShortRect dot{};
+        if (DotInBand(runs, g, scratch, k, g.box.right - 2 - q / 2, q / 2, q / 2, dot, 2)) inside.Add(k, dot);
+    }
+    if (inside.found == 2 && inside.secondBand == inside.firstBand + 1) {
+        dots.stripCount = 2;
+        dots.stripLeft = stripLeft;
+        dots.value = inside.Value(g);
         return dots;
     }
     dots.stripCount = BassClefStripDots(runs, g.box, scratch, dots.stripLeft);

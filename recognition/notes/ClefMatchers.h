@@ -19,11 +19,11 @@ double MatchBassClef(const AnalysisPage& runs, CShortRect& box, std::span<std::i
 double MatchTrebleClef(const AnalysisPage& runs, CShortRect& box, std::span<std::int16_t> scratch, int mode);
 double MatchCClef(const AnalysisPage& runs, CShortRect& box, std::span<std::int16_t> scratch);
 
-// The F-clef matcher's fallback when no dot is found right of the box: in a
-// strip a quarter of the staff height wide at the box's right edge, the
-// staff-space bands holding a dot-sized blob (staff lines cleared); more
-// than two bands count as 4 minus their number. `stripLeft` gets the
-// strip's left edge.
+// The F-clef matcher's fallback when no dot is found right of the box nor
+// two inside its right edge: in a strip a quarter of the staff height wide
+// at the box's right edge, the staff-space bands holding a dot-sized blob
+// (staff lines cleared); more than two bands count as 4 minus their number.
+// `stripLeft` gets the strip's left edge.
 int BassClefStripDots(const AnalysisPage& runs, const CShortRect& box, std::span<std::int16_t> scratch,
                       int& stripLeft);
 

@@ -330,6 +330,12 @@ INSTANTIATE_TEST_SUITE_P(
         // its dots, and the only piece that holds the body holds the dots.
         TurnedClefCase{{"GonvilleSmallBassClef", "corpus/musescore/sonatina-gonville-200.tif", 2.0, 31, 230, 340}, 1,
                        0x82},
+        // Gonville's turned back 2.5 degrees: again one piece holds the body
+        // and its dots, and the turn notches each dot to three columns over
+        // two rows, with a pixel above and below.
+        TurnedClefCase{{"GonvilleSmallBassClefTurnedBack", "corpus/musescore/sonatina-gonville-200.tif", -2.5, -24, 230,
+                        340},
+                       1, 0x82},
         // MuseScore's jazz-style trio turned 1 degree, the first system: the
         // viola's alto clef at the staff's start. Its two thin bars lean two
         // or three columns over their height, and no column's run through
