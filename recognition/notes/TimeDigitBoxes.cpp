@@ -224,6 +224,9 @@ void FitDigitColumns(const AnalysisPage& runs, CShortRect& box, int middleY) {
         if (l.white && l.start <= box.left) lo = std::min(lo, l.end);
         const PixelRun r = RowRunAt(runs, box.right - 1, y);
         if (r.white && r.end >= box.right) hi = std::max(hi, r.start);
+        // Ink that stops on the box's last column (a 2's foot the box was
+        // cut to) keeps that column.
+        if (!r.white && r.end == box.right) hi = std::max(hi, box.right - 1);
     }
     if (lo < hi) {
         box.left = static_cast<std::int16_t>(lo);

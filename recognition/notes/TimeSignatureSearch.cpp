@@ -100,6 +100,26 @@ bool DigitBandsHoldInk(const AnalysisPage& runs, const CShortRect& cand, const S
     return true;
 }
 
+// A 1 above the middle line whose column run, measured over the whole
+// staff, takes in the left side of the digit below it and comes out as wide
+// as a digit: over the upper half alone the run is a narrow stem reaching
+// from the top line to the middle one, and the columns right of it in the
+// run hold no more above the middle than the lines.
+bool OneStandsAloneAbove(const AnalysisPage& runs, int left, int right, int lo, int hi, const StaffLines& l, int h,
+                         std::span<std::int16_t> buffer) {
+    const SignatureProfile upper = ColumnProfileOf(runs, Box(left, l.y[0], right, l.y[2]), buffer);
+    const int tall = (4 * (l.y[2] - l.y[0]) + 2) / 5;
+    const int stem = ProfileMax(upper, lo, hi - 1);
+    if (upper.At(stem) < tall) return false;
+    int stemEnd = stem;
+    while (stemEnd < hi && upper.At(stemEnd) >= tall) ++stemEnd;
+    int stemStart = stem;
+    while (stemStart > lo && upper.At(stemStart - 1) >= tall) --stemStart;
+    if (stemEnd - stemStart >= h / 4 || stemEnd == hi) return false;
+    const int lines = ProfileMinValue(upper, 0, upper.Size() - 1);
+    return ProfileMaxValue(upper, stemEnd, hi - 1) < (lines + tall) / 2;
+}
+
 // Step 5: the digit pairs.
 int DigitSearch(const PageStaveTable& staves, const AnalysisPage& runs, CShortRect& start, const StaffLines& l, int h,
                 int u, std::span<std::int16_t> buffer) {
@@ -126,15 +146,19 @@ int DigitSearch(const PageStaveTable& staves, const AnalysisPage& runs, CShortRe
             while (lo > 0 && cols.At(lo - 1) > threshold) --lo;
             while (hi < size && cols.At(hi) > threshold) ++hi;
             int end = hi;
-            if (hi - lo < h / 4) {
+            const bool narrow = hi - lo < h / 4;
+            if (narrow || OneStandsAloneAbove(runs, from, c + h, lo, hi, l, h, ProfileQuarter(buffer, 3))) {
                 // A 1 and the digit after it: the second part starts close
                 // by and is no wider than a digit of this staff.
                 int next = hi;
                 while (next < cols.Size() && cols.At(next) <= threshold) ++next;
                 int nextEnd = next;
                 while (nextEnd < cols.Size() && cols.At(nextEnd) > threshold) ++nextEnd;
-                end = next < hi + 3 * u && nextEnd - next >= h / 8 && nextEnd < hi + std::max(5 * u, h / 2) ? nextEnd
-                                                                                                            : hi + 3 * u;
+                const bool second =
+                    next < hi + 3 * u && nextEnd - next >= h / 8 && nextEnd < hi + std::max(5 * u, h / 2);
+                // Where the 1 was told by its stem above the middle, a run
+                // with no second part close by is the one digit it was.
+                end = second ? nextEnd : narrow ? hi + 3 * u : hi;
             }
             CShortRect cand = Box(from + lo, l.y[0], from + end, l.y[4]);
             const int w = cand.right - cand.left;

@@ -132,6 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
         // column by the 1 the gap's lowest, and the 2 was cut with the 1's
         // foot in its box.
         TurnedCase{"TwelveEightTurnedBackHalfADegree", "corpus/abc/slide-200.tif", -0.5, 0, 200, 140, {}, {{12, 8}}},
+        // The same 12/8 turned back by 1.5 degrees: the 1's column run, its
+        // stem and the 8's left side under it, came out as wide as a digit,
+        // so the box ended at the 8's left side and no 2 was read; and cut
+        // to the 2's foot, the box lost the foot's last columns and the 2 was
+        // read as a 5.
+        TurnedCase{"TwelveEightTurnedBackOneAndAHalf", "corpus/abc/slide-200.tif", -1.5, -41, 200, 140, {}, {{12, 8}}},
         // abcm2ps's 6: its upper stroke falls from the top right to the
         // left side, with white on both sides in the row the hole is looked
         // for; the upper half is open to the right.
