@@ -65,6 +65,13 @@ private:
     // quarter of the line so far; a bar that steps a column a little above
     // an outer line leaves only that much of the column beyond its break.
     void BridgePixelBreaks(int x, ShortPoint& top, ShortPoint& bottom);
+    // The line's end at the outer line is a note head's edge, not the bar:
+    // a half note's stem as long as the stave stops short of the outer line
+    // and its head's rim, joining the stem, carries the line on to it. A bar
+    // ends on the line; this line ends more than a unit inside the stave and
+    // one of its last rows runs on from the end's column to one side, past
+    // the bar's columns, by a unit or more.
+    bool EndsInAHead(const ShortPoint& top, const ShortPoint& bottom) const;
     // The tests against stems, flags and clusters (above 192 dpi).
     int IsolatedBar(int kind, int top, int bottom, const CShortRect& window);
 
@@ -88,6 +95,7 @@ private:
     int m_nEnd = 0;
     int m_nY1 = 0;   // lines at the segment's x
     int m_nY5 = 0;
+    StaveSample m_lines;
     int m_nBarX = 0;  // the measured bar
     int m_nBarRight = 0;
 };
@@ -185,6 +193,37 @@ void BarlineTest::BridgePixelBreaks(int x, ShortPoint& top, ShortPoint& bottom) 
     while (top.y > m_nY1 - m_nU && beyond(top.y - 1, false, far)) top.y = static_cast<std::int16_t>(far);
 }
 
+bool BarlineTest::EndsInAHead(const ShortPoint& top, const ShortPoint& bottom) const {
+    const int u = m_nU;
+    const int line = std::max(1, m_nT / 5);
+    auto onALine = [&](int y) {
+        return std::any_of(std::begin(m_lines.m_aY), std::end(m_lines.m_aY),
+                           [&](int lineY) { return std::abs(y - lineY) <= line; });
+    };
+    // The row's run through column x reaches a unit past it, and past the
+    // bar's columns, on one side only; a staff line's run is far longer.
+    auto headRow = [&](int x, int y) {
+        if (onALine(y)) return false;
+        std::int16_t start = static_cast<std::int16_t>(x);
+        std::int16_t end = 0;
+        if (GetRowRun(m_runs.rowRuns, start, end, static_cast<std::int16_t>(y)) != 0) return false;
+        if (end - start >= 2 * m_nS) return false;
+        const bool left = start < m_nBarX && x - start >= u;
+        const bool right = end > m_nBarRight && end - 1 - x >= u;
+        return left != right;
+    };
+    // Only an end more than a unit inside the stave.
+    if (top.y > m_nY1 + u) {
+        for (int y = top.y; y < std::min<int>(bottom.y, top.y + u); ++y)
+            if (headRow(top.x, y)) return true;
+    }
+    if (bottom.y < m_nY5 - u) {
+        for (int y = std::max<int>(top.y, bottom.y - u); y < bottom.y; ++y)
+            if (headRow(bottom.x, y)) return true;
+    }
+    return false;
+}
+
 bool BarlineTest::AccidentalStroke() {
     const int u = m_nU;
     const int S = m_nS;
@@ -244,10 +283,10 @@ int BarlineTest::Run() {
     m_nEnd = m_nX + m_list.Width(m_nJ);
 
     // The lines at the segment and the candidate's window.
-    StaveSample lines{m_nX, {}};
-    CurrentStaveLinesAtX(lines);
-    m_nY1 = lines.m_aY[0];
-    m_nY5 = lines.m_aY[4];
+    m_lines = StaveSample{m_nX, {}};
+    CurrentStaveLinesAtX(m_lines);
+    m_nY1 = m_lines.m_aY[0];
+    m_nY5 = m_lines.m_aY[4];
     const ColumnRange columns = CandidateWindowColumns(m_list, m_nJ, m_nP);
     const CShortRect window = PageBox(columns.first, m_nY1 - u, columns.second, m_nY5 + u);
 
@@ -286,7 +325,7 @@ int BarlineTest::Run() {
         // A barline of a stave alone crosses all five lines; a stem as long
         // (a half note's, whose hollow head passes the side tests) stops a
         // line short of one of them.
-        if (top.y > m_nY1 + S / 2 || bottom.y < m_nY5 - S / 2) kind = 0;
+        if (top.y > m_nY1 + S / 2 || bottom.y < m_nY5 - S / 2 || EndsInAHead(top, bottom)) kind = 0;
         if (X - 2 * u < m_nLeftX && barW >= 4 * u) {
             kind = kBarThick;  // a thick opening line
         } else if (kind == 0) {

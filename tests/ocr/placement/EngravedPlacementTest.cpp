@@ -244,7 +244,10 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
 // note has no syllable. On the copy turned by -2 degrees the stem of "sing"
 // steps a column aside below its head and back into the head's edge; the
 // chord is found and the verse stands whole. The copy turned by half a
-// degree is read as it is, unlevelled.
+// degree is read as it is, unlevelled. On the copies turned by -1.5 and -2.5
+// degrees the last half note's stem, its head's edge carrying its line on to
+// the bottom line, is no barline: "sweet" keeps its chord; on the first the
+// engine reads "up" as "tip".
 TEST_F(EngravedPlacementTest, TheSongsVerseStandsUnderItsNotes) {
     struct Case {
         const char* file;
@@ -261,6 +264,8 @@ TEST_F(EngravedPlacementTest, TheSongsVerseStandsUnderItsNotes) {
         {"corpus/song.tif", -2.0, 17, true},
         {"corpus/song.tif", 0.5, 17, true},
         {"corpus/song.tif", 1.5, 17, true},
+        {"corpus/song.tif", -1.5, 16, false},
+        {"corpus/song.tif", -2.5, 17, true},
     };
     std::vector<std::string> expected =
         Split("Sing a song of morning _ light up on _ the hill, sing it soft and low and sweet");

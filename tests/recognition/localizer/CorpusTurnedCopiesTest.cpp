@@ -305,6 +305,26 @@ INSTANTIATE_TEST_SUITE_P(
         TurnedBarlinesCase{{"WeddingThirdSystem", "corpus/abc/wedding-200.tif", 1.5, 42, 740, 280}, 6, 2}),
     [](const testing::TestParamInfo<TurnedBarlinesCase>& info) { return std::string(info.param.band.name); });
 
+// The song's scanned copy turned back by 1.5 and 2.5 degrees, levelled as the
+// program levels it: the last half note's stem, up from its head on the
+// bottom line to near the top line, stops a little short of the bottom line,
+// and the head's edge joins it there and carries its column line on to the
+// line. The stem passed for the staff's ninth barline and the last chord was
+// lost.
+TEST(CorpusTurnedSongTest, TheLastHalfNotesStemIsNoBarline) {
+    for (const double degrees : {-1.5, -2.5}) {
+        SCOPED_TRACE(testing::Message() << "turned " << degrees);
+        const EngravedPage source("corpus/song.tif", degrees);
+        ASSERT_NE(source.Page(), nullptr);
+        RecognitionHarness harness;
+        harness.LevelAsTheProgram(true);
+        const PageRecognition result = harness.Recognize(*source.Page());
+        ASSERT_EQ(result.result, 1);
+        ASSERT_EQ(result.systems, std::vector<int>{1});
+        EXPECT_EQ(result.barlines[0].size(), 8U);
+    }
+}
+
 struct TurnedClefCase {
     CopyBand band;   // one system
     std::size_t staff;
