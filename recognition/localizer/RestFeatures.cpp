@@ -99,6 +99,15 @@ bool CRestRecognizer::IsJaggedProfile(const RECT& box) {
 void CRestRecognizer::QuarterRowFeatures(const RECT& box) {
     const double s = Spacing();
     const int centre = (box.left + box.right) / 2;
+    // Where the levelling turn steps a staff line by a row at the rest, the
+    // stepped piece runs into the box from a side in the row next to the
+    // line; counted with the zigzag's row it makes that row the widest. Such
+    // rows are passed over like the line's own.
+    const StaveSample lines = LinesAt(centre);
+    const auto steppedLineRow = [&](int y) {
+        return IsSteppedLineIntoBox(RowRunAt(*m_pRuns, box.left, y), y, box, lines) ||
+               IsSteppedLineIntoBox(RowRunAt(*m_pRuns, box.right - 1, y), y, box, lines);
+    };
     const RECT lower{box.left, box.top + static_cast<int>(1.5 * s), box.right, box.bottom};
     const BoxProfile low = RowProfileInto(*m_pRuns, m_pProfile, lower);
     if (low.count <= 0) return;
@@ -107,7 +116,7 @@ void CRestRecognizer::QuarterRowFeatures(const RECT& box) {
         const int v = m_pProfile[static_cast<std::size_t>(r)];
         if (v <= best) continue;
         const PixelRun run = RowRunAt(*m_pRuns, centre, lower.top + r);
-        if (!run.white && run.Length() >= 1.3 * s) continue;
+        if ((!run.white && run.Length() >= 1.3 * s) || steppedLineRow(lower.top + r)) continue;
         best = v;
         taken = r;
     }
@@ -132,7 +141,7 @@ void CRestRecognizer::QuarterRowFeatures(const RECT& box) {
         const int v = m_pProfile[static_cast<std::size_t>(r)];
         if (v <= best) continue;
         const PixelRun run = FirstBlackRunFrom(*m_pRuns, box.left, upper.top + r, box.right);
-        if (!run.white && run.Length() >= 1.3 * s) continue;
+        if ((!run.white && run.Length() >= 1.3 * s) || steppedLineRow(upper.top + r)) continue;
         best = v;
         taken = r;
     }
@@ -456,31 +465,57 @@ void CRestRecognizer::FindFlag(const RECT& box, Flag which) {
     *features = MeasureFlag(*target, ink.sum);
 }
 
+// A staff line across a box: a run past both its sides, or, where a page
+// turned and turned level again steps the line by a row inside the box, a
+// run wider than the box in a staff line's rows.
+bool CRestRecognizer::IsLineAcross(const PixelRun& run, int y, const RECT& box, const StaveSample& lines) const {
+    if (run.white) return false;
+    const int boxWidth = box.right - box.left;
+    if (run.start < box.left && run.end > box.right && run.Length() > 2 * boxWidth) return true;
+    return run.Length() > boxWidth && NearLine(y, lines);
+}
+
+// The levelling turn can also step a line by a row just at a sign: the
+// stepped part is a short piece in a line's rows, lying against the line
+// itself in the row next to it.
+bool CRestRecognizer::IsSteppedLinePiece(const PixelRun& run, int y, const RECT& box, const StaveSample& lines) const {
+    if (run.white || !NearLine(y, lines)) return false;
+    for (const int next : {y - 1, y + 1}) {
+        const PixelRun line = RowRunAt(*m_pRuns, run.start, next);
+        if (RunCovers(line, run.start, run.end) && IsLineAcross(line, next, box, lines)) return true;
+    }
+    return false;
+}
+
+// A stepped piece of a line running into the box across a side: shorter than
+// two spacings, its part outside the box longer than a line is thick (a
+// sign's stroke the turns leave a pixel or two out of its box is shorter),
+// and that part a single row against the line, the row on its other side
+// white there (a stroke of the sign lying on the line goes on in that row).
+bool CRestRecognizer::IsSteppedLineIntoBox(const PixelRun& run, int y, const RECT& box,
+                                           const StaveSample& lines) const {
+    if (run.white || run.Length() >= 2 * Spacing()) return false;
+    int x0 = 0, x1 = 0;
+    if (run.start < box.left && run.end > box.left) {
+        x0 = run.start;
+        x1 = box.left;
+    } else if (run.start < box.right && run.end > box.right) {
+        x0 = std::max<int>(run.start, box.right);
+        x1 = run.end;
+    } else {
+        return false;
+    }
+    if (x1 - x0 <= m_nThinUnit || !IsSteppedLinePiece(run, y, box, lines)) return false;
+    return RowBlackIn(*m_pRuns, y - 1, x0, x1) == 0 || RowBlackIn(*m_pRuns, y + 1, x0, x1) == 0;
+}
+
 void CRestRecognizer::TraceRestStem(const RECT& box, bool pastSteppedLines) {
     const double s = Spacing();
     const int thin = m_stave.m_nPlainColumnBlack / 5;
     const int W = thin > 2 ? thin + 2 : 5;
-    const int boxWidth = box.right - box.left;
-    // A staff line across the stem: a run past both sides of the box, or,
-    // where a page turned and turned level again steps the line by a row
-    // inside the box, a run wider than the box in a staff line's rows.
     const StaveSample lines = LinesAt((box.left + box.right) / 2);
-    const auto crossedByLine = [&](const PixelRun& run, int y) {
-        if (run.white) return false;
-        if (run.start < box.left && run.end > box.right && run.Length() > 2 * boxWidth) return true;
-        return run.Length() > boxWidth && NearLine(y, lines);
-    };
-    // The levelling turn can also step a line by a row just at the stem: the
-    // stepped part is a short piece in a line's rows, lying against the line
-    // itself in the row next to it.
-    const auto steppedLine = [&](const PixelRun& run, int y) {
-        if (run.white || !NearLine(y, lines)) return false;
-        for (const int next : {y - 1, y + 1}) {
-            const PixelRun line = RowRunAt(*m_pRuns, run.start, next);
-            if (RunCovers(line, run.start, run.end) && crossedByLine(line, next)) return true;
-        }
-        return false;
-    };
+    const auto crossedByLine = [&](const PixelRun& run, int y) { return IsLineAcross(run, y, box, lines); };
+    const auto steppedLine = [&](const PixelRun& run, int y) { return IsSteppedLinePiece(run, y, box, lines); };
     const auto clearStem = [&] {
         m_eighth.SL = m_eighth.SW = m_sixteenth.SL = m_sixteenth.SW = m_thirtySecond.SL = m_thirtySecond.SW = 0;
         m_sixtyFourth.SL = m_sixtyFourth.SW = 0;

@@ -145,6 +145,9 @@ private:
     StaveSample LinesAt(int x) const;
     bool NearLine(int y, const StaveSample& lines) const;
     bool ColumnClearBetweenLines(int x, const RECT& box, const StaveSample& lines, int d, bool strokeTest) const;
+    bool IsLineAcross(const PixelRun& run, int y, const RECT& box, const StaveSample& lines) const;
+    bool IsSteppedLinePiece(const PixelRun& run, int y, const RECT& box, const StaveSample& lines) const;
+    bool IsSteppedLineIntoBox(const PixelRun& run, int y, const RECT& box, const StaveSample& lines) const;
     void ClearResults();
     void TrimSparseRows(RECT& box) const;
     bool RunsOnPastRight(const RECT& box) const;

@@ -93,14 +93,18 @@ bool CRestRecognizer::ScoreQuarter(RECT& box, int& score) {
     const int width = work.right - work.left;
     while (work.bottom - 1 > work.top && 2 * RowBlackIn(*m_pRuns, work.bottom - 1, work.left, work.right) >= width)
         --work.bottom;
-    // Widen row by row from the foot upward over the zigzag.
+    // Widen row by row from the foot upward over the zigzag, passing over
+    // the short pieces of a line the levelling turn stepped by a row: no part
+    // of the zigzag, they would widen the box past the rest's side.
     PixelRun previous = FirstBlackRunFrom(*m_pRuns, work.left, work.bottom - 1, work.right);
     const int left = work.left, right = work.right;
+    const RECT body = work;
+    const StaveSample bodyLines = LinesAt((body.left + body.right) / 2);
     for (int y = work.bottom - 1; y >= work.top && !previous.white; --y) {
         PixelRun run = RowRunAt(*m_pRuns, (previous.start + previous.end) / 2, y);
         if (run.white) run = RowRunAt(*m_pRuns, left, y);
         if (run.white) run = FirstBlackRunFrom(*m_pRuns, run.end, y, right);
-        if (run.white) continue;
+        if (run.white || IsSteppedLineIntoBox(run, y, body, bodyLines)) continue;
         if (run.Length() < 2 * s) {
             work.left = std::min<int>(work.left, run.start);
             work.right = std::max<int>(work.right, run.end);

@@ -519,6 +519,34 @@ INSTANTIATE_TEST_SUITE_P(
                          {{5, 0}, {6, 0}}}),
     [](const testing::TestParamInfo<TurnedValuesCase>& info) { return std::string(info.param.band.name); });
 
+// The jazz-style chorale turned back a degree, the second system's two
+// lower staves each alone: the dotted quarter rest of m. 8. The levelling
+// turn steps the lines by a row at the rest, and the stepped pieces run into
+// the rest's box from its left. The quarter's scorer widened the box over
+// them as over the zigzag, and a piece counted with a row of the zigzag made
+// that row the widest; the rest (the band's only dotted one) was lost, and
+// every later note of the staff shifted in time.
+class CorpusTurnedDottedRestTest : public ::testing::TestWithParam<CopyBand> {};
+
+TEST_P(CorpusTurnedDottedRestTest, TheDottedQuarterRestIsRead) {
+    const CopyBand& band = GetParam();
+    const PageRecognition result = RecognizeLevelledBand(band);
+    ASSERT_EQ(result.result, 1) << band.name;
+    ASSERT_EQ(result.stems.size(), 1u) << band.name;
+    std::vector<int> dottedQuarterRests;
+    for (const WrittenStem& stem : result.stems[0])
+        if (stem.notes.empty() && stem.kind == 4 && stem.dots == 1) dottedQuarterRests.push_back(stem.x);
+    ASSERT_EQ(dottedQuarterRests.size(), 1u) << band.name;
+    EXPECT_NEAR(dottedQuarterRests[0], 1434, 12) << band.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CorpusTurnedDottedRestTest,
+    testing::Values(CopyBand{"JazzChoraleThirdStaff", "corpus/musescore/chorale-musejazz-200.tif", -1.0, -62, 1200, 130},
+                    CopyBand{"JazzChoraleFourthStaff", "corpus/musescore/chorale-musejazz-200.tif", -1.0, -62, 1345,
+                             130}),
+    [](const testing::TestParamInfo<CopyBand>& info) { return std::string(info.param.name); });
+
 class CorpusTurnedTrebleClefTest : public ::testing::TestWithParam<CopyBand> {};
 
 // The jazz-style air turned 2 degrees: the treble clef at the start of the
