@@ -185,7 +185,7 @@ const RecordedPage kRecordedPages[] = {
     {"musescore/air-gonville", "turned 1", 98.6, 98.6},
     {"musescore/air-gonville", "turned 2", 97.2, 97.2},
     {"musescore/chorale-musejazz", "turned 1", 92.8, 94.7},
-    {"musescore/chorale-musejazz", "turned 2", 91.8, 92.7},
+    {"musescore/chorale-musejazz", "turned 2", 91.8, 93.7},
     {"musescore/sonatina-musejazz", "turned 1", 94.8, 94.8},
     {"musescore/sonatina-musejazz", "turned 2", 95.8, 96.8},
     {"musescore/trio-musejazz", "turned 1", 98.8, 98.8},
