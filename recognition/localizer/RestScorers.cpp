@@ -239,15 +239,10 @@ bool CRestRecognizer::ScoreSixteenth(RECT& box, int& score) {
         // The stem was traced before the flags were known. Where the levelling
         // turn steps a staff line by a row at the stem, that trace stops at the
         // line short of the lower flag; traced again up to the flag it passes
-        // the line. The first trace stands unless the second holds the flag.
-        const RECT first = m_rcRestStem;
-        const double length = m_sixteenth.SL, width = m_sixteenth.SW;
+        // the line. The first trace stands unless the second holds the flag
+        // (the trace sets the stem of every flagged rest: it is made again).
         TraceRestStem(work, true);
-        if (!stemHoldsFlag()) {
-            m_rcRestStem = first;
-            m_sixteenth.SL = length;
-            m_sixteenth.SW = width;
-        }
+        if (!stemHoldsFlag()) TraceRestStem(work);
     }
     if (flagsAlike && stemHoldsFlag()) {
         m_sixteenth.score = ScoreByRules(kSixteenthRules, SixteenthValues(m_sixteenth));

@@ -282,11 +282,14 @@ int FindKeyCancellation(const PageStaveTable& staves, const AnalysisPage& runs, 
             // has its right stroke cut off at the window's end, short of the
             // first box when that is the stroke: it is read again from a
             // window that ends a unit past the first box.
-            const auto ownStroke = [&]() { return first.left > naturals.left && first.right <= naturals.right + 1; };
+            // Read, it ends before the first box or holds it as its own right stroke.
+            const auto fits = [&] {
+                const bool ownStroke = first.left > naturals.left && first.right <= naturals.right + 1;
+                return found && (naturals.right < first.left || ownStroke);
+            };
             const int reread = first.right + u - h / 2;
-            if ((!found || (naturals.right >= first.left && !ownStroke())) && reread > from) found = readFrom(reread);
-            if (!found || (naturals.right >= first.left && !ownStroke()) || first.left - naturals.right > h / 4)
-                return fail();
+            if (!fits() && reread > from) found = readFrom(reread);
+            if (!fits() || first.left - naturals.right > h / 4) return fail();
         }
         box = naturals;
     }

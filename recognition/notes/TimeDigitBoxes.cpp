@@ -152,6 +152,13 @@ int ReadCutLeftBetweenThickLines(const AnalysisPage& runs, const CShortRect& unt
     return InZeroEndedList(again, allowed) ? again : read;
 }
 
+// The box's halves above and below the middle line (which both hold), as
+// the digits are read from them before their trim.
+void UntrimmedHalves(const CShortRect& box, const int lines[5], CShortRect& upper, CShortRect& lower) {
+    upper.Set(box.left, box.top, box.right, lines[2] + 1);
+    lower.Set(box.left, lines[2], box.right, box.bottom);
+}
+
 }  // namespace
 
 int AllowedDenominator(int read) {
@@ -169,8 +176,7 @@ void SplitTimeSignatureBox(const AnalysisPage& runs, const PageStaveTable& stave
         StaveLinesAtX(b, *stave);
     }
     for (int i = 0; i < 5; ++i) lines[i] = (a.m_aY[i] + b.m_aY[i]) / 2;
-    upper.Set(box.left, box.top, box.right, lines[2] + 1);
-    lower.Set(box.left, lines[2], box.right, box.bottom);
+    UntrimmedHalves(box, lines, upper, lower);
     for (CShortRect* half : {&upper, &lower}) {
         TrimDigitColumns(runs, *half, false);
         TrimDigitRows(runs, *half);
@@ -284,8 +290,7 @@ int ReadTimeDigits(const PageStaveTable& staves, const AnalysisPage& runs, const
         denominator =
             ReadPartReachingLeft(runs, lower, lines[2], box.bottom, box.left, buffer, lines[2], lines[3], lines[4]);
     CShortRect upperHalf{}, lowerHalf{};
-    upperHalf.Set(box.left, box.top, box.right, lines[2] + 1);
-    lowerHalf.Set(box.left, lines[2], box.right, box.bottom);
+    UntrimmedHalves(box, lines, upperHalf, lowerHalf);
     if (numerator == 0)
         numerator = ReadBetweenThickLines(runs, upperHalf, upper, buffer, lines[0], lines[1], lines[2]);
     else
