@@ -44,13 +44,11 @@ struct ChainItem {
 };
 
 struct ChainSettings {
-    std::int32_t tickBase = 1536;
     std::int32_t regionStart = 0;
     std::int32_t regionEnd = 384;
     std::uint32_t placeholderSource = 0xABCD;
     std::uint8_t gridDivision = 4;
     std::uint8_t secondDivision = 4;
-    std::int32_t triplet = 0;
     std::int32_t loosePairing = 0;
     std::array<std::int32_t, kPairTableEntries> pairTable{};
 };

@@ -2,9 +2,9 @@
 // The work list on which the conversion of a MIDI file into notation lines
 // up the notes, rests and markers of one voice, in time order: a singly
 // linked chain of conversion items with a cursor and a trailing "previous"
-// item, and the passes that prepare notes for notation (quantising, cutting
-// chords into segments that start and end together, marking long-short
-// pairs).
+// item, and the passes that prepare notes for notation (cutting chords into
+// segments that start and end together, marking long-short pairs). The
+// conversion quantises the chain itself (MidiToScore_Quantize).
 //
 // The chain owns its items: removing one deletes it. It is written against
 // what it needs of the conversion's item and settings records (the concepts
@@ -48,13 +48,11 @@ concept EventChainItem = requires(Item item, const Item citem, std::int32_t tick
 // (settings entries 63 to 212) that the column helpers set.
 template <typename Settings>
 concept EventChainSettings = requires(Settings settings) {
-    settings.tickBase;        // one 64th of it is the fine quantising grid
     settings.regionStart;     // ticks
     settings.regionEnd;
     settings.placeholderSource;  // source reference of items made by splitting
     settings.gridDivision;       // bytes
     settings.secondDivision;
-    settings.triplet;       // flags
     settings.loosePairing;
     settings.pairTable[0];  // 150 entries
 };
@@ -218,45 +216,6 @@ public:
     void SetCurrent(Item* item) { m_pCurrent = item; }
     void SetPrevious(Item* item) { m_pPrevious = item; }
 
-    // Moves the start and end ticks of the notes (not markers) to grids:
-    // mode 0 both to the fine grid (tick base / 64); other modes the start
-    // to the start grid and, mode 1, the end to the length grid, mode 2 the
-    // length rounded down, up or to the nearest (lengthRounding 0, 1, other)
-    // multiple of the start grid. A zero grid changes nothing. Notes left
-    // without length leave the chain as the walk passes them.
-    template <EventChainSettings Settings>
-    void Quantize(const Settings& settings, std::int32_t gridA, std::int32_t gridB, int mode, int lengthRounding) {
-        const bool triplet = settings.triplet != 0;
-        const std::int32_t fine = static_cast<std::int32_t>(settings.tickBase) / 64;
-        const std::int32_t startGrid = triplet ? 2 * gridA : gridB;
-        const std::int32_t lengthGrid = triplet ? 2 * gridB : gridB;
-        if (mode == 0 ? fine <= 0 : startGrid <= 0 || lengthGrid <= 0) return;
-        if (!Rewind()) return;
-        do {
-            Item& item = *m_pCurrent;
-            if (!IsNote(item) || (item.kind & kMarker) != 0) continue;
-            const std::int32_t from = item.SourceStart();
-            const std::int32_t to = item.SourceEnd();
-            if (mode == 0) {
-                item.start = Nearest(from, fine);
-                item.end = Nearest(to, fine);
-                continue;
-            }
-            item.start = Nearest(from, startGrid);
-            if (mode == 1) {
-                item.end = triplet ? from + lengthGrid * CeilDiv(to - from, lengthGrid) : Nearest(to, gridB);
-            } else if (mode == 2) {
-                const std::int32_t length = to - from;
-                const std::int32_t v = lengthRounding == 0   ? length
-                                       : lengthRounding == 1 ? length + startGrid - 1
-                                                             : length + startGrid / 2;
-                std::int32_t rounded = startGrid * (v / startGrid);
-                if (triplet) rounded = lengthGrid * CeilDiv(rounded, lengthGrid);
-                item.end = from + rounded;
-            }
-        } while (Advance());
-    }
-
     // Cuts the notes of every chord at its earliest end (or at the start of
     // a following note that starts before then), so that every chord ends
     // up as segments whose notes start and end together.
@@ -290,14 +249,6 @@ public:
 
 private:
     static bool IsNote(const Item& item) { return (item.kind & kNote) != 0; }
-    // g x ((v + g / 2) / g), the division truncated toward zero.
-    static std::int32_t Nearest(std::int32_t v, std::int32_t g) {
-        return static_cast<std::int32_t>(std::int64_t{g} * ((std::int64_t{v} + g / 2) / g));
-    }
-    static std::int32_t CeilDiv(std::int32_t v, std::int32_t g) {
-        const std::int32_t q = v / g;
-        return q * g < v ? q + 1 : q;
-    }
 
     // One item on without removing anything; false past the last item.
     bool StepOn() {

@@ -240,7 +240,6 @@ ConversionOutcome MidiToScore_Convert(CEMFScore& score, const MidiConversionSour
     state.data = score.GetData();
     state.measuresPerSystem = 2;
     state.wholeNote = std::max<int>(CurrentTimeBase().wholeNoteTicks, 1);
-    state.settings.tickBase = state.wholeNote;
     std::uint8_t numerator = 4;
     std::uint8_t power = 2;
     song->GetTimeSignatureAt(&numerator, &power, nullptr, nullptr, 0);
@@ -268,7 +267,6 @@ ConversionOutcome MidiToScore_Convert(CEMFScore& score, const MidiConversionSour
         if (source.stopPlayer) source.stopPlayer();
         state.overlappingNotes = source.checkOverlaps && song->HasOverlappingNotes() ? 1 : 0;
         ApplyConversionChoices(choices, state);
-        state.settings.triplet = state.interpretTuplets;
         LastByMidiChannel() = state.byMidiChannel != 0;
         const int plan = MidiToScore_PlanLayout(song->CountTracks(), SongChannelMask());
         if (plan == 0) {

@@ -20,13 +20,11 @@ class CMidiSong;
 
 // What the event chain's passes read of the conversion's settings.
 struct MidiToScoreSettings {
-    std::int32_t tickBase = 384;
     std::int32_t regionStart = 0;
     std::int32_t regionEnd = 0;
     std::uint32_t placeholderSource = 0;  // the source of items made by cutting
     std::uint8_t gridDivision = 0;
     std::uint8_t secondDivision = 0;
-    std::int32_t triplet = 0;
     std::int32_t loosePairing = 0;
     std::array<std::int32_t, 150> pairTable{};
 };

@@ -1,5 +1,5 @@
 // The event chain: its list operations with cursor and previous item, and
-// the quantising, chord-splitting and pairing passes, as one table of cases
+// the chord-splitting and pairing passes, as one table of cases
 // over a chain drawn as text.
 
 #include <gtest/gtest.h>
@@ -148,44 +148,6 @@ const std::vector<ChainCase>& Cases() {
              delete item;
          },
          "0-10:60 10-20:60 20-30:60 | cur 2 prev 0"},
-        {"mode 0 at tick base 1,536 rounds to 24: 35 to 24, 36 to 48",
-         {{35, 36}, {36, 100}},
-         [](TestChain& c, ChainSettings& s) { c.Quantize(s, 0, 0, 0, 0); },
-         "24-48:60 48-96:60 | cur - prev 1"},
-        {"quantising that leaves a note without length drops it on the walk",
-         {{30, 40}, {100, 140}},
-         [](TestChain& c, ChainSettings& s) { c.Quantize(s, 0, 96, 1, 0); },
-         "96-96:60 | cur - prev 0"},
-        {"mode 2 rounds the length down",
-         {{0, 80}},
-         [](TestChain& c, ChainSettings& s) { c.Quantize(s, 0, 48, 2, 0); },
-         "0-48:60 | cur - prev 0"},
-        {"mode 2 rounds the length up",
-         {{0, 80}},
-         [](TestChain& c, ChainSettings& s) { c.Quantize(s, 0, 48, 2, 1); },
-         "0-96:60 | cur - prev 0"},
-        {"mode 2 rounds the length to the nearest, from the source start",
-         {{0, 80}, {200, 270}},
-         [](TestChain& c, ChainSettings& s) { c.Quantize(s, 0, 48, 2, 2); },
-         "0-96:60 192-248:60 | cur - prev 1"},
-        {"mode 1 with triplets rounds the length up to twice grid B",
-         {{10, 100}},
-         [](TestChain& c, ChainSettings& s) {
-             s.triplet = 1;
-             c.Quantize(s, 16, 32, 1, 0);
-         },
-         "0-138:60 | cur - prev 0"},
-        {"a zero grid leaves the chain as it is",
-         {{35, 36}, {50, 50}, {60, 70}},
-         [](TestChain& c, ChainSettings& s) {
-             s.tickBase = 0;
-             c.Quantize(s, 0, 0, 0, 0);
-             c.Quantize(s, 0, 0, 1, 0);
-             c.Quantize(s, 0, 0, 2, 1);
-             s.triplet = 1;
-             c.Quantize(s, 0, 0, 2, 1);
-         },
-         "35-36:60 50-50:60 60-70:60 | cur 2 prev 1"},
         {"a chord ending at 96, 192 and 384 becomes three segments",
          {{0, 96, 60}, {0, 192, 64}, {0, 384, 67}},
          [](TestChain& c, ChainSettings& s) { c.SplitChords(s); },

@@ -105,6 +105,20 @@ TEST_F(TrackReadingTest, ANoteQuantisedToNoLengthIsDroppedUnlessItIsTheLast) {
     EXPECT_EQ(Draw(chain), "96-192:62 312-312:64");
 }
 
+TEST_F(TrackReadingTest, AZeroGridLeavesTheNotesAsTheyWere) {
+    for (const bool tuplets : {false, true}) {
+        SCOPED_TRACE(tuplets ? "tuplets" : "no tuplets");
+        state.quantisationMode = 2;
+        state.durationAdjust = 1;
+        state.interpretTuplets = tuplets ? 1 : 0;
+        state.onsetGrid = state.durationGrid = 0;
+        MidiToScoreChain chain;
+        Fill(chain, {{35, 36, 60}, {60, 70, 62}});
+        MidiToScore_Quantize(chain);
+        EXPECT_EQ(Draw(chain), "35-36:60 60-70:62");
+    }
+}
+
 TEST_F(TrackReadingTest, LyricsKeepTheirWholeTextAndSyllableKind) {
     ReadSong("reading.mid");
     state.voicesPerStaff = 1;
