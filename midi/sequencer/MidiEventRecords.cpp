@@ -185,7 +185,7 @@ bool CNoteEvent::WriteData(MidiRecordWriter& out, std::int32_t timeBase, int /*p
 bool CNoteEvent::WriteRecord(MidiRecordWriter& out, std::int32_t time, std::uint16_t route) const {
     // A transposition past either end of the keyboard stays on its last key.
     const std::uint8_t data[2] = {static_cast<std::uint8_t>(std::clamp(m_byPitch + out.Transposition(route), 0, 127)),
-                                  m_byVelocity};
+                                  SentVelocity()};
     return PutRecord(out, time, route, data, 2);
 }
 

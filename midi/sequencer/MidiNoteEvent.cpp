@@ -72,7 +72,7 @@ MidiNode CNoteEvent::GetNode(int selector) const {
 std::uint32_t CNoteEvent::GetMessage(int selector) const {
     if (selector < 0 && m_pPartner) return m_pPartner->GetMessage(1);
     const bool continued = IsTied() && FindTie(0, 0, 127) != nullptr;
-    return PackMessage(continued ? 0 : m_byPitch, m_byVelocity);
+    return PackMessage(continued ? 0 : m_byPitch, SentVelocity());
 }
 
 bool CNoteEvent::SetFromMessage(std::uint32_t message) {
@@ -342,10 +342,6 @@ int CNoteEvent::SetColumnValue(std::int32_t column, std::int32_t value) {
         default:
             hint = ValueChanged();
             m_byVelocity = static_cast<std::uint8_t>(value);
-            if (partner) {
-                partner->UndoRecordChange(nullptr);
-                partner->m_byVelocity = m_byVelocity;
-            }
             return hint;
     }
 }

@@ -72,6 +72,10 @@ public:
     std::uint8_t GetPitch() const override { return m_byPitch; }
     void SetPitch(std::uint8_t pitch) override { m_byPitch = pitch; }
     std::uint8_t GetVelocity() const override { return m_byVelocity; }
+    // The velocity byte the event sends and writes: 0 for a note-off of kind
+    // 0x90, which a non-zero byte would turn into a note-on, whatever an edit
+    // left in its velocity field.
+    std::uint8_t SentVelocity() const { return IsNoteOff() && m_byKind == 0x90 ? 0 : m_byVelocity; }
     // Adds the accent (at most 127); a fixed-velocity note gets 110.
     void SetVelocity(std::uint8_t velocity) override;
     std::uint8_t GetReleaseVelocity() const override { return m_byReleaseVelocity; }
@@ -105,8 +109,10 @@ public:
     void GetP2Text(std::string& text) const override;
     std::int32_t GetColumnValue(std::int32_t column) const override;
     bool IsValidColumnValue(std::int32_t column, std::int32_t value) const override;
-    // Channel, key and velocity go to the partner too; a duration moves the
-    // partner and re-sorts both, a time moves the partner with the event. A tie chain is merged into one note first.
+    // Channel and key go to the partner too (a velocity does not: the
+    // note-off's own is its release velocity, which the file keeps); a
+    // duration moves the partner and re-sorts both, a time moves the partner
+    // with the event. A tie chain is merged into one note first.
     int SetColumnValue(std::int32_t column, std::int32_t value) override;
     // "Pitch" and "Velocity" for P1 and P2.
     void GetColumnTitle(std::string& text, std::int32_t column) const override;

@@ -276,7 +276,8 @@ TEST_F(EventColumnsTest, ANotesDurationAndVelocityAreTypedInTheirFormats) {
     EXPECT_EQ(note->SetColumnText(3, "0:1:000"), kHintEventChanged);
     EXPECT_EQ(note->GetColumnValue(3), 96);
     EXPECT_EQ(note->SetColumnText(5, "64"), kHintEventChanged);
-    EXPECT_EQ(note->m_pPartner->GetVelocity(), 64);
+    EXPECT_EQ(note->GetVelocity(), 64);
+    EXPECT_EQ(note->m_pPartner->GetVelocity(), 120) << "the note-off keeps its release velocity";
     EXPECT_EQ(note->SetColumnText(5, "very"), 0);
     std::string title;
     note->GetColumnTitle(title, 4);

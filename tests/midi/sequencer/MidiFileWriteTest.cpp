@@ -77,6 +77,22 @@ TEST_F(MidiFileWriteTest, FilesWeWriteReadBackToTheSameBytes) {
     }
 }
 
+TEST_F(MidiFileWriteTest, ANoteOffReadAsANoteOnOfVelocityZeroStaysANoteOffWhateverItsVelocity) {
+    const Bytes format1 = Join({Header(1, 2, 96), Track(kConductor), Track(kPart)});
+    ASSERT_EQ(Read(format1), 1);
+    // Edits that scale or set a note's velocity set its note-off's too.
+    int offs = 0;
+    MidiNode pos = song.GetTrack(1)->m_objects.Head();
+    while (CMidiEvent* event = song.GetTrack(1)->StepEvent(pos, true)) {
+        if (!event->IsNote() || !event->IsNoteOff()) continue;
+        event->SetVelocity(100);
+        EXPECT_EQ(event->GetMessage(0) >> 16 & 0xFF, 0u) << "played as a note-off";
+        ++offs;
+    }
+    EXPECT_EQ(offs, 2);
+    EXPECT_EQ(Hex(Write(kSaveFormat1)), Hex(format1));
+}
+
 TEST_F(MidiFileWriteTest, FormatZeroMergesTheTracksWithOneEndOfTrack) {
     const Bytes conductor = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00};
     const Bytes low = {0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00};

@@ -216,14 +216,16 @@ TEST_F(NoteEventTest, ChangingThePitchOfATiedNoteMergesTheChainFirst) {
     EXPECT_EQ(track.m_channelUse.m_anCounts[0], 1u);
 }
 
-TEST_F(NoteEventTest, ColumnsApplyToBothHalves) {
+TEST_F(NoteEventTest, ColumnsApplyToBothHalvesButTheVelocity) {
     const MidiNode node = InsertHalf(track, true, 0, 100, false);
     CNoteEvent* on = NoteAt(node);
     ASSERT_NE(on, nullptr);
     CNoteEvent* off = on->m_pPartner;
     EXPECT_EQ(on->GetColumnValue(3), 100);
+    const std::uint8_t release = off->GetVelocity();
     EXPECT_EQ(on->SetColumnValue(5, 90), kHintEventChanged);
-    EXPECT_EQ(off->GetVelocity(), 90);
+    EXPECT_EQ(on->GetVelocity(), 90);
+    EXPECT_EQ(off->GetVelocity(), release) << "the release velocity stays";
     EXPECT_EQ(on->SetColumnValue(1, 4), kHintEventChanged);
     EXPECT_EQ(off->GetChannel(), 4);
     EXPECT_EQ(on->SetColumnValue(3, 300), kHintEventChanged);
