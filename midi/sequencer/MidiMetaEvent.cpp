@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiSystemEvents.h"
@@ -53,6 +55,22 @@ std::string SeparatedPart(const std::string& text, int n) {
     }
     const std::size_t end = text.find(static_cast<char>(CMetaEvent::kLyricSeparator), start);
     return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The text with part n (from 1) replaced, the parts before it added empty
+// when it has fewer.
+std::string WithSeparatedPart(const std::string& text, int n, const std::string& part) {
+    const char separator = static_cast<char>(CMetaEvent::kLyricSeparator);
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
+        parts.push_back(text.substr(start, at - start));
+    parts.push_back(text.substr(start));
+    if (parts.size() < static_cast<std::size_t>(n)) parts.resize(static_cast<std::size_t>(n));
+    parts[static_cast<std::size_t>(n - 1)] = part;
+    std::string joined = parts.front();
+    for (std::size_t i = 1; i < parts.size(); ++i) joined += separator + parts[i];
+    return joined;
 }
 
 }  // namespace
@@ -234,6 +252,16 @@ bool CMetaEvent::IsValidColumnValue(std::int32_t column, std::int32_t value) con
     if (m_byMetaType == kKeySignature && column == 5) return value >= -7 && value <= 7;
     if (m_byMetaType == kKeySignature && column == 6) return value == 0 || value == 1;
     return value >= 0 && value <= 255;
+}
+
+int CMetaEvent::SetColumnText(std::int32_t column, const std::string& text) {
+    if (column < 5 || GetColumnValue(column) != kTextColumn) return CMidiEvent::SetColumnText(column, text);
+    const std::string whole = m_byMetaType == kLyric ? WithSeparatedPart(Text(), column - 4, text) : text;
+    if (whole == Text()) return 0;
+    const int hint = ValueChanged();
+    if (!m_data.Assign(reinterpret_cast<const std::uint8_t*>(whole.data()), static_cast<std::uint32_t>(whole.size())))
+        return 0;
+    return hint;
 }
 
 int CMetaEvent::SetColumnValue(std::int32_t column, std::int32_t value) {

@@ -108,6 +108,8 @@ public:
     void GetColumnText(std::string& text, std::int32_t column) const override;
     std::int32_t GetColumnValue(std::int32_t column) const override;
     bool IsValidColumnValue(std::int32_t column, std::int32_t value) const override;
+    // A text event's text, or one verse of a lyric (columns 5 to 8), as typed.
+    int SetColumnText(std::int32_t column, const std::string& text) override;
     // Tempo, time and key signature changes also make the document
     // recompute its tempo and meter.
     int SetColumnValue(std::int32_t column, std::int32_t value) override;
