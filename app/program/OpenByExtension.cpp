@@ -1,10 +1,15 @@
 #include "app/program/OpenByExtension.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 
 #include "app/AppServices.h"
 #include "app/SettingsBlocks.h"
+#include "imaging/library/ImageFileProblem.h"
+#include "midi/sequencer/MidiSong.h"
 #include "platform/core/MessageSink.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
@@ -20,14 +25,31 @@ CDocument* ActiveDocument(CWinApp& app) {
     return frame != nullptr ? frame->GetActiveDocument() : nullptr;
 }
 
+bool StartsAsMidiFile(const std::string& path) {
+    std::array<std::uint8_t, 12> head{};
+    std::ifstream file(path, std::ios::binary);
+    file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    return IsMidiFileStart(std::span<const std::uint8_t>(head.data(), static_cast<std::size_t>(file.gcount())));
+}
+
 // A MIDI file while no MIDI window can show it is refused with a message
-// before anything is activated or closed.
-bool RefuseFileWithoutWindow(CWinApp& app, const std::string& path) {
-    if (TemplateMaskOfPath(path) != kMaskMidiOverview) return false;
-    CDocument* taker = nullptr;
-    const CDocTemplate* midi = app.GetDocTemplate(kMaskMidiOverview);
-    if (midi != nullptr && midi->MatchDocType(path, taker) >= CDocTemplate::yesAttemptNative) return false;
-    ShowMessage(Message{AfxGetAppName(), NoWindowForFileText(path), MsgIcon::Exclamation, MsgButtons::Ok});
+// before anything is activated or closed; so is a file that is no image
+// either, which the image document would only refuse later.
+bool RefuseFile(CWinApp& app, const std::string& path, std::uint32_t mask) {
+    std::string text;
+    if (mask == kMaskMidiOverview) {
+        CDocument* taker = nullptr;
+        const CDocTemplate* midi = app.GetDocTemplate(kMaskMidiOverview);
+        const bool named = TemplateMaskOfPath(path) == kMaskMidiOverview;
+        if (midi != nullptr && (!named || midi->MatchDocType(path, taker) >= CDocTemplate::yesAttemptNative)) return false;
+        text = NoWindowForFileText(path);
+    } else if (mask == kMaskImage && !EqualNoCase(std::filesystem::path(path).extension().string(), ".pdf") &&
+               DiagnoseImageFile(path).problem == ImageFileProblem::NotAnImage) {
+        text = NeitherMidiNorImageText(path);
+    } else {
+        return false;
+    }
+    ShowMessage(Message{AfxGetAppName(), text, MsgIcon::Exclamation, MsgButtons::Ok});
     return true;
 }
 
@@ -60,6 +82,10 @@ std::string NoWindowForFileText(const std::string& path) {
     return "Cannot open " + path + ":\nthis version of Lyrandelle has no document window for it yet.";
 }
 
+std::string NeitherMidiNorImageText(const std::string& path) {
+    return "Cannot open " + path + ":\nthe file is neither a MIDI file nor a TIFF or BMP image.";
+}
+
 std::string CloseWindowsQuestion(const std::string& kind) {
     return "This will close all " + kind + " document windows.\nDo you want to continue ?";
 }
@@ -84,9 +110,14 @@ std::uint32_t TemplateMaskOfPath(std::string_view path) {
     return kMaskImage;
 }
 
-CDocument* OpenByExtension(CWinApp& app, const std::string& path) {
-    if (RefuseFileWithoutWindow(app, path)) return nullptr;
+std::uint32_t TemplateMaskOfFile(const std::string& path) {
     const std::uint32_t mask = TemplateMaskOfPath(path);
+    return mask == kMaskImage && StartsAsMidiFile(path) ? kMaskMidiOverview : mask;
+}
+
+CDocument* OpenByExtension(CWinApp& app, const std::string& path) {
+    const std::uint32_t mask = TemplateMaskOfFile(path);
+    if (RefuseFile(app, path, mask)) return nullptr;
     CDocTemplate* target = app.GetDocTemplate(mask);
     if (target == nullptr) return nullptr;
 

@@ -1,6 +1,6 @@
 #pragma once
-// Opening a file by its extension: score files, MIDI files and everything
-// else (offered to the image document). A MIDI document is the only document
+// Opening a file by its extension: score files, MIDI files (also by their
+// first bytes) and everything else (offered to the image document). A MIDI document is the only document
 // open at a time, so opening one closes the others, and opening anything
 // else closes the MIDI documents, each after a question.
 
@@ -30,6 +30,8 @@ std::string OnlyDocumentQuestion(const std::string& kind);
 std::string CloseWindowsQuestion(const std::string& kind);
 // "Cannot open <path>: ... no document window for it yet."
 std::string NoWindowForFileText(const std::string& path);
+// "Cannot open <path>: the file is neither a MIDI file nor a TIFF or BMP image."
+std::string NeitherMidiNorImageText(const std::string& path);
 
 // Saves (with prompts) and closes the documents of each template in the mask;
 // false at the first refusal (documents closed by then stay closed).
@@ -41,8 +43,13 @@ bool EqualNoCase(std::string_view left, std::string_view right);
 // 1 for ".vov", 2 for ".mid" and ".rmi" (any case), 32 for anything else;
 // a dot that starts the file name is no extension.
 std::uint32_t TemplateMaskOfPath(std::string_view path);
+// The same, except that a file of any other name whose bytes start a MIDI
+// file (a ".kar" file, say) is a MIDI file (2).
+std::uint32_t TemplateMaskOfFile(const std::string& path);
 
-// Opens the file through the template of its mask: a document already open
+// Opens the file through the template of its mask (TemplateMaskOfFile): a
+// file that is neither a score, a MIDI file, an image nor a PDF file is
+// refused with a message and answers no document. A document already open
 // on it (same path, any case) is activated, or, when modified and the user
 // answers Yes to reloading, closed and opened anew. Before opening, the
 // documents that cannot stay are saved (with prompts) and closed; a Cancel or

@@ -58,6 +58,11 @@ protected:
     CMidiObject* NewCopy() const override { return nullptr; }
 };
 
+// Whether the bytes (the first twelve of a file will do) start a Standard
+// MIDI File ("MThd") or one wrapped in a RIFF "RMID" file, whatever the
+// file's name.
+bool IsMidiFileStart(std::span<const std::uint8_t> bytes);
+
 // How a song is saved: plain or wrapped in a RIFF "RMID" file, format 0 or 1.
 enum MidiSaveKind : int {
     kSaveFormat0 = 1,

@@ -55,6 +55,10 @@ void ReportNotMidi() { ReportReadError("This is not MIDI file"); }
 
 }  // namespace
 
+bool IsMidiFileStart(std::span<const std::uint8_t> bytes) {
+    return IdAt(bytes, 0, ChunkId("MThd")) || (IdAt(bytes, 0, ChunkId("RIFF")) && IdAt(bytes, 8, ChunkId("RMID")));
+}
+
 int CMidiFileHeader::Read(MidiChunkFile& file) {
     MidiChunkInfo chunk;
     const int found = file.Descend(chunk, 0);
