@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/MainFrame.h"
@@ -26,6 +28,7 @@
 #include "midi/sequencer/MidiTrack.h"
 #include "midi/views/dialogs/DrumStyleFromTrackDlg.h"
 #include "midi/views/dialogs/DrumTrackDlg.h"
+#include "midi/views/dialogs/SpinBar.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Menus.h"
@@ -106,6 +109,61 @@ TEST(DrumTrackUserTest, RockFromTheSecondMeasurePlaysAndComesBackFromTheFile) {
         EXPECT_EQ(reopened->DrumSegments().Entries(), plan);
         CMidDoc* again = LinkedMidi(*reopened);
         EXPECT_TRUE(again && DrumNotes(*again) == notes);
+        AfxGetApp()->CloseAllDocuments(false);
+    });
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// Score > Automatic Drum Track with Rock from measure 2, Pop from measure 5
+// and silence from measure 7: the spins of Rock's Begin and End keep it
+// between the start of the song and one measure before Pop's end, however
+// often their arrows are pressed (the up arrow counts toward the earlier
+// measure).
+TEST(DrumTrackUserTest, TheBeginAndEndSpinsStayBetweenTheNeighbouringStyles) {
+    ScopedXdgFolders folders;
+    ShownMessages messages;
+    VirtualTimerModule timer;
+    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        ScoreUser user{{frame}};
+        MakeTwoPageScore(user, folders.TempFolder() + "/Spins.vov");
+        if (::testing::Test::HasFatalFailure()) return;
+        std::vector<DrumSegment> plan;
+        std::vector<int> begins;
+        std::vector<int> ends;
+        QtTestApp::WhenModalShown([&](QWidget& modal) {
+            auto* dialog = dynamic_cast<CDrumTrackDlg*>(&modal);
+            if (!dialog) return modal.close(), void();
+            for (const auto& [style, from] : {std::pair{"Rock", "2"}, std::pair{"Pop", "5"}}) {
+                dialog->SelectStyle(QString::fromLatin1(style));
+                dialog->FromEdit()->setText(QString::fromLatin1(from));
+                dialog->InsertButton()->click();
+            }
+            dialog->FromEdit()->setText("7");
+            dialog->InsertSilentsButton()->click();
+            plan = dialog->m_plan.Entries();
+            dialog->PlanList()->setCurrentRow(1);  // Rock
+            const auto press = [](CSpinBar* spin, QAbstractSlider::SliderAction arrow, QLineEdit* edit,
+                                  std::vector<int>& shown) {
+                for (int i = 0; i < 8; ++i) {
+                    spin->triggerAction(arrow);
+                    shown.push_back(edit->text().toInt());
+                }
+            };
+            // Down (the bar's add) toward the later bound, then up.
+            press(dialog->EndSpin(), QAbstractSlider::SliderSingleStepAdd, dialog->EndEdit(), ends);
+            press(dialog->EndSpin(), QAbstractSlider::SliderSingleStepSub, dialog->EndEdit(), ends);
+            press(dialog->BeginSpin(), QAbstractSlider::SliderSingleStepSub, dialog->BeginEdit(), begins);
+            press(dialog->BeginSpin(), QAbstractSlider::SliderSingleStepAdd, dialog->BeginEdit(), begins);
+            dialog->reject();
+        });
+        user.Doc().OnCmdMsg(cmd::kAutomaticDrumTrack, CmdCode::Command, nullptr);
+        const std::vector<DrumSegment> made = {
+            {"", 0, 0}, {"Rock", 1, 3}, {"Pop", 4, 5}, {"", 6, DrumSegmentList::kOpenEnd}};
+        EXPECT_EQ(plan, made);
+        // Pop ends in measure 6: Rock may end in measure 5 at the latest, and
+        // begin no later.
+        EXPECT_EQ(ends, (std::vector<int>{5, 5, 5, 5, 5, 5, 5, 5, 4, 3, 2, 2, 2, 2, 2, 2}));
+        EXPECT_EQ(begins, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 2, 3, 4, 5, 5, 5, 5, 5}));
         AfxGetApp()->CloseAllDocuments(false);
     });
     EXPECT_TRUE(messages.shown.empty());

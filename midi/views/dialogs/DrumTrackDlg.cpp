@@ -42,6 +42,13 @@ int Value(const QLineEdit* edit, int fallback) {
     return ok ? value : fallback;
 }
 
+// One step of a spin between its bounds: the up arrow (+1) counts toward
+// `upper`, which may be the smaller of the two.
+int StepWithin(int value, int direction, const CDrumTrackDlg::SpinBounds& bounds) {
+    const int toward = bounds.upper >= bounds.lower ? direction : -direction;
+    return std::clamp(value + toward, std::min(bounds.lower, bounds.upper), std::max(bounds.lower, bounds.upper));
+}
+
 }  // namespace
 
 CDrumTrackDlg::CDrumTrackDlg(const DrumSegmentList& plan, QWidget* parent)
@@ -146,11 +153,11 @@ CDrumTrackDlg::CDrumTrackDlg(const DrumSegmentList& plan, QWidget* parent)
         m_from->setText(QString::number(m_nFrom));
     });
     m_beginSpin->SetOnStep([this](int direction) {
-        m_begin->setText(QString::number(Value(m_begin, 1) + direction));
+        m_begin->setText(QString::number(StepWithin(Value(m_begin, 1), direction, m_beginBounds)));
         BeginChanged();
     });
     m_endSpin->SetOnStep([this](int direction) {
-        m_end->setText(QString::number(Value(m_end, 1) + direction));
+        m_end->setText(QString::number(StepWithin(Value(m_end, 1), direction, m_endBounds)));
         EndChanged();
     });
 }
@@ -221,6 +228,11 @@ void CDrumTrackDlg::UpdateControls() {
     m_end->setVisible(styled && !open);
     m_endSpin->setEnabled(styled && !open);
     if (styled) {
+        // The segment moves between the styles around it: not before the
+        // previous style's start, nor past where the next style must end.
+        const int nextEnd = m_plan.NextStyleEnd() + 1;
+        m_beginBounds = {nextEnd, m_plan.PreviousStyleStart() + 1};
+        m_endBounds = {nextEnd, segment->first + 1};
         m_begin->setText(QString::number(segment->first + 1));
         if (!open) m_end->setText(QString::number(segment->last + 1));
     }

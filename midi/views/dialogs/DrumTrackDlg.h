@@ -29,6 +29,8 @@ public:
     QLineEdit* FromEdit() const { return m_from; }
     QLineEdit* BeginEdit() const { return m_begin; }
     QLineEdit* EndEdit() const { return m_end; }
+    CSpinBar* BeginSpin() const { return m_beginSpin; }
+    CSpinBar* EndSpin() const { return m_endSpin; }
     QPushButton* InsertButton() const { return m_insert; }
     QPushButton* InsertSilentsButton() const { return m_insertSilents; }
     QPushButton* DeleteButton() const { return m_delete; }
@@ -37,6 +39,13 @@ public:
     QPushButton* SwapNextButton() const { return m_swapNext; }
     // Selects the style row of that name; false when none.
     bool SelectStyle(const QString& name);
+
+    // The range of a spin, 1-based measures; its up arrow counts toward
+    // `upper`, down toward `lower`, whichever is the greater.
+    struct SpinBounds {
+        int lower = 1;
+        int upper = 999;
+    };
     // Sorts the style rows by a column as its header click does.
     void SortStyles(int column);
 
@@ -65,6 +74,8 @@ private:
     QPushButton* m_insertSilents;
     QPushButton* m_swapPrevious;
     QPushButton* m_swapNext;
+    SpinBounds m_beginBounds;
+    SpinBounds m_endBounds;
     bool m_bReady = false;  // edit notifications wait for the end of initialisation
 };
 
