@@ -26,14 +26,9 @@ namespace {
 constexpr const char* kDrumPatternQuestion = "This appears to be a drum pattern.\nDo you want to add it to your drum library?";
 constexpr const char* kNothingToConvert = "Nothing to convert. MIDI file is empty.";
 
-bool HasDrumNotes(const CMidDoc& document) {
-    const MidiChannelUse& use = document.m_Song.m_channelUse;
-    return (use.m_nMask & (1u << kDrumChannel)) != 0;
-}
-
 // Nothing but drums: offered as a drum style; nothing at all: an error.
 void ReportNothingConverted(CMidDoc& source) {
-    if (HasDrumNotes(source)) {
+    if (source.HasDrumNotes()) {
         if (ShowMessage(Message{AfxGetAppName(), kDrumPatternQuestion, MsgIcon::Question, MsgButtons::YesNo}) ==
             MsgAnswer::Yes) {
             MidiDocumentCalls().RunDrumStyleDialog(source);
