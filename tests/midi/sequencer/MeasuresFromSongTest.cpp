@@ -157,6 +157,17 @@ TEST_F(MeasuresFromSongTest, ADenominatorFinerThanA128thIsTakenAsA128th) {
     }
 }
 
+// Bars of 3 ticks over a song of 100,000,000 ticks would be 33 million
+// records: the table stops at the most it holds, its end where they end.
+TEST_F(MeasuresFromSongTest, AFineMeterOverALongSongStopsAtTheMostMeasuresATableHolds) {
+    AddMeter(AddTrack(0), 1, 7, 0);
+    hooks.m_nSongLength = 100000000;
+    EXPECT_EQ(song.RebuildMeasureTable(table), 1);
+    ASSERT_EQ(static_cast<std::size_t>(table.GetCount()), CMeasureTable::kMaxCount);
+    EXPECT_EQ(table.SongEnd(), static_cast<std::int32_t>(3 * CMeasureTable::kMaxCount));
+    EXPECT_EQ(table.ExtendToTick(hooks.m_nSongLength), -1);
+}
+
 TEST_F(MeasuresFromSongTest, ATempoInsideABarAppliesFromTheNextBar) {
     CMidiTrack& first = AddTrack(0);
     AddMeta(first, CMetaEvent::kTempo, {0x03, 0xD0, 0x90}, 500);  // 250,000 a quarter
