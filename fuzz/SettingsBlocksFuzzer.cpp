@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // VOVDocument: a new score's settings and the default paper of a recognition.
     const NewScoreSettings score = NewDocumentDefaults(document);
-    Check(score.staffTemplate >= 0 && score.staffTemplate <= NewScoreSettings::kCustomSizeTemplate);
+    Check(score.staffTemplate >= 0 && score.staffTemplate <= kLastSystemType);
     Check(score.stavesPerSystem >= 1 && score.stavesPerSystem <= 36);
     Check(score.systems >= 1);
     RecognitionJob job;

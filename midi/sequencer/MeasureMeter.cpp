@@ -5,6 +5,7 @@
 
 #include "midi/sequencer/MeasureTable.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
+#include "midi/sequencer/MidiSystemEvents.h"
 
 namespace lyr {
 namespace {
@@ -12,8 +13,6 @@ namespace {
 constexpr std::int32_t kNotPlaced = 2147483647;
 // A Set Tempo of 0 plays at the file default, 500,000 microseconds a quarter.
 constexpr std::uint64_t kDefaultWholeNoteMicros = 4 * 500000;
-// The highest denominator power the meter byte's three bits hold.
-constexpr std::uint8_t kMaxDenominatorPower = 7;
 
 }  // namespace
 
@@ -38,7 +37,7 @@ std::int32_t CMeasureEvent::SetMeter(std::int32_t start, std::uint32_t wholeNote
         wholeTicks = base.wholeNoteTicks ? base.wholeNoteTicks : 384;
         rate = wholeTicks * 1000000 / micros;
     }
-    const std::uint8_t power = std::min(denominatorPower, kMaxDenominatorPower);
+    const std::uint8_t power = std::min(denominatorPower, CMetaEvent::kMaxDenominatorPower);
     const std::uint64_t length = wholeTicks * beats >> power;
 
     m_nStart = start;

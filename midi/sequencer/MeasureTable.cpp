@@ -107,6 +107,7 @@ void CMeasureTable::ResetRepeatState() {
 
 int CMeasureTable::SetAt(const CMeasureEvent& record, int index) {
     const std::size_t at = index < 0 ? m_records.size() : static_cast<std::size_t>(index);
+    if (at >= kMaxCount) return -1;
     try {
         if (at >= m_records.capacity()) {
             // The records move: their items go (the next paint makes them again).

@@ -103,6 +103,10 @@ protected:
 class CMeasureTable {
 public:
     static constexpr std::size_t kInitialCapacity = 100;
+    // The most measures a table holds: every one can be a jump's target (the
+    // jump word's values from kJumpCoda on are codes). A file whose tempo
+    // track puts a fine meter far out would otherwise ask for millions.
+    static constexpr std::size_t kMaxCount = CMeasureEvent::kJumpCoda;
 
     CMeasureTable() = default;
     CMeasureTable(const CMeasureTable&) = delete;
@@ -134,7 +138,8 @@ public:
     void ResetRepeatState();
 
     // Stores a copy (without view items) at the index (-1: appended); the
-    // index, -1 when memory fails (the table then keeps its records).
+    // index, -1 past kMaxCount or when memory fails (the table then keeps
+    // its records).
     int SetAt(const CMeasureEvent& record, int index = -1);
     void Compact();
     // Appends copies of the last measure until the last one starts at or

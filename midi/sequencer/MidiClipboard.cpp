@@ -88,6 +88,8 @@ std::optional<MidiClip> ReadMidiClip(std::span<const std::uint8_t> bytes) {
         const MidiObjectCopy object(CreateMidiObjectFromImage(image));
         const CMidiEvent* event = object ? object->AsEvent() : nullptr;
         if (!event || event->GetObjectSize() != *size || !IsClipboardEvent(*event)) return std::nullopt;
+        // Copy writes each object's tick in the song: 0 to the last tick a song holds.
+        if (event->m_nOffset < 0 || event->m_nOffset > CMidiEvent::kMaxTime) return std::nullopt;
         at += 4 + *size;
         const std::uint32_t length = ImageOutsideDataLength(image);
         if (length > body.size() - at) return std::nullopt;

@@ -72,9 +72,9 @@ std::vector<std::uint8_t> WriteMidiClip(const MidiClipHeader& header, std::span<
 // Reads a block from the clipboard bytes, checking all of it before anything
 // is used: the header (magic, version, build, body length), the record count
 // against the records that follow, each image's class tag (an event class
-// that may travel) and size (exactly its class's), each record's data within
-// the bytes, and nothing left after the last record. Nothing when any check
-// fails.
+// that may travel), size (exactly its class's) and tick (one a song may
+// hold), each record's data within the bytes, and nothing left after the
+// last record. Nothing when any check fails.
 std::optional<MidiClip> ReadMidiClip(std::span<const std::uint8_t> bytes);
 
 }  // namespace lyr

@@ -148,7 +148,7 @@ bool CMetaEvent::GetTempoAndMeter(std::int32_t* time, std::uint32_t* tempo, std:
     if (m_byMetaType == kTempo && tempo) *tempo = ResolvedTempo() * 4;
     if (m_byMetaType == kTimeSignature) {
         if (numerator) *numerator = DataByte(0);
-        if (denominatorPower) *denominatorPower = DataByte(1);
+        if (denominatorPower) *denominatorPower = std::min(DataByte(1), kMaxDenominatorPower);
     }
     if (m_byMetaType == kKeySignature) {
         if (sharps) *sharps = static_cast<std::int8_t>(DataByte(0));

@@ -21,7 +21,8 @@ std::uint8_t ClampByte(std::uint32_t value, std::uint32_t low) {
 
 // The clocks of one beat of the meter's denominator (2 to the power).
 std::uint8_t DefaultClocks(std::uint8_t denominatorPower) {
-    return static_cast<std::uint8_t>(std::max<std::uint32_t>(kClocksPerWhole >> std::min<int>(denominatorPower, 7), 1));
+    return static_cast<std::uint8_t>(
+        std::max<std::uint32_t>(kClocksPerWhole >> std::min(denominatorPower, CMetaEvent::kMaxDenominatorPower), 1));
 }
 
 std::uint32_t WholeTicks() { return std::max<std::uint32_t>(CurrentTimeBase().wholeNoteTicks, 1); }
@@ -57,6 +58,8 @@ bool CMetaEvent::ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_
         return false;
     }
     TrimLyric();
+    // A denominator finer than a 128th note is damage: the record is left out.
+    if (m_byMetaType == kTimeSignature && m_data.Length() >= 2 && m_data.Data()[1] > kMaxDenominatorPower) return false;
     if (m_byMetaType == kTimeSignature && m_data.Length() >= 3) {
         std::uint8_t* data = m_data.Data();
         const std::uint32_t ticks = (data[2] * WholeTicks() + kClocksPerWhole / 2) / kClocksPerWhole;

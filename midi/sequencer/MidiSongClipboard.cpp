@@ -108,7 +108,8 @@ int CMidiSong::PasteClip(const MidiClip& clip, int target, std::int32_t tick, in
     BeginMidiUndoGroup(nullptr, 0);
     CollapseSelection(false, nullptr);
     const std::int32_t lengthBefore = calls.GetSongLength();
-    const std::int32_t timeShift = at - clip.header.anchor;
+    // 64-bit: the block's anchor and ticks are whatever the clipboard held.
+    const std::int64_t timeShift = std::int64_t{at} - clip.header.anchor;
 
     struct Pasted {
         CMidiTrack* track;
@@ -126,7 +127,8 @@ int CMidiSong::PasteClip(const MidiClip& clip, int target, std::int32_t tick, in
         const MidiObjectCopy scratch(CreateMidiObjectFromImage(record.image));
         CMidiEvent* event = scratch ? scratch->AsEvent() : nullptr;
         if (!event) continue;
-        event->SetAbsTime(event->m_nOffset + timeShift);
+        event->SetAbsTime(
+            static_cast<std::int32_t>(std::clamp<std::int64_t>(event->m_nOffset + timeShift, 0, CMidiEvent::kMaxTime)));
         event->Detach();
         const std::uint8_t slot = event->GetChannel();
         const int recorded = event->GetTrack();

@@ -86,6 +86,7 @@ void CMidiSong::GetTimeSignatureAt(std::uint8_t* numerator, std::uint8_t* denomi
         bb = data[3];
     }
     if (dd == 0 || (dd & 0x80) != 0) dd = 2;
+    dd = std::min(dd, CMetaEvent::kMaxDenominatorPower);
     if (nn == 0) nn = 4;
     if (cc == 0) cc = static_cast<std::uint8_t>(WholeNoteTicks() >> std::min<int>(dd, 15));
     if (bb == 0) bb = 8;

@@ -60,6 +60,9 @@ public:
     static constexpr std::uint8_t kSmpteOffset = 0x54;
     static constexpr std::uint8_t kTimeSignature = 0x58;
     static constexpr std::uint8_t kKeySignature = 0x59;
+    // The finest meter a time signature may give: a 128th note (2 to the 7th),
+    // the most the measure table's meter byte holds.
+    static constexpr std::uint8_t kMaxDenominatorPower = 7;
     // The syllable separator of a lyric.
     static constexpr std::uint8_t kLyricSeparator = 25;
     // The absolute score offset of a score rendering's tempo events.

@@ -143,6 +143,31 @@ TEST_F(MeasuresFromSongTest, RebuildTakesMeterChangesAtTheirBarAndEndsOneBarPast
     EXPECT_EQ(table.SongEnd(), 3360);
 }
 
+// A meter made by another program (the clipboard, an edit) finer than a
+// 128th note is taken as one: its bars are those of 3/128.
+TEST_F(MeasuresFromSongTest, ADenominatorFinerThanA128thIsTakenAsA128th) {
+    for (const int power : {8, 64, 188}) {
+        SCOPED_TRACE(power);
+        song.Clear();
+        AddMeter(AddTrack(0), 3, static_cast<std::uint8_t>(power), 0);
+        hooks.m_nSongLength = 40;
+        EXPECT_EQ(song.RebuildMeasureTable(table), 1);
+        EXPECT_EQ(Starts(), (std::vector<std::int32_t>{0, 9, 18, 27, 36, 45}));
+        EXPECT_EQ(table.GetMeasure(0).m_byMeter & 7, 7);
+    }
+}
+
+// Bars of 3 ticks over a song of 100,000,000 ticks would be 33 million
+// records: the table stops at the most it holds, its end where they end.
+TEST_F(MeasuresFromSongTest, AFineMeterOverALongSongStopsAtTheMostMeasuresATableHolds) {
+    AddMeter(AddTrack(0), 1, 7, 0);
+    hooks.m_nSongLength = 100000000;
+    EXPECT_EQ(song.RebuildMeasureTable(table), 1);
+    ASSERT_EQ(static_cast<std::size_t>(table.GetCount()), CMeasureTable::kMaxCount);
+    EXPECT_EQ(table.SongEnd(), static_cast<std::int32_t>(3 * CMeasureTable::kMaxCount));
+    EXPECT_EQ(table.ExtendToTick(hooks.m_nSongLength), -1);
+}
+
 TEST_F(MeasuresFromSongTest, ATempoInsideABarAppliesFromTheNextBar) {
     CMidiTrack& first = AddTrack(0);
     AddMeta(first, CMetaEvent::kTempo, {0x03, 0xD0, 0x90}, 500);  // 250,000 a quarter

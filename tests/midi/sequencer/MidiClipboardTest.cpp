@@ -186,6 +186,44 @@ TEST_F(MidiClipboardTest, PasteMovesTheClipByTheAnchorAndPicksTheTracks) {
     }
 }
 
+// The anchor is any 32-bit number the block holds: the tick it moves an
+// object to is kept within the song, at its first tick or its last.
+TEST_F(MidiClipboardTest, AFarAnchorPastesAtTheSongsFirstOrLastTick) {
+    const std::vector<std::uint8_t> message = {'c', 'u', 'e'};
+    CMetaEvent text(0x01, static_cast<std::uint32_t>(message.size()), message.data());
+    text.m_nOffset = 1010;
+    CMidiTrack& source = *song.GetTrack(2);
+    source.EventAt(text.AddToTrack(source, false, kEndNode))->SetSelected(true, false, nullptr);
+    const std::vector<std::uint8_t> good = song.CopySelection(CMidiEvent::kNoTime);
+    hooks.m_nGrid = 0;
+    struct Case {
+        const char* name;
+        std::uint32_t anchor;
+        std::int32_t tick;
+        int track;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"the lowest anchor, pasted at 2,000", 0x80000000, 2000, 1, CMidiEvent::kMaxTime},
+        {"the highest anchor, pasted at 0", 0x7FFFFFFF, 0, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> bytes = good;
+        WriteLE<std::uint32_t>(bytes, kMidiClipHeaderSize + 4, c.anchor);
+        const std::optional<MidiClip> clip = ReadMidiClip(bytes);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(song.PasteClip(*clip, c.track, c.tick, 0), 1);
+        std::vector<std::int32_t> ticks;
+        const CMidiTrack& target = *song.GetTrack(c.track);
+        MidiNode pos = target.m_objects.Head();
+        while (const CMidiEvent* event = target.StepEvent(pos, true)) {
+            if (event->IsMetaType(0x01)) ticks.push_back(event->GetAbsTime());
+        }
+        EXPECT_EQ(ticks, std::vector<std::int32_t>{c.expected});
+    }
+}
+
 TEST_F(MidiClipboardTest, ATempoEventIsPastedOnlyOntoTrackZero) {
     tempoEvent->SetSelected(true, false, nullptr);
     first->SetSelected(true, false, nullptr);
@@ -323,6 +361,8 @@ TEST_F(MidiClipboardTest, TheReaderRefusesBlocksItCannotTrust) {
         {"a wrong image size", changed(records, metaSize - 2)},
         {"an image past the end", changed(records, 0x7FFFFFF0)},
         {"data past the end", changed(records + 4 + 28, 4000)},
+        {"a tick before the song's start", changed(records + 4 + 10, 0x80000400)},
+        {"a tick past the last a song holds", changed(records + 4 + 10, CMidiEvent::kMaxTime + 1)},
     };
     for (const Case& c : cases) EXPECT_FALSE(ReadMidiClip(c.bytes)) << c.name;
 }

@@ -150,6 +150,26 @@ TEST_F(MidiFileDamageTest, ImpossibleLengthsAndBadRecordsAreNamedAndTheRestIsRea
     EXPECT_EQ(Events(0), (std::vector<std::string>{"0 F0 01 F7", "0 F0 01 F7"}));
 }
 
+// A time signature's denominator is a power of two up to a 128th note: a
+// finer one is an unreadable record, left out and named, and the notes after
+// it are read.
+TEST_F(MidiFileDamageTest, ATimeSignatureFinerThanA128thIsLeftOut) {
+    const struct {
+        std::uint8_t power;
+        bool kept;
+    } cases[] = {{0, true}, {2, true}, {7, true}, {8, false}, {31, false}, {188, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.power));
+        const Bytes meter = {0x00, 0xFF, 0x58, 0x04, 0x03, c.power, 0x18, 0x08};
+        const MidiFileDamage damage = ReadDamaged(Join({Header(1, 1, 96), Track(Join({meter, kNoteRecords, kEndOfTrackRecord}))}));
+        EXPECT_EQ(damage.IsDamaged(), !c.kept);
+        EXPECT_EQ(damage.skippedRecords, c.kept ? 0 : 1);
+        const std::vector<std::string> events = Events(0);
+        ASSERT_EQ(events.size(), c.kept ? 4u : 3u);
+        EXPECT_EQ(events[c.kept ? 1 : 0], "0 90 3C 40");
+    }
+}
+
 TEST_F(MidiFileDamageTest, WholeFilesAreNotDamaged) {
     const Bytes track = Track(Join({kNoteRecords, kEndOfTrackRecord}));
     const Bytes cases[] = {
