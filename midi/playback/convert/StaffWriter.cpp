@@ -204,7 +204,7 @@ void PlaceStaffKeys(const CMidiSong& song, bool changesOnly) {
     for (int i = 0; i < state.staffCount; ++i) {
         if (!EmfSeekStaff(state.data, kEditRow, i)) break;
         RefreshGeometry();
-        const CMidiTrack* track = song.GetTrack(i + 1);
+        const CMidiTrack* track = song.GetTrack(state.TrackOfStaff(i));
         if (changesOnly && (t == 0 || MidiToScore_KeyAt(track, t) == MidiToScore_KeyAt(track, t - 1))) continue;
         PlaceKeySignature(track, t);
     }
@@ -215,7 +215,7 @@ void PlaceStaffKeys(const CMidiSong& song, bool changesOnly) {
 // The staff's own track and its key in the measure.
 void TakeStaffKey(const CMidiSong& song) {
     MidiToScoreState& state = State();
-    state.staffTrack = state.singleTrack ? song.GetTrack(0) : song.GetTrack(state.staffNumber);
+    state.staffTrack = state.singleTrack ? song.GetTrack(0) : song.GetTrack(state.TrackOfStaff(state.staffNumber - 1));
     state.keyInForce = MidiToScore_KeyAt(state.staffTrack, state.currentMeasureStart);
 }
 
