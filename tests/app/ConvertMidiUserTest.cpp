@@ -89,6 +89,19 @@ void AcceptConversionOptions(int* dialogs = nullptr) {
     });
 }
 
+// File > Open of the song, then Convert MIDI to VOV with the options as
+// they are offered: the one score made, null (with the failure noted) when
+// there is none.
+CEMFDoc* OpenAndConvert(CMainFrame& frame, const std::string& song) {
+    EXPECT_NE(OpenSongFromFileMenu(frame, song), nullptr);
+    AcceptConversionOptions();
+    EXPECT_TRUE(ChooseConvert(frame));
+    QTest::qWait(20);
+    const std::vector<CDocument*> scores = AfxGetApp()->GetOpenDocuments(kMaskScore);
+    EXPECT_EQ(scores.size(), 1u);
+    return scores.size() == 1 ? dynamic_cast<CEMFDoc*>(scores.front()) : nullptr;
+}
+
 // Records of one type on each staff of the score's first system.
 std::vector<int> RecordsPerStaff(CEMFDoc& doc, int wanted) {
     std::vector<int> counts;
@@ -185,13 +198,7 @@ TEST(ConvertMidiUserTest, WithKeepLinkedNotesAWideChordOfASongWithOverlapsIsSpli
         // Overlapping notes stay as they are and are looked for; two voices a staff.
         CMidDoc::SetDefaultKeepLinkedNotes(true);
         SetVoicesPerStaff(2);
-        ASSERT_NE(OpenSongFromFileMenu(frame, song), nullptr);
-        AcceptConversionOptions();
-        ASSERT_TRUE(ChooseConvert(frame));
-        QTest::qWait(20);
-        const std::vector<CDocument*> scores = AfxGetApp()->GetOpenDocuments(kMaskScore);
-        ASSERT_EQ(scores.size(), 1u);
-        auto* doc = dynamic_cast<CEMFDoc*>(scores.front());
+        CEMFDoc* doc = OpenAndConvert(frame, song);
         ASSERT_NE(doc, nullptr);
         // The chord 60 64 72: 72 in the upper voice, 64 and 60 in the lower.
         EXPECT_EQ(StemsPerStaff(*doc).at(0), 2);
@@ -277,13 +284,7 @@ TEST(ConvertMidiUserTest, ALilyPondSongBecomesAStaffPerInstrumentAndSavesAsMidiO
     ShownMessages messages;
     VirtualTimerModule timer;
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
-        ASSERT_NE(OpenSongFromFileMenu(frame, song), nullptr);
-        AcceptConversionOptions();
-        ASSERT_TRUE(ChooseConvert(frame));
-        QTest::qWait(20);
-        const std::vector<CDocument*> scores = AfxGetApp()->GetOpenDocuments(kMaskScore);
-        ASSERT_EQ(scores.size(), 1u);
-        auto* doc = dynamic_cast<CEMFDoc*>(scores.front());
+        CEMFDoc* doc = OpenAndConvert(frame, song);
         ASSERT_NE(doc, nullptr);
         // The melody's ten notes of the first system and the bass line's six;
         // no empty staff for the lyrics or the drums.

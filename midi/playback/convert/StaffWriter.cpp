@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <string>
 
 #include "midi/playback/convert/MeasureItems.h"
 #include "midi/playback/convert/MidiToScoreState.h"
@@ -15,6 +16,7 @@
 #include "notation/edit/layout/SymbolLayout.h"
 #include "notation/layout/ChordLayout.h"
 #include "notation/layout/StaffGeometry.h"
+#include "notation/layout/TextBlock.h"
 #include "platform/core/Progress.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
@@ -386,8 +388,10 @@ void WriteItems(std::array<MidiToScoreItem*, 4>& cursors, int m) {
         lastLeft = BoxLeft(chord);
         lastRight = BoxRight(chord);
         if (!item.lyric.empty() && state.score) {
+            // A chord's lyric is a run: the marker, the syllable's code, its text.
+            const std::string run = std::string{kRunMarker, static_cast<char>(item.syllableFlags)} + item.lyric;
             CVrteElement element(state.score, kEditRow, chord);
-            element.SetLyric(item.lyric.c_str());
+            element.SetLyric(run.c_str());
         }
         // Triplets: three notes of one value, or two a halving apart, get a bracket.
         if (item.durationClass > 0) {

@@ -9,6 +9,8 @@
 
 #include "midi/playback/convert/FinishingSteps.h"
 #include "midi/playback/convert/StaffWriter.h"
+#include "model/elements/ChordElements.h"
+#include "notation/layout/TextBlock.h"
 #include "store/blocks/BlockFields.h"
 #include "store/parts/PartNames.h"
 #include "store/parts/VoiceLayout.h"
@@ -176,6 +178,27 @@ TEST_F(ConversionDriverTest, ASongsDrumAndLyricsTracksGetNoStaff) {
     EXPECT_EQ(Voice(0)[layout::voiceentry::kProgram], 73);
     EXPECT_EQ(Voice(1)[layout::voiceentry::kChannel], 3);
     EXPECT_EQ(Voice(1)[layout::voiceentry::kProgram], 32);
+}
+
+// A lyric that follows its note in the track is sung on the note's chord,
+// with the way its syllable joins the next: a word's end, an extender (which
+// holds the syllable before it), a hyphen.
+TEST_F(ConversionDriverTest, ALyricAfterItsNoteIsSungOnTheNotesChord) {
+    Load("reading.mid");
+    ASSERT_EQ(Convert().result, ConversionResult::kConverted);
+    std::vector<std::pair<std::string, int>> sung;
+    for (const int chord : OfType(2, kTypeVrte)) {
+        const char* lyric = CVrteElement(score.get(), kEditRow, chord).GetLyric();
+        if (!lyric) continue;
+        const CStringItem run{std::string(lyric)};
+        std::string text;
+        char code = 0;
+        CTextBlock::GetLine(run, &text, 0);
+        CTextBlock::GetLineCode(run, &code, 0);
+        sung.emplace_back(text, code & 0x0F);
+    }
+    const std::vector<std::pair<std::string, int>> expected = {{"la", 13}, {"", 15}, {"hello", 14}};
+    EXPECT_EQ(sung, expected);
 }
 
 TEST_F(ConversionDriverTest, TheVoicesPerStaffChoiceIsRememberedAndAnOutOfRangeValueReadsAsTwo) {
