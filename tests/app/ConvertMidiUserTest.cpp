@@ -33,7 +33,9 @@
 #include "midi/sequencer/MidiPlayer.h"
 #include "midi/views/dialogs/DrumStyleFromTrackDlg.h"
 #include "midi/views/dialogs/MidiToVovDlg.h"
+#include "model/elements/ChordElements.h"
 #include "model/score/EditScore.h"
+#include "notation/layout/TextBlock.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/WinApp.h"
 #include "store/cursor/ScoreCursor.h"
@@ -247,6 +249,29 @@ std::vector<SystemStart> SystemStarts(CEMFDoc& doc) {
     return starts;
 }
 
+// The lyric texts on the chords of a staff of the score's first system.
+std::vector<std::string> LyricsOfStaff(CEMFDoc& doc, int staff) {
+    std::vector<std::string> texts;
+    SetCurrentScore(doc.GetHeader());
+    const ScoreData data = doc.GetScore()->GetData();
+    EmfResetCursor(data, kScratchRow);
+    if (!EmfSeekPart(data, kScratchRow, 0) || !EmfSeekPage(data, kScratchRow, 0) ||
+        !EmfSeekSystem(data, kScratchRow, 0) || !EmfSeekStaff(data, kScratchRow, staff)) {
+        return texts;
+    }
+    const StaffStreamView view = EmfStaffStreamView(data, kScratchRow);
+    int type = view.TypeAt(0);
+    for (int offset = 0; offset >= 0; offset = view.NextRecord(offset, type)) {
+        if (type != kTypeVrte) continue;
+        const char* lyric = CVrteElement(doc.GetScore(), kScratchRow, offset).GetLyric();
+        if (!lyric) continue;
+        std::string text;
+        CTextBlock::GetLine(CStringItem(lyric), &text, 0);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
 // The channels each track of a saved file plays its notes on, and the
 // programs it sets at tick 0, as mido reads them: "track: channels / programs".
 std::map<int, std::string> ChannelsAndPrograms(const MidoEvents& read) {
@@ -315,6 +340,23 @@ TEST(ConvertMidiUserTest, ALilyPondSongBecomesAStaffPerInstrumentAndSavesAsMidiO
     std::vector<std::string> parts;
     for (const auto& [track, text] : ChannelsAndPrograms(read)) parts.push_back(text);
     EXPECT_EQ(parts, (std::vector<std::string>{"0 / 0:73", "3 / 3:32"})) << read.output;
+}
+
+// A song whose Lyric events follow their notes: the syllables are sung on
+// the converted notes.
+TEST(ConvertMidiUserTest, ASongsLyricsAreSungOnItsConvertedNotes) {
+    ScopedXdgFolders folders;
+    const std::string song = CopiedSong(folders, "reading.mid", "Reading.mid");
+    ShownMessages messages;
+    VirtualTimerModule timer;
+    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        CEMFDoc* doc = OpenAndConvert(frame, song);
+        ASSERT_NE(doc, nullptr);
+        // "la", an extender that holds it, "hello".
+        EXPECT_EQ(LyricsOfStaff(*doc, 2), (std::vector<std::string>{"la", "", "hello"}));
+        CloseScoresUnsaved();
+    });
+    for (const Message& m : messages.shown) ADD_FAILURE() << "a message was shown: " << m.text;
 }
 
 TEST(ConvertMidiUserTest, ASongWithNothingToConvertIsReportedAndStaysOpen) {
