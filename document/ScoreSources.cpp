@@ -27,6 +27,7 @@
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/hooks/ScoreObjectHooks.h"
 #include "store/records/StaffStream.h"
+#include "store/spacing/SignatureAlignment.h"
 #include "store/spacing/StaffRespacing.h"
 #include "store/undo/UndoRing.h"
 
@@ -40,7 +41,10 @@ constexpr std::string_view kNoVisibleStaves = "No visible staves in systems.";
 constexpr std::size_t kPartMidiSize = 1440;
 
 // Moves row 0's system to the indent (page units): its left edge and
-// every staff by the difference, each staff's records spaced again.
+// every staff by the difference, each staff's records spaced again. The
+// respacing draws the notes towards the staff's start while the clef and
+// signatures there stay: the signature columns are spread again so that
+// the first notes keep clear of them.
 void ApplyIndent(ScoreData data, int indent) {
     const auto table = EmfCurrentStaffTable(data, kEditRow);
     const int difference = indent - fld::I16(table, layout::stafftable::kLeftIndent);
@@ -53,6 +57,7 @@ void ApplyIndent(ScoreData data, int indent) {
         fld::SetI16(staffRect, 0, static_cast<std::int16_t>(fld::I16(staffRect, 0) + difference));
         EmfSpaceStaffFrom(data, -difference);
     }
+    if (EmfSeekStaff(data, kEditRow, 0)) EmfAlignSignatures(data);
 }
 
 // Every system of every page of every score part on row 0 (left where it ends).

@@ -15,11 +15,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "app/MainFrame.h"
 #include "app/program/DocumentCommands.h"
+#include "document/ScoreAppFlags.h"
 #include "document/EMFDoc.h"
 #include "document/MidiLinkHooks.h"
 #include "document/view/EMFView.h"
@@ -30,15 +33,19 @@
 #include "midi/sequencer/MidiPlayer.h"
 #include "midi/views/dialogs/DrumStyleFromTrackDlg.h"
 #include "midi/views/dialogs/MidiToVovDlg.h"
+#include "model/elements/ChordElements.h"
 #include "model/score/EditScore.h"
+#include "notation/layout/TextBlock.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/WinApp.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordTypeTable.h"
 #include "store/records/StaffStream.h"
+#include "store/blocks/BlockLayouts.h"
 #include "tests/app/AppTestFolders.h"
 #include "tests/app/ProgramTimerFakes.h"
 #include "tests/app/ScoreUser.h"
+#include "tests/midi/sequencer/MidoReading.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TestPaths.h"
 
@@ -82,6 +89,19 @@ void AcceptConversionOptions(int* dialogs = nullptr) {
             modal.close();
         }
     });
+}
+
+// File > Open of the song, then Convert MIDI to VOV with the options as
+// they are offered: the one score made, null (with the failure noted) when
+// there is none.
+CEMFDoc* OpenAndConvert(CMainFrame& frame, const std::string& song) {
+    EXPECT_NE(OpenSongFromFileMenu(frame, song), nullptr);
+    AcceptConversionOptions();
+    EXPECT_TRUE(ChooseConvert(frame));
+    QTest::qWait(20);
+    const std::vector<CDocument*> scores = AfxGetApp()->GetOpenDocuments(kMaskScore);
+    EXPECT_EQ(scores.size(), 1u);
+    return scores.size() == 1 ? dynamic_cast<CEMFDoc*>(scores.front()) : nullptr;
 }
 
 // Records of one type on each staff of the score's first system.
@@ -180,13 +200,7 @@ TEST(ConvertMidiUserTest, WithKeepLinkedNotesAWideChordOfASongWithOverlapsIsSpli
         // Overlapping notes stay as they are and are looked for; two voices a staff.
         CMidDoc::SetDefaultKeepLinkedNotes(true);
         SetVoicesPerStaff(2);
-        ASSERT_NE(OpenSongFromFileMenu(frame, song), nullptr);
-        AcceptConversionOptions();
-        ASSERT_TRUE(ChooseConvert(frame));
-        QTest::qWait(20);
-        const std::vector<CDocument*> scores = AfxGetApp()->GetOpenDocuments(kMaskScore);
-        ASSERT_EQ(scores.size(), 1u);
-        auto* doc = dynamic_cast<CEMFDoc*>(scores.front());
+        CEMFDoc* doc = OpenAndConvert(frame, song);
         ASSERT_NE(doc, nullptr);
         // The chord 60 64 72: 72 in the upper voice, 64 and 60 in the lower.
         EXPECT_EQ(StemsPerStaff(*doc).at(0), 2);
@@ -194,6 +208,154 @@ TEST(ConvertMidiUserTest, WithKeepLinkedNotesAWideChordOfASongWithOverlapsIsSpli
     });
     CMidDoc::SetDefaultKeepLinkedNotes(keptBefore);
     SetVoicesPerStaff(voicesBefore);
+    for (const Message& m : messages.shown) ADD_FAILURE() << "a message was shown: " << m.text;
+}
+
+// Where the first chord of each staff of each system starts, and where the
+// clef, key and time signatures before it end (page units from the staff's
+// left); a system's staves that have no chord are left out.
+struct SystemStart {
+    int signaturesRight = -1;
+    int chordLeft = -1;
+};
+std::vector<SystemStart> SystemStarts(CEMFDoc& doc) {
+    std::vector<SystemStart> starts;
+    SetCurrentScore(doc.GetHeader());
+    const ScoreData data = doc.GetScore()->GetData();
+    EmfResetCursor(data, kScratchRow);
+    if (!EmfSeekPart(data, kScratchRow, 0)) return starts;
+    for (int page = 0; EmfSeekPage(data, kScratchRow, page); ++page) {
+        for (int system = 0; EmfSeekSystem(data, kScratchRow, system); ++system) {
+            for (int staff = 0; EmfSeekStaff(data, kScratchRow, staff); ++staff) {
+                const StaffStreamView view = EmfStaffStreamView(data, kScratchRow);
+                const auto block = EmfCurrentStaffBlock(data, kScratchRow);
+                SystemStart start;
+                int type = view.TypeAt(0);
+                for (int offset = 0; offset >= 0 && start.chordLeft < 0; offset = view.NextRecord(offset, type)) {
+                    const std::uint8_t* record = block.data() + layout::staff::kStream + offset;
+                    const int left = static_cast<std::int16_t>(record[8] | record[9] << 8);
+                    const int right = static_cast<std::int16_t>(record[12] | record[13] << 8);
+                    if (type == kTypeClef || type == kTypeKysg || type == kTypeTmsg) {
+                        start.signaturesRight = std::max(start.signaturesRight, right);
+                    }
+                    if (type == kTypeVrte) start.chordLeft = left;
+                }
+                if (start.chordLeft >= 0) starts.push_back(start);
+                EmfSeekSystem(data, kScratchRow, system);
+            }
+            EmfSeekPage(data, kScratchRow, page);
+        }
+    }
+    return starts;
+}
+
+// The lyric texts on the chords of a staff of the score's first system.
+std::vector<std::string> LyricsOfStaff(CEMFDoc& doc, int staff) {
+    std::vector<std::string> texts;
+    SetCurrentScore(doc.GetHeader());
+    const ScoreData data = doc.GetScore()->GetData();
+    EmfResetCursor(data, kScratchRow);
+    if (!EmfSeekPart(data, kScratchRow, 0) || !EmfSeekPage(data, kScratchRow, 0) ||
+        !EmfSeekSystem(data, kScratchRow, 0) || !EmfSeekStaff(data, kScratchRow, staff)) {
+        return texts;
+    }
+    const StaffStreamView view = EmfStaffStreamView(data, kScratchRow);
+    int type = view.TypeAt(0);
+    for (int offset = 0; offset >= 0; offset = view.NextRecord(offset, type)) {
+        if (type != kTypeVrte) continue;
+        const char* lyric = CVrteElement(doc.GetScore(), kScratchRow, offset).GetLyric();
+        if (!lyric) continue;
+        std::string text;
+        CTextBlock::GetLine(CStringItem(lyric), &text, 0);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// The channels each track of a saved file plays its notes on, and the
+// programs it sets at tick 0, as mido reads them: "track: channels / programs".
+std::map<int, std::string> ChannelsAndPrograms(const MidoEvents& read) {
+    std::map<int, std::set<int>> channels;
+    std::map<int, std::set<std::string>> programs;
+    for (const std::string& line : read.notes) {
+        std::istringstream in(line);
+        int track = 0, channel = 0;
+        in >> track >> channel;
+        channels[track].insert(channel);
+    }
+    for (const std::string& line : read.programs) {
+        std::istringstream in(line);
+        int track = 0, channel = 0, program = 0, tick = 0;
+        in >> track >> channel >> program >> tick;
+        if (tick == 0) programs[track].insert(std::to_string(channel) + ":" + std::to_string(program));
+    }
+    std::map<int, std::string> tracks;
+    for (const auto& [track, used] : channels) {
+        std::string text;
+        for (const int channel : used) text += std::to_string(channel) + " ";
+        text += "/";
+        for (const std::string& program : programs[track]) text += " " + program;
+        tracks[track] = text;
+    }
+    return tracks;
+}
+
+// A song LilyPond wrote: a flute melody, its lyrics on a track of their
+// own, a drum staff on channel 10 and an acoustic bass line.
+TEST(ConvertMidiUserTest, ALilyPondSongBecomesAStaffPerInstrumentAndSavesAsMidiOnItsChannelsAndPrograms) {
+    ScopedXdgFolders folders;
+    const std::string song = CopiedSong(folders, "lilysong.mid", "Twinkle.mid");
+    const std::string saved = folders.TempFolder() + "/Twinkle-saved.mid";
+    ShownMessages messages;
+    VirtualTimerModule timer;
+    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        CEMFDoc* doc = OpenAndConvert(frame, song);
+        ASSERT_NE(doc, nullptr);
+        // The melody's ten notes of the first system and the bass line's six;
+        // no empty staff for the lyrics or the drums.
+        EXPECT_EQ(NotesPerStaff(*doc), (std::vector<int>{10, 6}));
+        // At every system's start the notes stand after the clefs, keys and meter.
+        const std::vector<SystemStart> starts = SystemStarts(*doc);
+        EXPECT_EQ(starts.size(), 4u) << "two systems of two staves";
+        for (const SystemStart& start : starts) {
+            EXPECT_GT(start.chordLeft, start.signaturesRight) << "the first chord over the signatures";
+        }
+
+        // File > Save As, "MIDI Format 1" (not asked about articulations).
+        SetAppSettingsFlags(AppSettingsFlags() & ~appsetting::kAskArticulations);
+        ScoreUser user{{frame}};
+        ASSERT_TRUE(user.TakeActiveView());
+        {
+            ScopedFileChooser chooser([&](const FileDialogRequest&) { return FileDialogAnswer{true, {saved}, 3}; });
+            frame.CommandAction(ID_FILE_SAVE_AS)->trigger();
+        }
+        CloseScoresUnsaved();
+    });
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text.rfind("The score has been exported to", 0), 0u) << messages.shown[0].text;
+    if (!MidoInstalled()) GTEST_SKIP() << "python3-mido is not installed (scripts/install-deps.sh)";
+    const MidoEvents read = MidoRead(saved);
+    ASSERT_TRUE(read.read) << read.output;
+    // The flute on channel 1 with program 73, the bass on channel 4 with 32.
+    std::vector<std::string> parts;
+    for (const auto& [track, text] : ChannelsAndPrograms(read)) parts.push_back(text);
+    EXPECT_EQ(parts, (std::vector<std::string>{"0 / 0:73", "3 / 3:32"})) << read.output;
+}
+
+// A song whose Lyric events follow their notes: the syllables are sung on
+// the converted notes.
+TEST(ConvertMidiUserTest, ASongsLyricsAreSungOnItsConvertedNotes) {
+    ScopedXdgFolders folders;
+    const std::string song = CopiedSong(folders, "reading.mid", "Reading.mid");
+    ShownMessages messages;
+    VirtualTimerModule timer;
+    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        CEMFDoc* doc = OpenAndConvert(frame, song);
+        ASSERT_NE(doc, nullptr);
+        // "la", an extender that holds it, "hello".
+        EXPECT_EQ(LyricsOfStaff(*doc, 2), (std::vector<std::string>{"la", "", "hello"}));
+        CloseScoresUnsaved();
+    });
     for (const Message& m : messages.shown) ADD_FAILURE() << "a message was shown: " << m.text;
 }
 

@@ -115,14 +115,14 @@ void AlignAllSystems(ScoreData data) {
 }
 
 // The staves, then everything the song says beyond its notes.
-void WriteScore(const MidiConversionSource& source, int firstTrack, ConversionOutcome& outcome) {
+void WriteScore(const MidiConversionSource& source, ConversionOutcome& outcome) {
     MidiToScoreState& state = *CurrentConversion();
     CMidiSong& song = *const_cast<CMidiSong*>(state.song);
     const ScoreData data = state.data;
     const std::uint32_t mask = SongChannelMask();
     {
         ProgressScope progress("MIDI to VOV converting.\nStage 1\nPlease wait...");
-        const long long steps = static_cast<long long>(state.staffCount - firstTrack + 1) * state.measureCount;
+        const long long steps = static_cast<long long>(state.staffCount) * state.measureCount;
         ProgressCalls().SetRange(0, static_cast<int>(std::clamp<long long>(steps, 1, 32767)));
         ProgressCalls().SetStep(1);
         SelectStaff(0);
@@ -138,19 +138,20 @@ void WriteScore(const MidiConversionSource& source, int firstTrack, ConversionOu
                 AfterStaff(SelectStaff(state.staffNumber));
             }
         } else {
-            const int lastTrack = state.singleTrack ? 1 : state.staffCount + 1;
-            for (int t = firstTrack; t < lastTrack; ++t) {
+            const int staves = state.singleTrack ? 1 : static_cast<int>(state.staffTracks.size());
+            for (int staff = 0; staff < staves; ++staff) {
+                const int t = state.singleTrack ? 0 : state.TrackOfStaff(staff);
                 CMidiTrack* track = song.GetTrack(t);
                 state.currentMeasureStart = 0;
                 state.keyInForce = MidiToScore_KeyAt(state.conductor, 0);
-                state.staffNumber = t;
+                state.staffNumber = staff + 1;
                 // A track that also plays drums keeps its other channels.
                 const std::uint32_t filter = (TrackMask(track) & kDrumMask) != 0 ? kMelodicChannels : kAllChannels;
                 bool complete = true;
                 if (track) complete = ConvertOneStaff(*track, filter, t, outcome);
-                const bool selected = SelectStaff(state.singleTrack ? 0 : t);
+                const bool selected = SelectStaff(state.singleTrack ? 0 : staff + 1);
                 AfterStaff(selected);
-                if (!complete || (!selected && t + 1 < lastTrack)) break;
+                if (!complete || (!selected && staff + 1 < staves)) break;
             }
         }
     }
@@ -181,28 +182,24 @@ void WriteScore(const MidiConversionSource& source, int firstTrack, ConversionOu
 
 }  // namespace
 
-int CountDrumTracks() {
-    const MidiToScoreState* state = CurrentConversion();
-    const CMidiSong* song = state && state->song ? state->song : MidiCalls().Song();
-    if (!song) return 0;
-    int drums = 0;
-    const int count = song->CountTracks();
-    for (int t = 1; t < count; ++t) {
-        if (TrackMask(song->GetTrack(t)) == kDrumMask) ++drums;
-    }
-    return drums;
-}
-
 int SystemsPerPageChoices(bool singleTrack, bool byMidiChannel) {
     if (singleTrack) {
         if (!byMidiChannel) return 16;
         const int channels = CountMelodicChannels(SongChannelMask());
         return channels > 0 ? 32 / channels : 1;
     }
-    const CMidiSong* song = MidiCalls().Song();
-    const int melodic = (song ? song->CountTracks() : 0) - CountDrumTracks() - 1;
-    // Every track after the first plays drums only: one choice.
-    return melodic > 0 ? 32 / melodic : 1;
+    const MidiToScoreState* state = CurrentConversion();
+    const int staves = state ? static_cast<int>(state->staffTracks.size()) : 0;
+    return staves > 0 ? 32 / staves : 1;
+}
+
+std::vector<int> TracksWithStaves(const CMidiSong& song) {
+    std::vector<int> tracks;
+    const int count = song.CountTracks();
+    for (int t = 1; t < count; ++t) {
+        if ((TrackMask(song.GetTrack(t)) & ~kDrumMask) != 0) tracks.push_back(t);
+    }
+    return tracks;
 }
 
 std::string DroppedNotesText(const ConversionOutcome& outcome) {
@@ -249,7 +246,8 @@ ConversionOutcome MidiToScore_Convert(CEMFScore& score, const MidiConversionSour
     state.singleTrack = state.staffCount == 1 ? 1 : 0;
     const int firstTrack = state.singleTrack ? 0 : 1;
 
-    if ((SongChannelMask() & ~kDrumMask) == 0 || measureCount == 0) {
+    if (!state.singleTrack) state.staffTracks = TracksWithStaves(*song);
+    if ((SongChannelMask() & ~kDrumMask) == 0 || measureCount == 0 || (!state.singleTrack && state.staffTracks.empty())) {
         outcome.result = ConversionResult::kNothingToConvert;
         return outcome;
     }
@@ -268,7 +266,9 @@ ConversionOutcome MidiToScore_Convert(CEMFScore& score, const MidiConversionSour
         state.overlappingNotes = source.checkOverlaps && song->HasOverlappingNotes() ? 1 : 0;
         ApplyConversionChoices(choices, state);
         LastByMidiChannel() = state.byMidiChannel != 0;
-        const int plan = MidiToScore_PlanLayout(song->CountTracks(), SongChannelMask());
+        // The conductor's track and those that get a staff.
+        const int tracks = state.singleTrack ? 1 : static_cast<int>(state.staffTracks.size()) + 1;
+        const int plan = MidiToScore_PlanLayout(tracks, SongChannelMask());
         if (plan == 0) {
             outcome.result = ConversionResult::kCancelled;
             return outcome;
@@ -306,7 +306,7 @@ ConversionOutcome MidiToScore_Convert(CEMFScore& score, const MidiConversionSour
             return outcome;
         }
     }
-    WriteScore(source, firstTrack, outcome);
+    WriteScore(source, outcome);
     outcome.result = ConversionResult::kConverted;
     return outcome;
 }

@@ -13,6 +13,7 @@
 namespace lyr {
 
 class CEMFScore;
+class CMidiSong;
 
 // What the conversion asks of the MIDI document besides its song (which
 // comes through the sequencer's hooks, as the current document's).
@@ -26,7 +27,7 @@ struct MidiConversionSource {
 
 enum class ConversionResult {
     kConverted,
-    kNothingToConvert,  // no channel but the drums' has notes
+    kNothingToConvert,  // no track that becomes a staff has notes but drums
     kCancelled,         // options cancelled, too many staves, page limit refused
     kFailed,            // the empty score could not be built, or Single Voice refused
 };
@@ -45,11 +46,14 @@ inline constexpr const char* kSingleVoiceRefusal =
 
 ConversionOutcome MidiToScore_Convert(CEMFScore& score, const MidiConversionSource& source);
 
-// Tracks 1 .. count-1 whose only channel is channel 10.
-int CountDrumTracks();
-
-// How many "Systems per Page" counts the options offer for the song.
+// How many "Systems per Page" counts the options offer for the song:
+// 32 / the staves of a system.
 int SystemsPerPageChoices(bool singleTrack, bool byMidiChannel);
+
+// The tracks after the conductor's that become staves: those with notes
+// on a channel other than the drums' (drum notes are not written, and a
+// track of lyrics or text alone has nothing to show on a staff).
+std::vector<int> TracksWithStaves(const CMidiSong& song);
 
 // The plain words that report dropped notes; empty when none were dropped.
 std::string DroppedNotesText(const ConversionOutcome& outcome);

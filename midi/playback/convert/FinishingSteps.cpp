@@ -7,6 +7,7 @@
 
 #include "midi/playback/convert/MidiToScoreState.h"
 #include "midi/playback/convert/StaffWriter.h"
+#include "midi/playback/convert/TrackReading.h"
 #include "midi/sequencer/MeasureTable.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiSong.h"
@@ -15,7 +16,9 @@
 #include "model/elements/ChordElements.h"
 #include "model/elements/StaffScans.h"
 #include "model/score/EMFScore.h"
+#include "model/score/InstrumentTable.h"
 #include "model/score/ScoreCompanions.h"
+#include "model/setup/InstrumentTemplates.h"
 #include "notation/edit/operations/TieLinking.h"
 #include "notation/layout/ChordLayout.h"
 #include "platform/core/Progress.h"
@@ -135,16 +138,22 @@ void MidiToScore_ApplyVoiceMidi(int soloKey) {
     const ScoreData data = state->data;
     const CMidiSong& song = *state->song;
     const std::uint32_t used = MidiCalls().SongChannelUse() ? MidiCalls().SongChannelUse()->m_nMask : 0;
-    const int first = state->singleTrack ? 0 : 1;
-    const int tracks = song.CountTracks();
+    // The rendering sets up the voices' channels and programs only in a
+    // score that has instruments.
+    LoadInstrumentTable(CInstrumentTable(EmfInstrumentTable(data)));
+    // The staves' tracks: the one track of a single-track song, else those
+    // that became staves.
+    std::vector<int> staves = state->staffTracks;
+    if (state->singleTrack) staves.assign(1, 0);
     int count = 0;
     for (int c = 0; c < 16; ++c) {
         if ((used & (1u << c)) == 0) continue;
-        if (state->singleTrack && c == 9) continue;
-        for (int t = first; t < tracks; ++t) {
-            const CMidiTrack* track = song.GetTrack(t);
+        // Drum notes are never written: a staff keeps its melodic channel.
+        if (c == kDrumChannel) continue;
+        for (std::size_t staff = 0; staff < staves.size(); ++staff) {
+            const CMidiTrack* track = song.GetTrack(staves[staff]);
             if (!track || (track->m_channelUse.m_nMask & (1u << c)) == 0) continue;
-            const int part = state->singleTrack ? count : t - first;
+            const int part = state->singleTrack ? count : static_cast<int>(staff);
             const auto channel = static_cast<std::uint8_t>(c);
             const int program = track->GetProgramAt(channel, 0);
             std::string name;

@@ -46,6 +46,11 @@ std::int32_t MidiToScoreState::ClosingMeasureLength() const {
     return measures->GetMeasureLength(last);
 }
 
+int MidiToScoreState::TrackOfStaff(int staff) const {
+    if (staff >= 0 && static_cast<std::size_t>(staff) < staffTracks.size()) return staffTracks[static_cast<std::size_t>(staff)];
+    return staff + 1;
+}
+
 MidiToScoreState* CurrentConversion() { return g_current; }
 
 ScopedConversionState::ScopedConversionState(MidiToScoreState& state) : m_previous(g_current) { g_current = &state; }

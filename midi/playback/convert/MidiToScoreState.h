@@ -101,7 +101,10 @@ struct MidiToScoreState {
     ScoreData data{};
     const CMidiTrack* conductor = nullptr;   // the song's first track: keys
     const CMidiTrack* staffTrack = nullptr;  // the track of the staff being written
-    int staffNumber = 0;     // the track index, or the running channel staff (from 1)
+    int staffNumber = 0;     // the staff being written, from 1
+    // By track: the song track of each staff. A track with no note to show
+    // (drums only, lyrics or text only) gets no staff.
+    std::vector<int> staffTracks;
     int measureIndex = 0;    // the measure being written
     int measureSlot = 0;     // its place in its system
     std::int32_t currentMeasureStart = 0;
@@ -128,6 +131,9 @@ struct MidiToScoreState {
     // The end of the song's measures and the length of the measure after them.
     std::int32_t MeasuresEnd() const { return MeasureEnd(measureCount - 1); }
     std::int32_t ClosingMeasureLength() const;
+    // The song track of a staff (0 = the first): its entry of staffTracks,
+    // else the track after the conductor's.
+    int TrackOfStaff(int staff) const;
 };
 
 // The running conversion's state; null when none runs.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <string>
 
 #include "midi/playback/convert/MeasureItems.h"
 #include "midi/playback/convert/MidiToScoreState.h"
@@ -15,6 +16,7 @@
 #include "notation/edit/layout/SymbolLayout.h"
 #include "notation/layout/ChordLayout.h"
 #include "notation/layout/StaffGeometry.h"
+#include "notation/layout/TextBlock.h"
 #include "platform/core/Progress.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
@@ -204,7 +206,7 @@ void PlaceStaffKeys(const CMidiSong& song, bool changesOnly) {
     for (int i = 0; i < state.staffCount; ++i) {
         if (!EmfSeekStaff(state.data, kEditRow, i)) break;
         RefreshGeometry();
-        const CMidiTrack* track = song.GetTrack(i + 1);
+        const CMidiTrack* track = song.GetTrack(state.TrackOfStaff(i));
         if (changesOnly && (t == 0 || MidiToScore_KeyAt(track, t) == MidiToScore_KeyAt(track, t - 1))) continue;
         PlaceKeySignature(track, t);
     }
@@ -215,7 +217,7 @@ void PlaceStaffKeys(const CMidiSong& song, bool changesOnly) {
 // The staff's own track and its key in the measure.
 void TakeStaffKey(const CMidiSong& song) {
     MidiToScoreState& state = State();
-    state.staffTrack = state.singleTrack ? song.GetTrack(0) : song.GetTrack(state.staffNumber);
+    state.staffTrack = state.singleTrack ? song.GetTrack(0) : song.GetTrack(state.TrackOfStaff(state.staffNumber - 1));
     state.keyInForce = MidiToScore_KeyAt(state.staffTrack, state.currentMeasureStart);
 }
 
@@ -386,8 +388,10 @@ void WriteItems(std::array<MidiToScoreItem*, 4>& cursors, int m) {
         lastLeft = BoxLeft(chord);
         lastRight = BoxRight(chord);
         if (!item.lyric.empty() && state.score) {
+            // A chord's lyric is a run: the marker, the syllable's code, its text.
+            const std::string run = std::string{kRunMarker, static_cast<char>(item.syllableFlags)} + item.lyric;
             CVrteElement element(state.score, kEditRow, chord);
-            element.SetLyric(item.lyric.c_str());
+            element.SetLyric(run.c_str());
         }
         // Triplets: three notes of one value, or two a halving apart, get a bracket.
         if (item.durationClass > 0) {

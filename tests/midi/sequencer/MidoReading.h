@@ -18,6 +18,8 @@ struct MidoEvents {
     std::vector<std::string> notes;
     // Control change 7: "track channel value tick".
     std::vector<std::string> volumes;
+    // Program change: "track channel program tick".
+    std::vector<std::string> programs;
     // "microseconds-per-quarter tick" and "numerator denominator tick".
     std::vector<std::string> tempi;
     std::vector<std::string> meters;
@@ -48,6 +50,8 @@ for n, track in enumerate(f.tracks):
             notes.append((n, s, m.note, m.channel, t, v))
         elif m.type == 'control_change' and m.control == 7:
             print('volume', n, m.channel, m.value, t)
+        elif m.type == 'program_change':
+            print('program', n, m.channel, m.program, t)
         elif m.type == 'set_tempo':
             print('tempo', m.tempo, t)
         elif m.type == 'time_signature':
@@ -81,6 +85,7 @@ inline MidoEvents MidoRead(const std::string& midiPath) {
         const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
         if (kind == "note") events.notes.push_back(rest);
         else if (kind == "volume") events.volumes.push_back(rest);
+        else if (kind == "program") events.programs.push_back(rest);
         else if (kind == "tempo") events.tempi.push_back(rest);
         else if (kind == "meter") events.meters.push_back(rest);
         else if (kind == "read") events.read = true;

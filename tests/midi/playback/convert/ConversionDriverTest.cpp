@@ -9,6 +9,8 @@
 
 #include "midi/playback/convert/FinishingSteps.h"
 #include "midi/playback/convert/StaffWriter.h"
+#include "model/elements/ChordElements.h"
+#include "notation/layout/TextBlock.h"
 #include "store/blocks/BlockFields.h"
 #include "store/parts/PartNames.h"
 #include "store/parts/VoiceLayout.h"
@@ -153,11 +155,50 @@ TEST_F(ConversionDriverTest, ATrackThatAlsoPlaysDrumsKeepsItsOtherNotes) {
     EXPECT_EQ(Notes(1), 2) << "64 and 67; the drums left out";
 }
 
-TEST_F(ConversionDriverTest, DrumsAfterTheFirstTrackLeaveOneDensityChoice) {
-    Load("alldrums.mid");
-    Convert();
-    EXPECT_EQ(options.runs, 1);
-    EXPECT_EQ(options.offered.systemsPerPageChoices, 1);
+// LilyPond writes a song's lyrics on a track of their own and its drum
+// staff on channel 10: neither has notes a staff can show, so neither gets
+// a staff; the melody and the bass line keep their programs and channels.
+TEST_F(ConversionDriverTest, ASongsDrumAndLyricsTracksGetNoStaff) {
+    Load("lilysong.mid");
+    ASSERT_EQ(Convert().result, ConversionResult::kConverted);
+    EXPECT_EQ(options.offered.systemsPerPageChoices, 16) << "32 over the two staves";
+    EmfResetCursor(data, kEditRow);
+    ASSERT_TRUE(EmfSeekPart(data, kEditRow, 0) && EmfSeekPage(data, kEditRow, 0) && EmfSeekSystem(data, kEditRow, 0));
+    EXPECT_EQ(EmfStaffCount(data, kEditRow), 2);
+    // Three measures a system: d g g a | b g | a b c d.
+    EXPECT_EQ(Notes(0), 10);
+    EXPECT_EQ(Notes(1), 6) << "g d | g e | d fis";
+    const std::vector<int> bassClef = OfType(1, kTypeClef);
+    ASSERT_EQ(bassClef.size(), 1u);
+    EXPECT_EQ(Field(bassClef[0], rec::clef::kKind) & rec::clef::kKindMask, rec::clef::kBass);
+    // Flute (73) on channel 1, acoustic bass (32) on channel 4.
+    EXPECT_EQ(PartName(0), "system 0 program 73");
+    EXPECT_EQ(PartName(1), "system 0 program 32");
+    EXPECT_EQ(Voice(0)[layout::voiceentry::kChannel], 0);
+    EXPECT_EQ(Voice(0)[layout::voiceentry::kProgram], 73);
+    EXPECT_EQ(Voice(1)[layout::voiceentry::kChannel], 3);
+    EXPECT_EQ(Voice(1)[layout::voiceentry::kProgram], 32);
+}
+
+// A lyric that follows its note in the track is sung on the note's chord,
+// with the way its syllable joins the next: a word's end, an extender (which
+// holds the syllable before it), a hyphen.
+TEST_F(ConversionDriverTest, ALyricAfterItsNoteIsSungOnTheNotesChord) {
+    Load("reading.mid");
+    ASSERT_EQ(Convert().result, ConversionResult::kConverted);
+    std::vector<std::pair<std::string, int>> sung;
+    for (const int chord : OfType(2, kTypeVrte)) {
+        const char* lyric = CVrteElement(score.get(), kEditRow, chord).GetLyric();
+        if (!lyric) continue;
+        const CStringItem run{std::string(lyric)};
+        std::string text;
+        char code = 0;
+        CTextBlock::GetLine(run, &text, 0);
+        CTextBlock::GetLineCode(run, &code, 0);
+        sung.emplace_back(text, code & 0x0F);
+    }
+    const std::vector<std::pair<std::string, int>> expected = {{"la", 13}, {"", 15}, {"hello", 14}};
+    EXPECT_EQ(sung, expected);
 }
 
 TEST_F(ConversionDriverTest, TheVoicesPerStaffChoiceIsRememberedAndAnOutOfRangeValueReadsAsTwo) {
@@ -183,6 +224,9 @@ TEST_F(ConversionDriverTest, WhatCannotBeConvertedBuildsNothingAndSynchronisatio
     const Case cases[] = {
         {"only drums", "drums.mid", nullptr, ConversionResult::kNothingToConvert, 0, false, 0},
         {"no note", "empty.mid", nullptr, ConversionResult::kNothingToConvert, 0, false, 0},
+        // The conductor's track never becomes a staff.
+        {"only drums after the conductor's notes", "alldrums.mid", nullptr, ConversionResult::kNothingToConvert, 0,
+         false, 0},
         {"cancelled", "chords.mid", [](ChosenOptions& o) { o.cancel = true; }, ConversionResult::kCancelled, 1, false, 0},
         {"Single Voice on a track of two channels", "twochannels.mid",
          [](ChosenOptions& o) { o.adjust = [](ConversionChoices& c) { c.maximumVoices = 0; }; },
