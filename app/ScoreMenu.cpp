@@ -62,6 +62,7 @@ MenuItem EditMenu() {
                                  I::Command("&Hand", viewcmd::kHandMode)}),
          I::Popup("S&pecial", {I::Command("Flip &Stem", kFlipStem), I::Command("S&wap Stems", kSwapStems),
                                I::Command("&Beam Notes", kBeamNotes), I::Command("Split &Voices", kSplitVoices),
+                               I::Command("&Default Voices", viewcmd::kDefaultVoices),
                                I::Command("&Vertical Alignment", kVerticalAlignment),
                                I::Command("Delete Selected &Articulations", kDeleteArticulations)}),
          I::Popup("S&taff", {I::Command("Insert &Above", cmd::kInsertStaffAbove),
@@ -197,6 +198,7 @@ AccelTable ScoreAccelerators() {
         key(0, 'L', kSwapStems),                  key(0, 'Y', kVerticalAlignment),
         key(0, 'G', kDeleteArticulations),        key(0, 'H', kSplitVoices),
         key(0, VK_ESCAPE, kEscape),               key(FCONTROL, 'G', viewcmd::kGoTo),
+        key(FCONTROL, 'U', viewcmd::kDefaultVoices),
     };
     for (const ACCEL& entry : score) keys.push_back(entry);
     return keys;

@@ -2,9 +2,7 @@
 // What the score document's layer answers in notation editing's operation
 // seam: the palette's current tool (the ending tools hand over to each
 // other), the Repeats dialog of the ending tool and the articulation tool
-// that erases the articulations of a selection. The barline search across a
-// system, the voice word of spanner pairs and the selection step at a point
-// keep the seam's defaults until the editing parts that own them are built.
+// that erases the articulations of a selection.
 
 #include "notation/edit/records/EditOperationHooks.h"
 

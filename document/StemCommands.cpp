@@ -42,13 +42,14 @@ void ClearWholeSelection(CEMFEditScore& score) {
 }
 
 // The frame of the stem commands: nothing without selected stems, else
-// the operation under an undo step, the selection cleared and a redraw.
+// the operation under an undo step, the selection cleared and a redraw; a
+// change marks the document modified, so that closing asks to save it.
 void RunStemCommand(CEMFDoc& doc, const std::function<int(CEMFEditScore&)>& operation, bool closeWithResult = false) {
     CEMFEditScore* score = BeginEdit(doc);
     if (!score || !HasSelectedStems(*score)) return;
-    RunUndoStep(doc, kUndoWholeScore, operation, closeWithResult);
+    const int result = RunUndoStep(doc, kUndoWholeScore, operation, closeWithResult);
     ClearWholeSelection(*score);
-    FinishEdit(doc, false, kHintRepaint);
+    FinishEdit(doc, result > 0, kHintRepaint);
 }
 
 void OnFlipStem(CEMFDoc& doc) {

@@ -64,6 +64,7 @@ inline constexpr UINT kPropertiesMode = 33186;
 inline constexpr UINT kHandMode = 33207;
 inline constexpr UINT kVoiceColour = 32839;      // the Voice Color button
 inline constexpr UINT kVoiceVisibility = 33189;  // the Voice Visibility button
+inline constexpr UINT kDefaultVoices = 32892;    // the selected stems lose their explicit voices
 inline constexpr UINT kReturnToMainView = 33199;
 inline constexpr UINT kAssociateImageFiles = 32814;
 inline constexpr UINT kGoTo = 32876;

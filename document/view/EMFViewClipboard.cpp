@@ -20,8 +20,6 @@ namespace {
 
 using namespace viewmode;
 
-constexpr UINT kDefaultVoices = 32892;
-
 ScoreEditState* OpenEdit(CEMFDoc* doc) {
     if (doc == nullptr || doc->GetScore() == nullptr) return nullptr;
     ScoreEditState* edit = EditStateOf(*doc->GetScore());
@@ -124,7 +122,7 @@ void CEMFView::MapClipboardCommands() {
         ui.Enable(hasSelection() || band);
     };
     MapUpdate(ID_EDIT_COPY, copyEnabled);
-    MapUpdate(kDefaultVoices, copyEnabled);
+    MapUpdate(viewcmd::kDefaultVoices, copyEnabled);
     const auto cutEnabled = [this, hasSelection](CCmdUI& ui) {
         if (ScoreEditState* edit = OpenEdit(GetDocument())) return ui.Enable(edit->m_textBlock.HasSelection());
         ui.Enable(hasSelection());

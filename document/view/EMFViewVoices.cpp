@@ -155,6 +155,10 @@ void CEMFView::MapVoiceCommands() {
             doc->SetSelectedStemsVoice(static_cast<int>(id - kFirstVoiceItem + 1));  // stored as voice 0..3
         }
     });
+    // Enabled as Copy is (EMFViewClipboard.cpp).
+    MapCommand(viewcmd::kDefaultVoices, [this] {
+        if (CEMFDoc* doc = GetDocument()) doc->SetDefaultVoices();
+    });
 }
 
 void CEMFView::UpdateVoiceButtons() {

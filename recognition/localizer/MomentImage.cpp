@@ -19,7 +19,6 @@ double Power(double value, int exponent) {
 
 void CMomentImage::Reset() {
     m_dCx = m_dCy = 0;
-    m_table.clear();
     m_nArea = 0;
 }
 
@@ -27,19 +26,6 @@ int CMomentImage::Pixel(int x, int y) const {
     std::int16_t yy = static_cast<std::int16_t>(m_nTop + y);
     std::int16_t end = 0;
     return GetColumnRunAny(m_columns, static_cast<std::int16_t>(m_nLeft + x), yy, end) == 0 ? 1 : 0;
-}
-
-bool CMomentImage::BuildPixelTable() {
-    const int w = Width(), h = Height();
-    if (w < 1 || h < 1) return false;
-    m_table.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) m_table[static_cast<std::size_t>(w * y + x)] = static_cast<std::int16_t>(Pixel(x, y));
-    return true;
-}
-
-std::int16_t CMomentImage::TablePixel(int x, int y) const {
-    return m_table[static_cast<std::size_t>(Width() * y + x)];
 }
 
 // Walks the black runs of each column of the box rather than every pixel.
@@ -152,29 +138,6 @@ double CMomentImage::HuInvariant6() const {
     const double s = m_mu30 + m_mu12, t = m_mu21 + m_mu03;
     const double v = (m_mu20 - m_mu02) * (s * s - t * t) + 4 * m_mu11 * s * t;
     return std::sqrt(std::abs(v));
-}
-
-int CMomentImage::SampleAt(double u, double v) const {
-    const int w = Width(), h = Height();
-    const double x = w / 2 + u * m_dRadius;
-    const double y = h / 2 + v * m_dRadius;
-    if (x < 0 || x > w || y < 0 || y > h) return 0;
-    auto snap = [](double c) {
-        const int t = static_cast<int>(c);
-        return c - t > 0.5 ? t + 1 : t;
-    };
-    return Pixel(snap(x), snap(y));
-}
-
-int Binomial(int n, int k) {
-    if (n == k || k == 0) return 1;
-    if (n < k) return 0;
-    if (n == k + 1 || k == 1) return n;
-    std::int32_t nf = 1, kf = 1, rf = 1;
-    for (int i = 2; i <= n; ++i) nf *= i;
-    for (int i = 2; i <= k; ++i) kf *= i;
-    for (int i = 2; i <= n - k; ++i) rf *= i;
-    return nf / (rf * kf);
 }
 
 }  // namespace lyr

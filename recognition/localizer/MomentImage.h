@@ -6,7 +6,6 @@
 // read from the page's column run image it is given.
 
 #include <cstdint>
-#include <vector>
 
 namespace lyr {
 
@@ -22,9 +21,6 @@ public:
 
     // 1 when the page pixel (left + x, top + y) is black.
     int Pixel(int x, int y) const;
-    // A w × h copy of the box's pixels; false for an empty box.
-    bool BuildPixelTable();
-    std::int16_t TablePixel(int x, int y) const;
 
     double RawMoment(int p, int q);
     bool SetCentroid();
@@ -39,8 +35,6 @@ public:
     double HuInvariant6() const;
     double Inertia() const { return HuInvariant1(); }
     double Spread() const { return HuInvariant2(); }
-    // The pixel at the normalised point (u, v); 0 outside the box.
-    int SampleAt(double u, double v) const;
 
     int Area() const { return m_nArea; }
     double CentroidX() const { return m_dCx; }
@@ -58,14 +52,10 @@ private:
     int m_nTop = 0;
     int m_nRight = 0;
     int m_nBottom = 0;
-    std::vector<std::int16_t> m_table;
     int m_nArea = 0;
     double m_dMass = 1;
     double m_m11 = 0, m_m20 = 0, m_m02 = 0, m_m03 = 0, m_m30 = 0, m_m12 = 0, m_m21 = 0;
     double m_mu11 = 0, m_mu20 = 0, m_mu02 = 0, m_mu12 = 0, m_mu21 = 0, m_mu30 = 0, m_mu03 = 0;
 };
-
-// n over k in 32-bit integers (exact up to n = 12); 0 when n < k.
-int Binomial(int n, int k);
 
 }  // namespace lyr

@@ -157,28 +157,61 @@ int TestSplitOpenHead(const AnalysisPage& runs, const CShortRect& box, int unit,
                 CentreSum(lower, 0, lower.count) * upper.count, toLeft, toRight);
 }
 
-int TestOpenHeadInBox(const AnalysisPage& runs, const CShortRect& box, int unit, std::span<std::int16_t> buffer,
-                      bool split) {
-    const int w = box.right - box.left, h = box.bottom - box.top;
+namespace {
+
+// The line distance of the current stave at x: a quarter of its line-1 to line-5 distance.
+int LineDistanceAt(int x) {
     StaveSample lines{};
-    lines.m_nX = box.left;
+    lines.m_nX = static_cast<std::int16_t>(x);
     CurrentStaveLinesAtX(lines);
-    const int g = (lines.m_aY[4] - lines.m_aY[0]) / 4;
-    if (g <= 0 || 2 * w < unit || 2 * w > 5 * unit || h < g - g / 4 || 2 * h > 3 * g) return 0;
-    const int widen = SizeUnit();
-    CShortRect wide{};
-    wide.Set(box.left - widen, box.top, box.right + widen, box.bottom);
-    const BoxProfile p = TakeColumnProfile(runs, wide.left, wide.top, wide.right, wide.bottom, buffer);
+    return (lines.m_aY[4] - lines.m_aY[0]) / 4;
+}
+
+// The head within `zone`: its side walls are the outermost columns at least
+// as dark as the column mean (which must reach (g + 4) / 8), and it must be
+// `least` to `most` wide; then the open-head test runs on it.
+int TestWalledHead(const AnalysisPage& runs, const CShortRect& zone, int g, int least, int most, int unit,
+                   std::span<std::int16_t> buffer, bool split) {
+    const BoxProfile p = TakeColumnProfile(runs, zone.left, zone.top, zone.right, zone.bottom, buffer);
     if (p.count == 0 || p.mean < (g + 4) / 8) return 0;
-    // The side walls: the outermost columns at least as dark as the mean.
     int left = 0, right = p.count - 1;
     while (left < right && buffer[static_cast<std::size_t>(left)] < p.mean) ++left;
     while (right > left && buffer[static_cast<std::size_t>(right)] < p.mean) --right;
     const int width = right - left + 1;
-    if (2 * width < unit || width > std::max(2 * unit, 2 * (g / 4 + g))) return 0;
+    if (width < least || width > most) return 0;
     CShortRect head{};
-    head.Set(wide.left + left, box.top, wide.left + right + 1, box.bottom);
+    head.Set(zone.left + left, zone.top, zone.left + right + 1, zone.bottom);
     return split ? TestSplitOpenHead(runs, head, unit, buffer) : TestOpenHead(runs, head, unit, buffer);
+}
+
+// A head's height against the line distance g.
+bool HeadHigh(int h, int g) { return g > 0 && h >= g - g / 4 && 2 * h <= 3 * g; }
+
+}  // namespace
+
+int TestOpenHeadInBox(const AnalysisPage& runs, const CShortRect& box, int unit, std::span<std::int16_t> buffer,
+                      bool split) {
+    const int w = box.right - box.left, h = box.bottom - box.top;
+    const int g = LineDistanceAt(box.left);
+    if (!HeadHigh(h, g) || 2 * w < unit || 2 * w > 5 * unit) return 0;
+    const int widen = SizeUnit();
+    CShortRect wide{};
+    wide.Set(box.left - widen, box.top, box.right + widen, box.bottom);
+    return TestWalledHead(runs, wide, g, (unit + 1) / 2, std::max(2 * unit, 2 * (g / 4 + g)), unit, buffer, split);
+}
+
+int TestOpenHeadAt(const AnalysisPage& runs, const CShortRect& box, int unit, int width, std::span<std::int16_t> buffer,
+                   const CShortRect& beside, bool split) {
+    if (width <= 0) return 0;
+    // The side of the stem away from the box, one and a half head widths wide.
+    const bool boxLeft = box.left + box.right <= beside.left + beside.right;
+    const int reach = 3 * width / 2;
+    CShortRect zone{};
+    zone.Set(boxLeft ? beside.right : beside.left - reach, box.top, boxLeft ? beside.right + reach : beside.left,
+             box.bottom);
+    const int g = LineDistanceAt(zone.left);
+    if (!HeadHigh(zone.bottom - zone.top, g)) return 0;
+    return TestWalledHead(runs, zone, g, (width + 1) / 2, reach, unit, buffer, split);
 }
 
 }  // namespace lyr

@@ -23,5 +23,10 @@ int TestSplitOpenHead(const AnalysisPage& runs, const CShortRect& box, int unit,
 // line distance of the current stave at its left.
 int TestOpenHeadInBox(const AnalysisPage& runs, const CShortRect& box, int unit, std::span<std::int16_t> buffer,
                       bool split);
+// The same for a head on the far side of `beside` (a stem) from `box`: the
+// zone there is 1.5 `width` wide over the box's rows, and the head found in
+// it half to one and a half `width` wide.
+int TestOpenHeadAt(const AnalysisPage& runs, const CShortRect& box, int unit, int width, std::span<std::int16_t> buffer,
+                   const CShortRect& beside, bool split);
 
 }  // namespace lyr

@@ -271,23 +271,25 @@ bool SystemManagerModel::ApplyToSystems(SystemManagerHost& host, CEMFScore& work
         if (m_apply[kApplyVisibility]) {
             // The staves of the parts left out go in a second step.
             CEMFScore second(score.GetHeader(), {});
-            if (!host.BeginWorkCopy(second)) {
-                Tell(kApplyRefused, MsgIcon::Exclamation);
-                return false;
+            if (host.BeginWorkCopy(second)) {
+                forEachSystem(second, [&] {
+                    ApplyEntries(second, CStaffTable(m_systemTable), RowsTable(), Aspects());
+                    if (!single) EmfShiftStaffEntries(second.GetData(), kEditRow);
+                    RelinkArpeggios(&second, kEditRow);
+                });
+                if (removal) {
+                    GoToSystem(second.GetData(), m_ordinal);
+                    RemoveAbsentParts(second, CStaffTable(m_systemTable));
+                }
+                if (!host.CommitWorkCopy(second)) return false;
+                score.SelectContext();
+                GoToSystem(data, m_ordinal);
+                RealignBarlines(score, level);
+            } else {
+                // The first step is in the score: the apply goes on without
+                // this one, so that the dialog reloads what the score now holds.
+                Tell(kStavesNotRemoved, MsgIcon::Exclamation);
             }
-            forEachSystem(second, [&] {
-                ApplyEntries(second, CStaffTable(m_systemTable), RowsTable(), Aspects());
-                if (!single) EmfShiftStaffEntries(second.GetData(), kEditRow);
-                RelinkArpeggios(&second, kEditRow);
-            });
-            if (removal) {
-                GoToSystem(second.GetData(), m_ordinal);
-                RemoveAbsentParts(second, CStaffTable(m_systemTable));
-            }
-            if (!host.CommitWorkCopy(second)) return false;
-            score.SelectContext();
-            GoToSystem(data, m_ordinal);
-            RealignBarlines(score, level);
         }
         score.SelectContext();
         GoToSystem(data, m_ordinal);

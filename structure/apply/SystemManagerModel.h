@@ -82,6 +82,11 @@ inline constexpr const char* kDataLossQuestion =
     "these changes?\n(Original document will remain unchanged).";
 inline constexpr const char* kApplyRefused = "The changes could not be applied: the score could not be copied for the edit. "
                                              "Nothing was changed.";
+// The second step of a Visibility apply (the staves of the parts left out
+// go) could not begin; the first step is in the score and the apply went on.
+inline constexpr const char* kStavesNotRemoved =
+    "The staves of the parts left out could not be removed: the score could not be copied for the edit. "
+    "The other changes were applied.";
 
 // The outcome of an apply.
 enum class ApplyResult { NotApplied, Applied, NewScore };

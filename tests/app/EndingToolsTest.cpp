@@ -1,12 +1,16 @@
 // The alternative-ending tools clicked on a new score's barlines over the
 // program's hooks: the start and the end of an ending go into the barlines
-// with the count the Repeats dialog gives, and Undo takes them out again.
+// with the count the Repeats dialog gives, and Undo takes them out again;
+// with the active staff held (Caps Lock) a click on the barline of another
+// staff of the system finds it there.
 
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 
 #include "document/RepeatsDlg.h"
+#include "platform/core/KeyState.h"
+#include "platform/ui/VirtualKeys.h"
 #include "platform/ui/CommandIds.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
@@ -27,11 +31,14 @@ struct BarlineState {
     RECT box{};  // page units
 };
 
+// Caps Lock on: the active staff stays where the mouse leaves it.
+int CapsLockOn(int key) { return key == static_cast<int>(VK_CAPITAL) ? kKeyToggledBit : 0; }
+
 class EndingToolsTest : public NewScoreClickFixture {
 protected:
-    // The barline of the first staff whose box holds the page x.
-    BarlineState BarlineAt(int x) const {
-        const RECT staff = FirstPageStaffRect(*doc, 0);
+    // The barline of the staff whose box holds the page x.
+    BarlineState BarlineAt(int x, int staffIndex = 0) const {
+        const RECT staff = FirstPageStaffRect(*doc, staffIndex);
         BarlineState found;
         const StaffStreamView view = EmfStaffStreamView(doc->GetScore()->GetData(), 3);
         for (int at = 0; at >= 0; at = view.NextRecord(at)) {
@@ -54,7 +61,7 @@ protected:
             dialog.CountEdit()->setText(QString::fromLatin1(repeats));
             QTest::keyClick(dialog.CountEdit(), Qt::Key_Return);
         });
-        ClickAt(POINT{(barline.box.left + barline.box.right) / 2, middle});
+        ClickAt(POINT{(barline.box.left + barline.box.right) / 2, (barline.box.top + barline.box.bottom) / 2});
     }
 };
 
@@ -83,6 +90,28 @@ TEST_F(EndingToolsTest, TheStartAndEndToolsMarkTheirBarlinesAndUndoTakesThemOut)
     view->OnCommand(ID_EDIT_UNDO);
     EXPECT_EQ(BarlineAt(first).endings, 0);
     EXPECT_EQ(BarlineAt(first).kind, rec::barl::kSingle);
+}
+
+TEST_F(EndingToolsTest, WithTheActiveStaffHeldTheBarlineIsFoundOnAnotherStaffOfTheSystem) {
+    const int x = left + 700;
+    PaletteManager().SelectTool(kBarlineTool);
+    ClickAt(POINT{x, middle});
+    const RECT lower = FirstPageStaffRect(*doc, 1);
+    ASSERT_GT(lower.top, FirstPageStaffRect(*doc, 0).bottom) << "a system of two staves";
+    const BarlineState below = BarlineAt(x, 1);
+    ASSERT_EQ(below.kind, rec::barl::kSingle) << "the barline goes on every staff";
+    ASSERT_LT(below.box.top, lower.top + (lower.bottom - lower.top) / 2);
+
+    // The first staff is the active one; held there, the mouse goes down to the second.
+    const POINT scroll = view->GetPixelScrollPos();
+    QTest::mouseMove(view->viewport(), QPoint(view->Zoom().Scale(x + 200) - scroll.x, view->Zoom().Scale(middle) - scroll.y));
+    QCoreApplication::processEvents();
+    const ScopedHook<KeyStateFunction> capsLock(KeyStateSlot(), &CapsLockOn);
+    EndingClick(kStartEnding, BarlineState{0, 0, 0, RECT{below.box.left, lower.top + 4, below.box.right, lower.bottom - 4}},
+                "3");
+    EXPECT_EQ(BarlineAt(x, 1).endings & 0x0F, 0x01) << "the ending starts on the barline clicked";
+    EXPECT_EQ(BarlineAt(x, 0).endings & 0x0F, 0x01) << "and on the whole column";
+    EXPECT_EQ(BarlineAt(x, 1).count, 3);
 }
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include "midi/document/MidDoc.h"
 #include "midi/document/MidiTransport.h"
 #include "midi/playback/link/DrumSetKey.h"
+#include "midi/sequencer/MidiPlayer.h"
 #include "midi/playback/render/NotePitch.h"
 #include "midi/sequencer/MidiPlayer.h"
 #include "model/score/DocumentSettings.h"

@@ -8,6 +8,7 @@
 #include "notation/edit/layout/BarlineLayout.h"
 #include "notation/edit/layout/SymbolLayout.h"
 #include "notation/edit/records/EditOperationHooks.h"
+#include "notation/edit/records/HitTesting.h"
 #include "notation/edit/records/RowRecords.h"
 #include "notation/edit/records/StemWalks.h"
 #include "notation/layout/StaffGeometry.h"
@@ -117,28 +118,9 @@ int RelayoutTimeSignatureColumn(CEMFScore& score, int offset) {
     return RelayoutColumn(score, offset, tag::kTmsg, &LayoutTimeSignature);
 }
 
-namespace {
-
-// The barline under the page point: across the system, else in row 0's staff; -1 when none.
-int BarlineAt(CEMFScore& score, int x, int y) {
-    const int across = EditOperations().BarlineAcrossSystem(score, x, y);
-    if (across >= 0) return across;
-    CStaffGeometry geometry;
-    if (!geometry.Init(&score, 0, nullptr)) return -1;
-    const int sx = x - geometry.m_nLeft;
-    const int sy = y - geometry.m_nTop;
-    for (const int at : OffsetsOfTag(score, 0, tag::kBarl)) {
-        const RECT box = BoxRect(RowRecord(score, 0, at));
-        if (sx >= box.left && sx <= box.right && sy >= box.top && sy <= box.bottom) return at;
-    }
-    return -1;
-}
-
-}  // namespace
-
 int EndingToolClick(CEMFScore& score, int tool, int x, int y) {
     if (tool != tool::kEndingStart && tool != tool::kEndingEnd) return 0;
-    const int offset = BarlineAt(score, x, y);
+    const int offset = BarlineAcrossSystem(score, x, y);
     if (offset < 0) return 0;
     const int mask = tool == tool::kEndingStart ? 0x0F : 0xF0;
     score.BeginUndoStep(128);

@@ -68,6 +68,37 @@ int HitTestSymbol(CEMFScore& score, int row, POINT* point) {
     return answer;
 }
 
+namespace {
+
+// The barline of row 0's staff whose box holds the page point; -1 when none.
+int BarlineOnStaff(CEMFScore& score, int x, int y) {
+    CStaffGeometry geometry;
+    if (!geometry.Init(&score, 0, nullptr)) return -1;
+    const int sx = x - geometry.m_nLeft, sy = y - geometry.m_nTop;
+    int found = -1;
+    ForEachStaffRecord(score, 0, [&](int at, std::uint8_t* record) {
+        if (found >= 0 || RecordTag(record) != tag::kBarl) return;
+        const RECT box = RecordBoxRect(record);
+        if (sx >= box.left && sx <= box.right && sy >= box.top && sy <= box.bottom) found = at;
+    });
+    return found;
+}
+
+}  // namespace
+
+int BarlineAcrossSystem(CEMFScore& score, int x, int y) {
+    if (const int own = BarlineOnStaff(score, x, y); own >= 0) return own;
+    const int start = score.GetCurStaff(0);
+    if (start < 0) return -1;
+    const int staves = score.GetStaffCount(0);
+    for (int staff = 0; staff < staves; ++staff) {
+        if (staff == start || !score.SeekStaff(0, staff)) continue;
+        if (const int at = BarlineOnStaff(score, x, y); at >= 0) return at;
+    }
+    score.SeekStaff(0, start);
+    return -1;
+}
+
 std::uint32_t ChordSpanInRect(CEMFScore& score, int row, const CShortRect* rect) {
     int first = -1, last = -1;
     if (rect) {

@@ -26,6 +26,11 @@ inline constexpr int kHitAssignVoice = 0x20;     // the current voice goes to th
 // coordinates and is left in staff coordinates, hit or not.
 int HitTestSymbol(CEMFScore& score, int row, POINT* point);
 
+// The barline whose box holds the page point on any staff of row 0's
+// system, row 0's own staff first: its offset, with row 0 put on its staff;
+// -1 when none (row 0 stays where it was).
+int BarlineAcrossSystem(CEMFScore& score, int x, int y);
+
 // The chords ("vrte", "grcn") of the row's staff whose boxes meet the
 // rectangle (staff coordinates, edges included): the last one's offset in
 // the high 16 bits, the first one's in the low; 0xFFFFFFFF when none.

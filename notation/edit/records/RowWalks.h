@@ -20,6 +20,7 @@ inline constexpr std::uint8_t kStaffHoldsSelection = 0x80;
 inline constexpr std::uint8_t kSystemSelected = 0x80;
 inline constexpr std::uint8_t kSystemHoldsSelection = 0x40;
 inline constexpr std::uint8_t kPageHoldsSelection = 0x40;
+inline constexpr std::uint8_t kPartHoldsSelection = 0x40;
 
 // The first byte of the row's block of a level; null when the row does not hold it.
 inline std::uint8_t* LevelFlags(const CEMFScore& score, int row, layout::Level level) {

@@ -7,6 +7,7 @@
 #include "model/score/EMFScore.h"
 #include "model/vov/TagSets.h"
 #include "notation/edit/records/ChordLookups.h"
+#include "notation/edit/records/HitTesting.h"
 #include "notation/edit/records/RowWalks.h"
 #include "platform/gfx/GdiGeometry.h"
 #include "store/cursor/ScoreCursor.h"
@@ -73,6 +74,7 @@ int ClearSelection(CEMFScore& score, int row, RECT* out) {
     RECT redraw{};
     int result = 1;
     if (score.IsPartSelected(row)) score.SetPartSelected(row, 0);
+    ClearFlag(LevelFlags(score, row, layout::kLevelPart), kPartHoldsSelection);
     if (score.SyncRow(kScratchRow, row, layout::kDepthPart) != layout::kDepthPart) return 0;
     score.SelectContext();
     EmfReleasePage(score.GetData(), kScratchRow);
@@ -202,6 +204,41 @@ int SelectRecordsInRect(CEMFScore& score, int row, RECT* rect, std::uint8_t plai
     if (pageHolds) SetFlag(LevelFlags(score, row, kLevelPage), kPageHoldsSelection);
     *rect = redraw;
     return result;
+}
+
+int SelectSymbolAt(CEMFScore& score, int x, int y, RECT* out) {
+    POINT point{x, y};
+    const int at = HitTestSymbol(score, 0, &point);
+    if (at < 0) return -1;
+    std::uint8_t* record = CScoreElement(&score, 0, at).GetData();
+    if (!record) return -1;
+    const bool changed = !IsSelected(record);
+    const std::uint32_t tag = RecordTag(record);
+    if (SpannerMarkSet().Find(tag) >= 0) {
+        CSpannerGroup(tag, &score, 0, at).SetSelected(1);
+    } else if (tag == tag::kPedd) {
+        CElementGroup(&score, 0, at, tag::kPedd).SetSelected(1);
+    } else if (tag == tag::kStem) {
+        Select(record);
+        CScoreElement stem(&score, 0, at);
+        if (const int chord = stem.FindChordBefore(); chord >= 0) Select(CScoreElement(&score, 0, chord).GetData());
+    } else {
+        Select(record);
+        int stem = 0, note = 0;
+        if ((tag == tag::kVrte || tag == tag::kGrcn) && FindChordNote(score, 0, at, &stem, &note) > 0 && stem > 0) {
+            Select(CScoreElement(&score, 0, stem).GetData());
+        }
+    }
+    SetFlag(LevelFlags(score, 0, kLevelStaff), kStaffHoldsSelection);
+    SetFlag(LevelFlags(score, 0, kLevelSystem), kSystemHoldsSelection);
+    SetFlag(LevelFlags(score, 0, kLevelPage), kPageHoldsSelection);
+    SetFlag(LevelFlags(score, 0, layout::kLevelPart), kPartHoldsSelection);
+    if (changed) ++score.m_nSelected;
+    if (out) {
+        const POINT origin = StaffOrigin(score, 0);
+        *out = OffsetRectBy(RecordBoxRect(CScoreElement(&score, 0, at).GetData()), origin.x, origin.y);
+    }
+    return changed ? 1 : 0;
 }
 
 int CountSelectedStems(CEMFScore& score) {

@@ -47,6 +47,14 @@ int SelectSystemsInRect(CEMFScore& score, int row, RECT* rect);
 // items taken + 1; the rectangle becomes the area to repaint.
 int SelectRecordsInRect(CEMFScore& score, int row, RECT* rect, std::uint8_t plain, int voice);
 
+// Selects the symbol under a page point of cursor row 0's staff (the hit
+// test's choice): a spanner mark or pedal line with its whole group, a stem
+// with its chord, a chord with its first stem. The staff, system, page and
+// score part are marked as holding a selection. 1 when the symbol was not
+// selected before, 0 when it was, -1 when no symbol is there; *out (when
+// given) the symbol's page rectangle.
+int SelectSymbolAt(CEMFScore& score, int x, int y, RECT* out);
+
 // Selects or deselects the stem under a page point of cursor row 0's staff
 // with its chord. The stem's offset, or -1 when no stem is there;
 // *nowSelected (when given) 1 when it became selected.

@@ -228,6 +228,8 @@ int EditingInsertionTools::InsertDynamic(CEMFEditScore& score, int tool, const R
         case editmode::kEditShape: result = DropIntoOrder(score, tag::kDyns, repaint::kStaff); break;
         default: break;
     }
+    // The velocity graphs follow the dynamics.
+    if (result != 0) score.RefreshControllers(1);
     return step.Finish(result);
 }
 

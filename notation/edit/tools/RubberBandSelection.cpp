@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "model/score/EMFScore.h"
-#include "notation/edit/records/EditOperationHooks.h"
 #include "notation/edit/records/RowWalks.h"
 #include "notation/edit/records/Selection.h"
 
@@ -14,7 +13,7 @@ int SelectSymbolAtPoint(CEMFScore& score, int x, int y, RECT* out) {
     const bool marked = HasFlag(LevelFlags(score, 0, layout::kLevelPart), 0x40) &&
                         HasFlag(LevelFlags(score, 0, layout::kLevelPage), 0x40) &&
                         HasFlag(LevelFlags(score, 0, layout::kLevelStaff), 0x80);
-    const int changed = EditOperations().SelectSymbolAt(score, x, y, &area);
+    const int changed = SelectSymbolAt(score, x, y, &area);
     if (changed < 0) return -1;
     if (out) *out = area;
     if (marked) return changed > 0 ? 2 : 0;

@@ -211,6 +211,8 @@ int EditingInsertionTools::InsertHairpin(CEMFEditScore& score, int tool, const R
         }
         default: break;
     }
+    // The velocity graphs follow the hairpins.
+    if (result != 0) score.RefreshControllers(1);
     return step.Finish(result);
 }
 

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "model/score/DocumentSettings.h"
 #include "model/score/EditScoreHost.h"
+#include "model/score/ScoreCompanions.h"
 #include "model/score/ViewSettings.h"
 #include "model/vov/ScoreTempFiles.h"
 #include "notation/edit/records/EditModes.h"
@@ -447,6 +452,81 @@ TEST_F(InsertionRoutinesTest, ASlurThatCannotBeShapedIsTakenOutAgain) {
               0);
     EXPECT_EQ(Count(1, 0, tag::kSlur), slurs);
     EXPECT_EQ(Count(1, 0, tag::kSluEnd), 0);
+}
+
+// The controller manager every score object is made with, counting the
+// refreshes of its velocity and tempo graphs.
+class CountingManager : public CGrCtManager {
+public:
+    explicit CountingManager(int& refreshes) : m_refreshes(refreshes) {}
+    int Refresh() override { return ++m_refreshes, 0; }
+private:
+    int& m_refreshes;
+};
+
+class CountingControllers : public ControllerFactory {
+public:
+    std::unique_ptr<CGrCtManager> MakeManager(CEMFScore&) override { return std::make_unique<CountingManager>(refreshes); }
+    int refreshes = 0;
+};
+
+class ControllerRefreshTest : public InsertionRoutinesTest {
+protected:
+    CountingControllers controllers;
+    ScopedHook<ControllerFactory> factory{ControllerFactorySlot(), &controllers};
+};
+
+// Dynamics and hairpins change how loud the notes play: the graphs of the
+// velocities are refreshed after every change, and only then.
+TEST_F(ControllerRefreshTest, DynamicsAndHairpinEditsRefreshTheControllers) {
+    struct Case {
+        const char* name;
+        int mode;
+        std::function<int()> edit;
+        bool changed;
+    };
+    const POINT forte = PagePoint(0, 0, 1200, 60);
+    const std::vector<Case> cases = {
+        {"a dynamic inserted", editmode::kInsert, [&] { return routines.InsertDynamic(*score, kForteTool, Click(forte)); }, true},
+        {"a sforzato without a stem", editmode::kInsert,
+         [&] { return routines.InsertDynamic(*score, 16516, Click(PagePoint(0, 0, 1300, 60))); }, false},
+        {"the dynamic changed", editmode::kChange,
+         [&] {
+             const RECT box = Box(At(0, 0, tag::kDyns));
+             return routines.InsertDynamic(*score, kForteTool + 1, Click(PagePoint(0, 0, box.left + 1, box.top + 1)));
+         },
+         true},
+        {"the dynamic deleted", editmode::kDeleteGroup,
+         [&] {
+             const RECT box = Box(At(0, 0, tag::kDyns));
+             return routines.InsertDynamic(*score, kForteTool, Click(PagePoint(0, 0, box.left + 1, box.top + 1)));
+         },
+         true},
+        {"nothing left to delete", editmode::kDeleteGroup,
+         [&] { return routines.InsertDynamic(*score, kForteTool, Click(forte)); }, false},
+        {"a hairpin drawn", editmode::kInsert,
+         [&] {
+             SelectChords({1, 4});
+             return routines.InsertHairpin(*score, kDecrescendoTool,
+                                           Drag(PagePoint(0, 0, 200, 60), PagePoint(0, 0, 560, 75)));
+         },
+         true},
+        {"the hairpin deleted", editmode::kDeleteGroup,
+         [&] {
+             const RECT box = Box(At(0, 0, tag::kDyna));
+             const POINT in = PagePoint(0, 0, box.left + 1, box.top + 1);
+             return routines.InsertHairpin(*score, kDecrescendoTool, Click(in));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        tools.state = c.mode;
+        OnStaff(0, 0);
+        const int before = controllers.refreshes;
+        const int result = c.edit();
+        EXPECT_EQ(result != 0, c.changed) << c.name;
+        EXPECT_EQ(controllers.refreshes - before, c.changed ? 1 : 0) << c.name;
+    }
 }
 
 // A routine that wrote before a later step failed leaves a step Undo can

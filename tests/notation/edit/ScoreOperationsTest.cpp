@@ -11,6 +11,8 @@
 
 #include "notation/edit/operations/BarlineOperations.h"
 #include "notation/edit/records/EditOperationHooks.h"
+#include "notation/edit/records/HitTesting.h"
+#include "notation/edit/records/Selection.h"
 #include "notation/edit/records/RecordOrder.h"
 #include "notation/edit/tools/RubberBandSelection.h"
 #include "notation/edit/operations/StaffTemplates.h"
@@ -250,6 +252,47 @@ TEST_F(ScoreOperationsTest, TheRubberBandRepaintsNothingWhenTheSelectionStaysThe
     RECT empty{PagePoint(0, 0, 1500, 0).x, PagePoint(0, 0, 0, 2).y, PagePoint(0, 0, 1510, 0).x, PagePoint(0, 0, 0, 6).y};
     EXPECT_FALSE(SelectInRect(*score, 0, &empty, true, 0));
     EXPECT_NE(empty, RECT{}) << "the old selection went";
+}
+
+// The anchors of a drag-drawn symbol: the first symbol selected after the
+// selection was cleared answers 1, a second one on the marked staff 2, the
+// same one again 0, empty paper -1.
+TEST_F(ScoreOperationsTest, SelectingAtAPointMarksTheStaffForTheNextAnchor) {
+    const RECT stemA = PageBox(0, 0, At(0, 0, tag::kStem, 0));
+    const RECT stemB = PageBox(0, 0, At(0, 0, tag::kStem, 1));
+    OnStaff(0, 0);
+    ClearSelection(*score, 0, nullptr);
+    RECT area{};
+    EXPECT_EQ(SelectSymbolAtPoint(*score, stemA.left + 1, stemA.top + 1, &area), 1);
+    EXPECT_EQ(area.left, stemA.left);
+    EXPECT_EQ(area.bottom, stemA.bottom);
+    OnStaff(0, 0);
+    EXPECT_TRUE(RecordAt(At(0, 0, tag::kStem, 0))[5] & rec::hdr::kRecordSelected);
+    EXPECT_TRUE(RecordAt(At(0, 0, tag::kVrte, 0))[5] & rec::hdr::kRecordSelected) << "with its chord";
+    EXPECT_EQ(SelectSymbolAtPoint(*score, stemA.left + 1, stemA.top + 1, nullptr), 0) << "already marked";
+    EXPECT_EQ(SelectSymbolAtPoint(*score, stemB.left + 1, stemB.top + 1, nullptr), 2);
+    EXPECT_EQ(score->m_nSelected, 2);
+    const POINT paper = PagePoint(0, 0, kWidth / 2, -3 * kHeight);
+    EXPECT_EQ(SelectSymbolAtPoint(*score, paper.x, paper.y, nullptr), -1);
+
+    ClearSelection(*score, 0, nullptr);
+    OnStaff(0, 0);
+    EXPECT_FALSE(RecordAt(At(0, 0, tag::kStem, 1))[5] & rec::hdr::kRecordSelected);
+    EXPECT_EQ(SelectSymbolAtPoint(*score, stemB.left + 1, stemB.top + 1, nullptr), 1) << "the marks went too";
+}
+
+// A barline is found on whichever staff of the system holds the point; the
+// row goes to that staff, and stays put when there is none.
+TEST_F(ScoreOperationsTest, TheBarlineAcrossTheSystem) {
+    const int lower = At(0, 1, tag::kBarl, 0);
+    const RECT box = PageBox(0, 1, lower);
+    OnStaff(0, 0);
+    EXPECT_EQ(BarlineAcrossSystem(*score, box.left + 1, box.top + (box.bottom - box.top) / 2), lower);
+    EXPECT_EQ(score->GetCurStaff(0), 1);
+    OnStaff(0, 0);
+    const POINT paper = PagePoint(0, 0, kWidth / 2, -3 * kHeight);
+    EXPECT_EQ(BarlineAcrossSystem(*score, paper.x, paper.y), -1);
+    EXPECT_EQ(score->GetCurStaff(0), 0);
 }
 
 TEST_F(ScoreOperationsTest, BarlinesAtBothEndsAndBarlinesLaidOutAgain) {

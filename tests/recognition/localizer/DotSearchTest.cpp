@@ -349,5 +349,41 @@ TEST_F(DotSearchTest, OpenHeadsAreToldFromFilledHeadsAndFrames) {
     UseAnalysisStaveTable(previous);
 }
 
+// A second of open heads on both sides of one stem: from the head on one
+// side the search finds the other beyond the stem, whichever side it starts
+// from; a filled head or nothing there is no open head.
+TEST_F(DotSearchTest, AnOpenHeadIsFoundOnTheFarSideOfAStem) {
+    // Stems at x 300, 500 and 700, each with an open head left of it; right
+    // of them an open head, a filled head and nothing.
+    for (const int stem : {300, 500, 700}) {
+        m_page.FillRect(stem, 330, stem + 3, 411);
+        m_page.Head(stem - 13, 400, 25, 22, 20, true);
+    }
+    m_page.Head(316, 400, 25, 22, 20, true);
+    m_page.Head(516, 400, 25, 22, 20, false);
+    Ready(false);
+    PageStaveTable table;
+    table.m_nStaves = 1;
+    table.m_aEntries[0] = Stave(100, 1100, 360, 20);
+    PageStaveTable* previous = UseAnalysisStaveTable(&table);
+    std::vector<std::int16_t> buffer(4000);
+    const auto headBox = [](int cx) {
+        CShortRect b{};
+        b.Set(cx - 12, 389, cx + 13, 411);
+        return b;
+    };
+    const auto stemBox = [](int x) {
+        CShortRect b{};
+        b.Set(x, 330, x + 3, 411);
+        return b;
+    };
+    EXPECT_GT(TestOpenHeadAt(Runs(), headBox(287), 20, 25, buffer, stemBox(300), false), 0) << "right of the stem";
+    EXPECT_GT(TestOpenHeadAt(Runs(), headBox(316), 20, 25, buffer, stemBox(300), false), 0) << "left of it";
+    EXPECT_EQ(TestOpenHeadAt(Runs(), headBox(487), 20, 25, buffer, stemBox(500), false), 0) << "a filled head";
+    EXPECT_EQ(TestOpenHeadAt(Runs(), headBox(687), 20, 25, buffer, stemBox(700), false), 0) << "nothing";
+    EXPECT_EQ(TestOpenHeadAt(Runs(), headBox(287), 20, 0, buffer, stemBox(300), false), 0) << "no width";
+    UseAnalysisStaveTable(previous);
+}
+
 }  // namespace
 }  // namespace lyr::test

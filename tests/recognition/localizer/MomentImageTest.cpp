@@ -57,13 +57,5 @@ TEST_F(MomentImageTest, TheInvariantsDoNotDependOnSize) {
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(a[i], b[i], 0.02) << "invariant " << i + 1;
 }
 
-TEST(BinomialTest, Values) {
-    struct Case {
-        int n, k, value;
-    };
-    for (const Case& c : {Case{4, 2, 6}, Case{2, 3, 0}, Case{5, 1, 5}, Case{6, 6, 1}, Case{12, 6, 924}})
-        EXPECT_EQ(Binomial(c.n, c.k), c.value) << c.n << " over " << c.k;
-}
-
 }  // namespace
 }  // namespace lyr::test

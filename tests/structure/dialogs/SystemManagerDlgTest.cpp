@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -160,6 +161,46 @@ TEST_F(SystemManagerDlgTest, ARefusedWorkCopyIsReportedAndTheDialogStaysOpen) {
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(Bytes(*doc), before);
     EXPECT_FALSE(doc->CanUndo());
+}
+
+// A Visibility apply is two work copies: the first puts in the staves of
+// the parts ticked, the second takes out those left out. When memory runs
+// out as the second begins, the first is in the score: the apply says so,
+// goes on and the dialog shows what the score now holds. The allocation
+// that fails is found by failing each one in turn on a fresh document.
+TEST_F(SystemManagerDlgTest, ASecondWorkCopyThatCannotBeginStillReloadsTheDialog) {
+    AnsweringShell shell;
+    shell.answer = 1;
+    const ScopedHook<DocumentShell> shellHook(DocumentShellSlot(), &shell);
+    bool reached = false;
+    for (int pass = 0; pass < 3000 && !reached && !HasFatalFailure(); ++pass) {
+        if (pass > 0) {
+            TearDown();
+            SetUp();
+        }
+        sink.Clear();
+        Run([&](CSystemManagerDlg& dialog) {
+            ChooseScope(dialog, ApplyScope::System);
+            dialog.ClickPartBox(dialog.Model().RowOfPart(2));
+            MemFailNextAllocations(1, pass);
+            QTest::mouseClick(dialog.ApplyButton(), Qt::LeftButton);
+            MemFailNextAllocations(0);
+            // A copy refused after the first step is in the score.
+            const auto& shown = sink.Messages();
+            reached = doc->CanUndo() && std::any_of(shown.begin(), shown.end(), [](const Message& m) {
+                          return m.text == kStavesNotRemoved || m.text == kApplyRefused;
+                      });
+            if (reached) {
+                EXPECT_EQ(shown.back().text, kStavesNotRemoved) << "not \"nothing was changed\"";
+                EXPECT_FALSE(dialog.Model().m_bModified) << "the dialog reloaded";
+                EXPECT_TRUE(dialog.Model().InSystem(2)) << "the part's staff is still there, and the dialog says so";
+                EXPECT_TRUE(dialog.isVisible());
+            }
+            Close(dialog);
+        });
+    }
+    EXPECT_TRUE(reached) << "no allocation failed as the second work copy began";
+    EXPECT_EQ(PartsOf(0, 0), (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(SystemManagerDlgTest, WithoutALinkedMidiDocumentTheVoicesHaveNoPicker) {
