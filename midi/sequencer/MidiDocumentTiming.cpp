@@ -51,6 +51,11 @@ void SetWholeNoteTicks(std::uint16_t ticks) {
     SendTimeBase(kTimerWholeNoteTicks, ticks, base && base->fixedRate);
 }
 
+void SendWholeNoteTicks() {
+    const MidiTimeBase base = CurrentTimeBase();
+    SendTimeBase(kTimerWholeNoteTicks, base.wholeNoteTicks, base.fixedRate);
+}
+
 void SetTicksPerSecond(std::uint16_t ticks) {
     MidiTimeBase* base = MidiCalls().TimeBase();
     if (base) base->ticksPerSecond = base->curTicksPerSecond = ticks;

@@ -17,5 +17,9 @@ void SetMidiSongLength(std::int32_t length, bool updateMeasures, bool notify, Mi
 // module.
 void SetWholeNoteTicks(std::uint16_t ticks);
 void SetTicksPerSecond(std::uint16_t ticks);
+// Tells the timer module the document's ticks per whole note as they are.
+// One module plays every document, each with a division of its own: the
+// one that starts playing hands it over.
+void SendWholeNoteTicks();
 
 }  // namespace lyr

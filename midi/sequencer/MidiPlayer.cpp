@@ -56,6 +56,9 @@ CMeasureEvent CMidiPlayer::MeasureHolding(std::int32_t tick, int* index) const {
 }
 
 std::uint16_t CMidiPlayer::SetRate(std::uint16_t rate) {
+    // The tempo words of the song count in its own division, whichever
+    // document the module heard of last (opened, converted, played).
+    SendWholeNoteTicks();
     SetTicksPerSecond(rate);
     return rate ? rate : kStopRate;
 }

@@ -79,6 +79,8 @@ private:
     CMeasureEvent MeasureHolding(std::int32_t tick, int* index) const;
     std::unique_ptr<CEventIterator> MakeIterator(std::int32_t from, bool record) const;
     void RebuildIterator();
+    // Hands the module the song's division and the timer rate; the rate
+    // set (the stop rate for 0).
     std::uint16_t SetRate(std::uint16_t rate);
     TimerEvent RecordOf(const CMidiEvent& object, int direction) const;
     bool Step(int direction);

@@ -18,6 +18,13 @@ void DeferredOutput::Send(std::uint32_t word, std::int64_t timeUs) {
     StartLocked();
 }
 
+bool DeferredOutput::SetLevel(int leftPercent, int rightPercent) {
+    const std::lock_guard lock(m_mutex);
+    if (m_open) return m_device && m_device->SetLevel(leftPercent, rightPercent);
+    m_level = Level{leftPercent, rightPercent};
+    return true;
+}
+
 void DeferredOutput::OpenInBackground() {
     const std::lock_guard lock(m_mutex);
     StartLocked();
@@ -52,6 +59,7 @@ void DeferredOutput::Open() {
         // meanwhile waits and follows it.
         const std::lock_guard lock(m_mutex);
         if (device) {
+            if (m_level) device->SetLevel(m_level->left, m_level->right);
             for (const Kept& kept : m_kept) device->Send(kept.word, kept.timeUs);
         }
         m_kept.clear();

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,9 @@ public:
     void Send(std::uint32_t word, std::int64_t timeUs) override;
     void OpenInBackground() override;
     void WaitUntilOpen() override;
+    // Before the device is open the level is kept for it, and taken as its
+    // own: what opens late is the synthesizer.
+    bool SetLevel(int leftPercent, int rightPercent) override;
 
     // The opening has ended: the device plays, or it could not open.
     bool IsOpen() const;
@@ -60,6 +64,10 @@ private:
     bool m_open = false;
     std::unique_ptr<MidiOutput> m_device;
     std::vector<Kept> m_kept;
+    struct Level {
+        int left, right;
+    };
+    std::optional<Level> m_level;
 };
 
 }  // namespace lyr

@@ -16,7 +16,7 @@ namespace lyr {
     F(fluid_settings_setint) F(new_fluid_synth) F(delete_fluid_synth) F(fluid_synth_sfload)              \
     F(new_fluid_audio_driver) F(delete_fluid_audio_driver) F(fluid_synth_write_float) F(fluid_synth_noteon) \
     F(fluid_synth_noteoff) F(fluid_synth_key_pressure) F(fluid_synth_cc) F(fluid_synth_program_change)    \
-    F(fluid_synth_channel_pressure) F(fluid_synth_pitch_bend)
+    F(fluid_synth_channel_pressure) F(fluid_synth_pitch_bend) F(fluid_synth_get_gain) F(fluid_synth_set_gain)
 
 struct FluidSynthLibrary : FunctionTable {
     LYR_FLUIDSYNTH_FUNCTIONS(LYR_FUNCTION_POINTER)

@@ -1,5 +1,6 @@
 #include "platform/midi/FluidSynthOutput.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/midi/FluidSynthLibrary.h"
@@ -34,6 +35,7 @@ FluidSynthOutput::FluidSynthOutput(Mode mode, const std::string& soundFont) : m_
         m_synth = nullptr;
         return;
     }
+    m_fullGain = fluid.fluid_synth_get_gain(m_synth);
     if (mode == Mode::Live) {
         m_driver = fluid.new_fluid_audio_driver(m_settings, m_synth);
         if (!m_driver) {
@@ -59,6 +61,13 @@ void FluidSynthOutput::RenderUntil(std::int64_t timeUs) {
     m_samples.resize(frames * 2);
     float* out = m_samples.data() + have * 2;
     FluidSynth().fluid_synth_write_float(m_synth, static_cast<int>(frames - have), out, 0, 2, out, 1, 2);
+}
+
+bool FluidSynthOutput::SetLevel(int leftPercent, int rightPercent) {
+    if (!m_synth) return false;
+    const int percent = std::clamp(std::max(leftPercent, rightPercent), 0, 100);
+    FluidSynth().fluid_synth_set_gain(m_synth, m_fullGain * static_cast<float>(percent) / 100.0f);
+    return true;
 }
 
 void FluidSynthOutput::Send(std::uint32_t word, std::int64_t timeUs) {

@@ -32,6 +32,9 @@ public:
     const std::string& Error() const { return m_error; }
     std::string Name() const override { return kName; }
     void Send(std::uint32_t word, std::int64_t timeUs) override;
+    // The synthesizer's gain, its own at full: it has one level for both
+    // sides, which the louder side sets.
+    bool SetLevel(int leftPercent, int rightPercent) override;
 
     // Offline: renders up to the time; the samples so far, left and right
     // interleaved, from time 0.
@@ -44,6 +47,7 @@ private:
     ::_fluid_hashtable_t* m_settings = nullptr;
     ::_fluid_synth_t* m_synth = nullptr;
     ::_fluid_audio_driver_t* m_driver = nullptr;
+    float m_fullGain = 0;
     std::vector<float> m_samples;
 };
 

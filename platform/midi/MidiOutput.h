@@ -15,6 +15,10 @@ public:
     virtual ~MidiOutput() = default;
     virtual std::string Name() const = 0;
     virtual void Send(std::uint32_t word, std::int64_t timeUs) = 0;
+    // An output with a level of its own (the synthesizer) sets it, each side
+    // in percent of full, and answers true; the others answer false, and the
+    // timer module scales the velocities of their notes instead.
+    virtual bool SetLevel(int /*leftPercent*/, int /*rightPercent*/) { return false; }
     // An output whose device opens later (DeferredOutput): starts opening it
     // in the background, and waits until it plays. Nothing for the others.
     virtual void OpenInBackground() {}

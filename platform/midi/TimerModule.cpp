@@ -6,6 +6,7 @@
 #include <sched.h>
 #include <sys/prctl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -251,11 +252,25 @@ void TimerModule::SendLocked(std::uint32_t word, std::uint32_t mask, std::int64_
         if (!(mask >> slot & 1u) || !m_outputs[slot]) continue;
         const std::uint8_t key = keyed ? TransposedLocked(slot, channel, static_cast<std::uint8_t>(word >> 8 & 0x7F))
                                        : static_cast<std::uint8_t>(word >> 8 & 0x7F);
-        m_outputs[slot]->Send((word & 0x00FF00FFu) | std::uint32_t{key} << 8, time);
+        std::uint32_t sent = (word & 0x00FF00FFu) | std::uint32_t{key} << 8;
+        if (noteOn) {
+            const std::uint8_t velocity = ScaledVelocityLocked(slot, static_cast<std::uint8_t>(word >> 16 & 0x7F));
+            if (velocity == 0) continue;  // the device is turned down: nothing sounds, nothing to end
+            sent = (sent & 0xFF00FFFFu) | std::uint32_t{velocity} << 16;
+        }
+        m_outputs[slot]->Send(sent, time);
         const std::size_t bit = channel * 128u + key;
         if (noteOn) m_sounding[slot].set(bit);
         if (noteOff) m_sounding[slot].reset(bit);
     }
+}
+
+std::uint8_t TimerModule::ScaledVelocityLocked(std::size_t slot, std::uint8_t velocity) const {
+    if (slot >= m_deviceVolumes.size() || m_ownLevel.test(slot)) return velocity;
+    const int general = m_deviceVolumes[slot].general;
+    if (general >= 100 || general <= 0) return general <= 0 ? 0 : velocity;
+    // A soft note stays audible as long as the device is not turned right down.
+    return static_cast<std::uint8_t>(std::max(1, (velocity * general + 50) / 100));
 }
 
 void TimerModule::SilenceLocked(std::int64_t time) {

@@ -115,10 +115,11 @@ public:
         std::uint8_t secondaryPitch = 77;
     };
     Metronome MetronomeSettings() const;
-    // The score's port setup as last sent: an output device's volumes
-    // (0x83 left, 0x84 right, 0x85 general; percentages) and a channel
-    // key's transposition in halftones (0x82). Kept, not yet applied to
-    // what plays.
+    // The port setup as last sent: an output device's volumes (0x83 left,
+    // 0x84 right, 0x85 general; percentages) and a channel key's
+    // transposition in halftones (0x82). An output with a level of its own
+    // is set to the side volumes; the notes played to any other have their
+    // velocities scaled by the general volume (none sounds at 0).
     struct DeviceVolumes {
         std::uint8_t left = 100;
         std::uint8_t right = 100;
@@ -172,6 +173,8 @@ private:
     std::uint32_t MaskOfLocked(std::uint32_t word) const;
     void ApplyMuteLocked(int key, bool muted, std::int64_t time);
     void ApplyTranspositionLocked(int key, std::int8_t halftones, std::int64_t time);
+    // The velocity a note-on sounds with on the output slot (0: not at all).
+    std::uint8_t ScaledVelocityLocked(std::size_t slot, std::uint8_t velocity) const;
     // The key a note of the channel sounds as on the output slot.
     std::uint8_t TransposedLocked(std::size_t slot, std::uint8_t channel, std::uint8_t key) const;
     // Metronome clicks due by now; the time of the next one (kNever: none).
@@ -245,6 +248,7 @@ private:
 
     // Port setup.
     std::array<DeviceVolumes, 32> m_deviceVolumes{};
+    std::bitset<32> m_ownLevel;  // the slot's output took its side volumes
 
     // Metronome.
     Metronome m_metronome;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/midi/EventRing.h"
+#include "platform/midi/MidiOutput.h"
 #include "platform/midi/TimerClock.h"
 #include "platform/midi/TimerModule.h"
 
@@ -94,6 +95,8 @@ void TimerModule::CommandLocked(std::uint32_t word, std::uint32_t parameter, std
             DeviceVolumes& volumes = m_deviceVolumes[device];
             const auto value = static_cast<std::uint8_t>(argument & 0xFF);
             (Command(word) == kLeftVolume ? volumes.left : Command(word) == kRightVolume ? volumes.right : volumes.general) = value;
+            if (device < m_outputs.size() && m_outputs[device])
+                m_ownLevel.set(device, m_outputs[device]->SetLevel(volumes.left, volumes.right));
             break;
         }
         case kRecordChannel: m_recordKey = static_cast<int>(argument >> 12 & 0x1FF); break;

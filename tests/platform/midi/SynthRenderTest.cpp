@@ -54,5 +54,22 @@ TEST(SynthRenderTest, ASongRendersSilentBeforeItsFirstNoteAndSoundsOnTime) {
     }
 }
 
+// The synthesizer's own level: the same note at half the level sounds at
+// half the amplitude, and at 0 not at all.
+TEST(SynthRenderTest, ItsLevelScalesWhatItSounds) {
+    auto render = [](int percent) {
+        FluidSynthOutput synth(FluidSynthOutput::Mode::Offline);
+        EXPECT_TRUE(synth.IsOpen()) << synth.Error();
+        EXPECT_TRUE(synth.SetLevel(percent, percent));
+        synth.Send(0x90u | 60u << 8 | 100u << 16, 0);
+        synth.RenderUntil(500'000);
+        return Peak(synth.Samples(), 0, 500'000);
+    };
+    const float full = render(100);
+    ASSERT_GT(full, 0.01f);
+    EXPECT_NEAR(render(50) / full, 0.5f, 0.02f);
+    EXPECT_LT(render(0), 1e-6f);
+}
+
 }  // namespace
 }  // namespace lyr::test

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/midi/EventRing.h"
@@ -322,6 +323,70 @@ TEST_F(TimerModuleTest, TranspositionWordsMoveTheKeysOfTheirChannels) {
     std::vector<std::uint32_t> ended;
     for (const RecordingOutput::Sent& sent : synth->Messages()) ended.push_back(sent.word);
     EXPECT_EQ(ended, std::vector<std::uint32_t>{0x82u | 127u << 8});
+}
+
+// An output with a level of its own keeps the levels it was given.
+class LevelledOutput : public RecordingOutput {
+public:
+    bool SetLevel(int left, int right) override {
+        levels.emplace_back(left, right);
+        return true;
+    }
+    std::vector<std::pair<int, int>> levels;
+};
+
+// Port volumes: the general volume (0x85) scales the velocities of the notes
+// played to a device without a level of its own, and at 0 none sounds (nor
+// is any ended); a device with a level of its own takes the side volumes
+// (0x83, 0x84) and plays its notes as they are.
+TEST_F(TimerModuleTest, PortVolumesScaleWhatEachOutputSounds) {
+    auto levelled = std::make_shared<LevelledOutput>();
+    module.SetOutputs({synth, port1, levelled});
+    auto volume = [&](std::uint32_t command, std::uint32_t device, std::uint32_t percent) {
+        module.MidiMessage(command << 24 | device << 12 | percent, 0);
+    };
+    auto velocities = [](const RecordingOutput& output) {
+        std::vector<int> found;
+        for (const RecordingOutput::Sent& sent : output.Messages()) {
+            if ((sent.word & 0xF0) == 0x90) found.push_back(static_cast<int>(sent.word >> 16 & 0x7F));
+        }
+        return found;
+    };
+    struct Case {
+        int general;
+        int velocity;
+        int sounds;  // -1: not at all
+    };
+    for (const Case& c : {Case{100, 100, 100}, Case{50, 100, 50}, Case{50, 1, 1}, Case{25, 90, 23}, Case{0, 100, -1}}) {
+        SCOPED_TRACE(c.general);
+        synth->Clear();
+        port1->Clear();
+        levelled->Clear();
+        for (std::uint32_t device = 0; device < 3; ++device) {
+            volume(0x83, device, static_cast<std::uint32_t>(c.general));
+            volume(0x84, device, static_cast<std::uint32_t>(c.general));
+            volume(0x85, device, static_cast<std::uint32_t>(c.general));
+        }
+        module.StartNote(0, 60, static_cast<std::uint8_t>(c.velocity), 0b111);
+        module.StopNote(0, 60, 0);
+        const std::vector<int> scaled = c.sounds < 0 ? std::vector<int>{} : std::vector<int>{c.sounds};
+        EXPECT_EQ(velocities(*synth), scaled);
+        EXPECT_EQ(velocities(*port1), scaled);
+        EXPECT_EQ(synth->Messages().size(), scaled.size() * 2);  // a note never sounded is not ended
+        EXPECT_EQ(velocities(*levelled), std::vector<int>{c.velocity});
+        ASSERT_FALSE(levelled->levels.empty());
+        EXPECT_EQ(levelled->levels.back(), std::make_pair(c.general, c.general));
+    }
+
+    // Each device keeps its own: only the port turned down plays softer.
+    synth->Clear();
+    port1->Clear();
+    volume(0x85, 0, 100);
+    volume(0x85, 1, 40);
+    module.StartNote(0, 62, 100, 0b11);
+    EXPECT_EQ(velocities(*synth), std::vector<int>{100});
+    EXPECT_EQ(velocities(*port1), std::vector<int>{40});
+    EXPECT_EQ(module.OutputVolumes(1).general, 40);
 }
 
 }  // namespace
