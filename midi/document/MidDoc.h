@@ -357,7 +357,8 @@ public:
     bool GetViewState(int track, TrackViewSettings& out) const;
 
     // The brushes and pens the views draw tracks with (TrackGdi.h): 1, 2,
-    // 3 or 5 (3 when the document renders no score).
+    // 3 or 5 (3 when the document renders no score); a linked document
+    // follows the score views' colour mode (Colours > Black, By Voice, By Part).
     int GetColorMode() const;
     // Takes a use (the use count before); the first makes them for the
     // view's kind.
@@ -446,9 +447,6 @@ public:
     ScoreData m_pScoreData{};
     // The channel selection the console and the score exchange.
     std::uint8_t m_nScoreChannelSel = 0;
-    // Bits 0 and 1: the track colour mode the MIDI view options ask of a
-    // linked document (2: the score's instrument colours; 0: mode 5).
-    int m_nColorOption = 0;
     // The track of a part of a score part: the parts of each score part take
     // the tracks after those of the score parts before it, and the score
     // part's count grows to hold the part. A negative part gives -scorePart

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "midi/document/MidDoc.h"
+#include "model/score/ViewSettings.h"
 #include "platform/core/KeyState.h"
 #include "platform/ui/VirtualKeys.h"
 
@@ -20,7 +21,9 @@ void CMidDoc::SetViewState(int track, const TrackViewSettings* record) {
 
 bool CMidDoc::GetViewState(int track, TrackViewSettings& out) const { return m_viewStates.Get(track & 0xFF, out); }
 
-int CMidDoc::GetColorMode() const { return TrackGdi::ColorMode(m_bLinked, m_nColorOption); }
+int CMidDoc::GetColorMode() const {
+    return TrackGdi::ColorMode(m_bLinked, ViewSettings().Word(vovviewblock::kFlags) & vovviewblock::kColourModeBits);
+}
 
 int CMidDoc::AcquireTrackGdi(bool overview) {
     std::vector<std::uint32_t> partColours;

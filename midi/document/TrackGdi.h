@@ -4,9 +4,9 @@
 // gives it back.
 //
 // Colour modes: 3 for a document that renders no score (the sixteen colours
-// of the track table); for a linked one the mode the MIDI view options ask
-// for: 1 (sixteen), 2 (the colours of the score's instruments), 5 (the first
-// four; also when the options ask none).
+// of the track table); for a linked one the score views' colour mode: 1
+// voice colours (sixteen), 2 instrument colours (the colours of the score's
+// instruments), 5 (the first four) when the score is drawn in one colour.
 
 #include <cstdint>
 #include <vector>
@@ -18,8 +18,8 @@ namespace lyr {
 
 class TrackGdi {
 public:
-    // The colour mode of a document (`optionWord`: the MIDI view options,
-    // bits 0 and 1 the mode).
+    // The colour mode of a document (`optionWord`: the score views' option
+    // word, bits 0 and 1 the mode).
     static int ColorMode(bool linked, int optionWord);
     // How many brushes a mode has.
     static int ColorCount(int mode);

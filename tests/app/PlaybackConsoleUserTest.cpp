@@ -3,7 +3,9 @@
 // Open of a song, Ctrl+9 shows the console with a row per used channel; a
 // new program in a row sounds at once and goes into the song at tick 0 as
 // one undo step; Undo takes it back, in the song and in the row, and Redo
-// brings it again; playing moves the console's position.
+// brings it again; playing moves the console's position. A score's console
+// offers to change a part's colour from its swatch once the score shows its
+// parts' colours (Colours > By Part), and only then.
 
 #include <gtest/gtest.h>
 
@@ -14,17 +16,23 @@
 #include <string>
 #include <vector>
 
+#include "app/ColorDlg.h"
+#include "app/console/ColorLabel.h"
 #include "app/console/ControlNotify.h"
 #include "midi/sequencer/MidiChannelEvent.h"
 #include "midi/sequencer/MidiPlayer.h"
+#include "midi/views/console/ConsoleTrackRow.h"
 #include "midi/views/console/PlaybackConsole.h"
 #include "midi/views/console/PlaybackConsoleDlg.h"
 #include "midi/views/roll/RollCommandIds.h"
+#include "model/score/ViewSettings.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Menus.h"
 #include "tests/app/AppTestFolders.h"
 #include "tests/app/MenuStates.h"
 #include "tests/app/ProgramTimerFakes.h"
+#include "tests/app/ScoreUser.h"
+#include "tests/support/QtTestApp.h"
 
 namespace lyr::test {
 namespace {
@@ -115,6 +123,63 @@ TEST(PlaybackConsoleUserTest, CtrlNineShowsTheRowsWhoseProgramSoundsUndoesAndFol
         EXPECT_TRUE(messages.shown.empty());
         ClosePlaybackConsole(false);
     });
+}
+
+constexpr UINT kColoursByPart = 117;
+
+TEST(PlaybackConsoleUserTest, AScoresSwatchOffersTheColourDialogInTheByPartColoursOnly) {
+    ScopedXdgFolders folders;
+    ShownMessages messages;
+    VirtualTimerModule timer;
+    const ViewSettingsBlock view = ViewSettings();
+    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        ScoreUser user{{frame}};
+        MakeTwoPageScore(user, folders.TempFolder() + "/Colours.vov");  // notes on two staves
+        if (::testing::Test::HasFatalFailure()) return;
+        // Playback > Console: the score's rows.
+        FindMenuAction(frame.menuBar(), kPlaybackConsoleCommand)->trigger();
+        CPlaybackConsoleDlg* console = PlaybackConsole();
+        ASSERT_NE(console, nullptr);
+        ASSERT_GE(console->Panel()->RowCount(), 1);
+        const auto firstSwatch = [] {
+            CPlaybackConsoleDlg* shown = PlaybackConsole();
+            if (!shown || shown->Panel()->RowCount() == 0) return static_cast<CMCColorLabel*>(nullptr);
+            return dynamic_cast<CMCColorLabel*>(shown->Panel()->Row(0).Control(CConsoleTrackRow::kSwatch));
+        };
+        CMCColorLabel* swatch = firstSwatch();
+        ASSERT_NE(swatch, nullptr);
+
+        // In the score's black the swatch says why it cannot.
+        bool asked = false;
+        QtTestApp::WhenModalShown([&](QWidget& modal) {
+            asked = dynamic_cast<CColorDlg*>(&modal) != nullptr;
+            modal.close();
+        });
+        QTest::mouseClick(swatch, Qt::LeftButton);
+        EXPECT_FALSE(asked);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown.front().text, CConsoleTrackRow::kNoColorChange);
+        messages.shown.clear();
+
+        // Colours > By Part: the swatch opens the colour dialog instead.
+        QApplication::setActiveWindow(&frame);
+        user.view->setFocus();
+        FindMenuAction(frame.menuBar(), kColoursByPart)->trigger();
+        // The score's MIDI is made again in the new colours, and the console's rows with it.
+        QCoreApplication::processEvents();
+        swatch = firstSwatch();
+        ASSERT_NE(swatch, nullptr);
+        QtTestApp::WhenModalShown([&](QWidget& modal) {
+            asked = dynamic_cast<CColorDlg*>(&modal) != nullptr;
+            modal.close();  // cancelled
+        });
+        QTest::mouseClick(swatch, Qt::LeftButton);
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+        ClosePlaybackConsole(false);
+        CloseScoresUnsaved();
+    });
+    ViewSettings() = view;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "midi/sequencer/MidiSpanEvents.h"
 #include "midi/sequencer/MidiSystemEvents.h"
 #include "midi/sequencer/ScoreAnchor.h"
+#include "model/score/ViewSettings.h"
 #include "platform/ui/DocTemplate.h"
 #include "store/parts/PortBytes.h"
 #include "store/parts/VoiceQueries.h"
@@ -303,8 +304,10 @@ TEST_F(ScoreLinkTest, TheSequencerGetsColoursAndVoicesFromTheLinkedScore) {
     EXPECT_FALSE(calls.StaffVoicesDiffer(track, single));
     EXPECT_EQ(single, 2);
 
-    // In the score's colours the track's notes take their instrument's colour.
-    doc->m_nColorOption = 2;
+    // In the score's colours (Colours > By Part) the track's notes take their
+    // instrument's colour.
+    const ViewSettingsBlock savedView = ViewSettings();
+    ViewSettings().SetWord(vovviewblock::kFlags, 2);
     EXPECT_EQ(calls.ColorMode(), 2);
     EXPECT_EQ(calls.ColorSlotCount(), 3);
     EXPECT_EQ(track.AddVoiceKey(2, 1, calls.ColorMode()), 0);
@@ -313,6 +316,7 @@ TEST_F(ScoreLinkTest, TheSequencerGetsColoursAndVoicesFromTheLinkedScore) {
     EXPECT_EQ(doc->TrackPens().BrushCount(), 3);
     EXPECT_EQ(doc->TrackPens().Brush(2).colour, 0xFF0000u);
     doc->ReleaseTrackGdi();
+    ViewSettings() = savedView;
 
     // Two voices that play differently: the track's notes are told apart.
     Place(1, 1, 3, 0, 7);

@@ -8,6 +8,7 @@
 #include "midi/sequencer/ChannelWords.h"
 #include "midi/sequencer/MidiChannelEvent.h"
 #include "midi/views/console/ConsoleWords.h"
+#include "model/score/ViewSettings.h"
 #include "platform/core/HookSlot.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
@@ -230,12 +231,14 @@ protected:
         track.m_nVoiceKeyCount = 1;
         doc->m_bLinked = true;
         doc->m_pScoreData = data;
-        doc->m_nColorOption = 2;
+        savedView = ViewSettings();
+        SetScoreColourMode(2);
         offered = kNothingOffered;
         answer = {};
     }
     void TearDown() override {
         ConsoleTrackRowTest::TearDown();
+        ViewSettings() = savedView;
         data.block.Unlock();
         data.block.Free();
         header.block.Unlock();
@@ -257,8 +260,16 @@ protected:
         return true;
     }
 
+    // The score views' colour mode (Colours > Black, By Voice, By Part).
+    static void SetScoreColourMode(int mode) {
+        ViewSettingsBlock& view = ViewSettings();
+        view.SetWord(vovviewblock::kFlags, static_cast<std::uint16_t>((view.Word(vovviewblock::kFlags) &
+                                                                        ~vovviewblock::kColourModeBits) | mode));
+    }
+
     ScoreHeader header;
     ScoreData data;
+    ViewSettingsBlock savedView;
     ScopedHook<ConsoleColourChooser> chooser{ConsoleColourSlot(), &Choose};
 };
 
@@ -285,7 +296,7 @@ TEST_F(PartColourSwatchTest, TheSwatchChoosesTheColourOfTheScoreInstrumentItsSlo
     EXPECT_FALSE(doc->IsModified()) << "the rendering's flag as the edit found it";
 
     // In another colour mode the swatch only says why not.
-    doc->m_nColorOption = 1;
+    SetScoreColourMode(1);
     offered = kNothingOffered;
     Notify(row, Row::kSwatch, STN_CLICKED);
     EXPECT_EQ(offered, kNothingOffered);
