@@ -32,13 +32,6 @@ public:
     virtual void ThruSwitched(bool /*bOn*/) {}
     virtual void RunMidiThruDialog() {}
 
-    // The palette manager's current tool.
-    virtual void SaveToolState() {}
-    virtual void SetToolBits(std::uint32_t /*mask*/, std::uint32_t /*bits*/) {}
-    virtual void ResetToolFlags(int /*value*/) {}
-    virtual void RestoreToolState() {}
-    virtual void RefreshCursor(int /*value*/) {}
-
     // Defaults of blocks found "not set" at load: the virtual drum kit's key
     // map (VDK) and the transposition options (Transp), written into the block.
     virtual void BuildDefaultDrumKeyMap(std::span<std::uint8_t, 256> /*block*/) {}

@@ -59,21 +59,6 @@ MemBlock GlobalResize(MemBlock block, std::size_t newSize) {
     return resized;
 }
 
-void SetControllerDisplayMode(int nMode) {
-    VovViewBlock& view = VovViewSettings();
-    const std::uint8_t byte = view.Byte(vovviewblock::kControllers);
-    view.SetByte(vovviewblock::kControllers, static_cast<std::uint8_t>((byte & 0xF0) | (nMode & 0x0F)));
-    AppShellHooks& hooks = AppShellCalls();
-    if (nMode == 2 || nMode == 3) {
-        hooks.SaveToolState();
-        hooks.SetToolBits(editmode::kClassMask, 0);
-        hooks.ResetToolFlags(1);
-    } else {
-        hooks.RestoreToolState();
-    }
-    hooks.RefreshCursor(0);
-}
-
 bool IsThruEnabled() { return (ApplicationFlags() & appblock::kMidiThru) != 0; }
 
 void SetThruEnabled(bool bOn) {

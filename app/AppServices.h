@@ -37,11 +37,6 @@ std::string PathWithoutFileName(std::string_view path, bool bWithSeparator);
 // the old block cannot be read.
 MemBlock GlobalResize(MemBlock block, std::size_t newSize);
 
-// The graphical controllers' display mode (0 to 3) in the low nibble of the
-// VOVView block's controller byte; modes 2 and 3 save the palette's tool
-// state and clear the edit-mode tool bits, the others restore it.
-void SetControllerDisplayMode(int nMode);
-
 // The do-nothing progress or notification callback.
 inline void NoOpCallback(std::intptr_t) {}
 

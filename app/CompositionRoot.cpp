@@ -342,7 +342,7 @@ struct ProgramHooks::Installed {
     ThruInstall thruInstall{midiThru};
     // The shell's palette calls go to the palette manager, its MIDI thru
     // calls to the thru above.
-    ProgramShellCalls programCalls{PaletteManager(), midiThru};
+    ProgramShellCalls programCalls{midiThru};
     ScopedHook<AppShellHooks> shellCalls{AppShellSlot(), &programCalls};
     // MIDI thru follows the score view's active staff.
     ProgramViewShell viewShell{midiThru};

@@ -1,19 +1,19 @@
 #pragma once
-// The application shell's calls as the program answers them: the palette
-// calls (PaletteShellCalls), MIDI thru (whether a thru input is open, the
+// The application shell's calls as the program answers them: MIDI thru
+// (whether a thru input is open, the
 // Thru switch, and the thru monitor dialog), the virtual drum kit's
 // default keys for a settings block never set, and the About boxes
 // (AboutShellCalls.cpp).
 
-#include "app/PaletteShellCalls.h"
+#include "app/AppHooks.h"
 
 namespace lyr {
 
 class MidiThru;
 
-class ProgramShellCalls : public PaletteShellCalls {
+class ProgramShellCalls : public AppShellHooks {
 public:
-    ProgramShellCalls(CPaletteManager& manager, MidiThru& thru) : PaletteShellCalls(manager), m_thru(thru) {}
+    explicit ProgramShellCalls(MidiThru& thru) : m_thru(thru) {}
     bool AnyThruInputOpen() override;
     void ThruSwitched(bool bOn) override;
     void RunMidiThruDialog() override;

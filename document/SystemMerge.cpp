@@ -183,7 +183,7 @@ void Merge(CEMFDoc& doc, MergeSide side) {
     std::copy_n(current.begin(), local.size(), local.begin());
     const int oldCount = CStaffTable(local).Count();
     if (EmfSeekStaff(data, kEditRow, side == MergeSide::kPrevious ? 0 : oldCount - 1) == 0) return;
-    if (!CheckBarlines(doc, 0, side)) return;
+    if (!(side == MergeSide::kPrevious ? CheckBarlinesWithPrevious(doc, 0) : CheckBarlinesWithNext(doc, 0))) return;
     ScoreMidiCalls().EnableSync(0);
 
     const int keptDistance = CStaffTable(local).Distance(0);

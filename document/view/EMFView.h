@@ -177,9 +177,6 @@ public:
     // The view's row on the staff of the score's error check position, row 0
     // following, and its highlighted measure shown with one box height of room.
     void ShowErrorPosition();
-    // The active staff (row 0) shown from one staff height above its top
-    // line, or its system's top when no staff is current.
-    void ShowActiveStaffTop();
     void OnPreviousPage();
     // The previous page from its bottom, or from its top (Shift held).
     void PreviousPage(bool toTop);

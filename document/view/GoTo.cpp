@@ -1,7 +1,7 @@
 // View > Go To: a score part, a page or a measure, in this view or in a new
 // window of the same score; bringing a point of the current page into view
-// in both panes; and the two places other tools ask the view to show: the
-// position stored in the score object and the active staff's top.
+// in both panes; and the place other tools ask the view to show: the
+// position stored in the score object.
 
 #include <algorithm>
 
@@ -140,18 +140,6 @@ void CEMFView::ShowErrorPosition() {
     const RECT& box = stored.rect;
     const int height = box.bottom - box.top;
     ShowPagePoint(box.left - height, box.top - height);
-}
-
-void CEMFView::ShowActiveStaffTop() {
-    CEMFDoc* doc = GetDocument();
-    if (doc == nullptr || doc->GetScore() == nullptr) return;
-    CEMFEditScore& score = *doc->GetScore();
-    score.SelectContext();
-    RECT system{}, staff{};
-    int y = score.GetSystemRect(0, &system) != 0 ? system.top : 0;
-    // With a staff current, one staff height of room above its top line.
-    if (score.GetCurStaff(0) >= 0 && score.GetStaffRect(0, &staff) != 0) y = staff.top - (staff.bottom - staff.top);
-    ShowPagePoint(0, std::max(y, 0));
 }
 
 }  // namespace lyr

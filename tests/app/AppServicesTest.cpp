@@ -58,13 +58,6 @@ struct RecordingHooks : AppShellHooks {
     bool AnyThruInputOpen() override { return thruInputOpen; }
     void ThruSwitched(bool bOn) override { calls.push_back(bOn ? "thru on" : "thru off"); }
     void RunMidiThruDialog() override { calls.push_back("thru dialog"); }
-    void SaveToolState() override { calls.push_back("save tools"); }
-    void SetToolBits(std::uint32_t mask, std::uint32_t bits) override {
-        calls.push_back("tool bits " + std::to_string(mask) + " " + std::to_string(bits));
-    }
-    void ResetToolFlags(int value) override { calls.push_back("reset flags " + std::to_string(value)); }
-    void RestoreToolState() override { calls.push_back("restore tools"); }
-    void RefreshCursor(int value) override { calls.push_back("cursor " + std::to_string(value)); }
 
     std::vector<std::string> calls;
     bool thruInputOpen = false;
@@ -145,19 +138,6 @@ TEST(GlobalResizeTest, CopiesIntoANewBlockAndLeavesTheOldOneToTheCaller) {
     larger.Free();
     block.Free();
     EXPECT_EQ(MemLiveBlockCount(), live);
-}
-
-TEST_F(AppServicesTest, ControllerDisplayModeKeepsTheLaneKindAndSwitchesTheToolState) {
-    VovViewSettings().SetByte(vovviewblock::kControllers, 0x52);
-    SetControllerDisplayMode(3);
-    EXPECT_EQ(VovViewSettings().Byte(vovviewblock::kControllers), 0x53);
-    const std::vector<std::string> graphicalModeCalls{"save tools", "tool bits 3194872 0", "reset flags 1", "cursor 0"};
-    EXPECT_EQ(m_hooks.calls, graphicalModeCalls);
-
-    m_hooks.calls.clear();
-    SetControllerDisplayMode(1);
-    EXPECT_EQ(VovViewSettings().Byte(vovviewblock::kControllers), 0x51);
-    EXPECT_EQ(m_hooks.calls, (std::vector<std::string>{"restore tools", "cursor 0"}));
 }
 
 TEST_F(AppServicesTest, ThruTogglesBitOfTheApplicationFlagsAndIsEnabledByAnOpenInput) {

@@ -269,9 +269,9 @@ TEST(CompositionRootTest, TheStoreReachesTiesNotesAndArpeggiosThroughTheElementH
     EXPECT_EQ(ScoreObjectSlot().Installed(), &EditingScoreObjectHooks());
 }
 
-// The text tools and the shell switch modes and keep the tool through the
+// The text tools and the drags switch modes and read the tools through the
 // palette manager.
-TEST(CompositionRootTest, ToolStateAndTheShellsPaletteCallsReachThePaletteManager) {
+TEST(CompositionRootTest, ToolStateReachesThePaletteManager) {
     auto hooks = InstallProgramHooks();
     CPaletteManager& manager = PaletteManager();
     const std::uint32_t before = manager.State();
@@ -281,11 +281,6 @@ TEST(CompositionRootTest, ToolStateAndTheShellsPaletteCallsReachThePaletteManage
 
     manager.ResetToolFlags(true);  // whatever an earlier score window left checked
     manager.SelectTool(tool::kQuarterNote);
-    AppShellCalls().SaveToolState();
-    AppShellCalls().ResetToolFlags(1);
-    EXPECT_EQ(manager.GetCurrentPaletteTool(), 0);
-    AppShellCalls().RestoreToolState();
-    EXPECT_EQ(manager.GetCurrentPaletteTool(), tool::kQuarterNote);
 
     // Note insertion reads the tools' flags and the drag end swaps the mode through the same hook.
     EXPECT_EQ(ToolState().ToolFlags(tool::kQuarterNote), manager.Flags(tool::kQuarterNote));

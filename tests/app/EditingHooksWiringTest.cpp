@@ -1,6 +1,6 @@
 // The program's hooks for editing: the held keys come from the application's
 // events, the object-by-object drawing stops at each record with the Step
-// Drawing dialog, and the shell's palette calls reach the palette manager.
+// Drawing dialog.
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,9 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "app/AppServices.h"
 #include "app/CompositionRoot.h"
 #include "app/SettingsBlocks.h"
 #include "app/StepDrawingDlg.h"
-#include "document/palettes/PaletteManager.h"
-#include "model/score/ViewSettings.h"
 #include "notation/layout/StepDrawing.h"
 #include "platform/core/KeyState.h"
 #include "platform/ui/VirtualKeys.h"
@@ -60,32 +57,6 @@ TEST(EditingHooksWiringTest, StepDrawingFollowsTheApplicationFlagAndCancelTurnsI
     steps.SetStepDrawing(false);
     EXPECT_EQ(app.m_nAppFlags, 0x1000u) << "only the step-drawing bit goes";
     EXPECT_FALSE(steps.StepDrawingOn());
-}
-
-// The graphical-controller modes put the tool aside and bring it back,
-// through the shell's palette calls.
-TEST(EditingHooksWiringTest, TheControllerModesSaveAndRestoreThePaletteTool) {
-    QtTestApp qt;
-    auto hooks = InstallProgramHooks();
-    CPaletteManager& manager = PaletteManager();
-    const std::uint32_t before = manager.State();
-    const std::uint8_t lanes = VovViewSettings().Byte(vovviewblock::kControllers);
-    manager.SetToolBits(editmode::kClassMask, 0x20);
-    manager.SelectTool(tool::kEighthNote);
-
-    SetControllerDisplayMode(2);
-    EXPECT_EQ(manager.GetCurrentPaletteTool(), 0);
-    EXPECT_EQ(manager.State() & editmode::kClassMask, 0u);
-    EXPECT_EQ(manager.CursorId(), 0) << "the arrow";
-
-    SetControllerDisplayMode(0);
-    EXPECT_EQ(manager.GetCurrentPaletteTool(), tool::kEighthNote);
-    EXPECT_EQ(manager.State() & editmode::kClassMask, 0x20u);
-    EXPECT_EQ(manager.CursorId(), tool::kEighthNote + 256) << "the Change cursor of the eighth";
-
-    manager.ResetToolFlags(true);
-    manager.SetToolBits(0xFFFFFFFF, before);
-    VovViewSettings().SetByte(vovviewblock::kControllers, lanes);
 }
 
 }  // namespace

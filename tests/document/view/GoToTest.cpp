@@ -1,5 +1,5 @@
-// Go To a measure, the stored position and the active staff's top, through
-// a score window at 100 %, where a page is larger than the window.
+// Go To a measure and the stored position, through a score window at
+// 100 %, where a page is larger than the window.
 
 #include <gtest/gtest.h>
 
@@ -143,27 +143,6 @@ TEST_F(GoToTest, TheStoredPositionIsReturnedTo) {
         EXPECT_EQ(Place(view, row)[0], g.viewRow[0]);
         EXPECT_EQ(Place(view, row)[1], g.viewRow[1]);
         EXPECT_EQ(Place(view, 0), (std::array<int, 4>{0, 0, 0, 0})) << "row 0 stays";
-    }
-}
-
-// The active staff's top line comes into the window, with room above it,
-// whichever staff of the system is active.
-TEST_F(GoToTest, TheActiveStaffTopIsShown) {
-    CEMFView* view = OpenAtFullSize();
-    ASSERT_NE(view, nullptr);
-    CEMFEditScore& score = Score(view);
-    for (int staffIndex : {0, 1}) {
-        SCOPED_TRACE(staffIndex);
-        view->ScrollToPixel(0, 0);
-        ASSERT_TRUE(Seek(view, 0, 0, 0, 4, staffIndex));
-        RECT staff{};
-        score.GetStaffRect(0, &staff);
-        ASSERT_FALSE(Visible(view, ClientPoint(view, staff.left, staff.top))) << "the window starts above it";
-        view->ShowActiveStaffTop();
-        const POINT top = ClientPoint(view, staff.left, staff.top);
-        EXPECT_TRUE(Visible(view, top)) << top.y;
-        EXPECT_GT(top.y, 0) << "room above the top line";
-        EXPECT_EQ(Place(view, 0), (std::array<int, 4>{0, 0, 4, staffIndex}));
     }
 }
 
