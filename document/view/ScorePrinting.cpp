@@ -13,7 +13,6 @@
 #include <QPrinter>
 
 #include <algorithm>
-#include <filesystem>
 #include <span>
 
 #include "document/EMFDoc.h"
@@ -198,12 +197,8 @@ void CEMFView::OnSaveAsPdf() {
     }
     CEMFDoc* doc = GetDocument();
     if (doc == nullptr || doc->GetScore() == nullptr) return;
-    std::string name = std::filesystem::path(doc->GetPathName()).stem().string();
-    if (name.empty()) name = doc->GetTitle();
-    CFileDialog dialog(false, "pdf", name, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, {FileFilter{"PDF Files (*.pdf)", "*.pdf"}});
-    dialog.m_strTitle = "Save as PDF";
-    if (dialog.DoModal() != IDOK) return;
-    const std::string path = dialog.GetPathName();
+    const std::string path = AskPdfPath(doc->GetPathName(), doc->GetTitle());
+    if (path.empty()) return;
     if (!PrintToPdf(path)) {
         ShowMessage(Message{AfxGetAppName(), "There was an error found when converting to PDF.\n\"" + path + "\" could not be written.",
                             MsgIcon::Exclamation, MsgButtons::Ok});

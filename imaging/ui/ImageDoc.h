@@ -84,6 +84,10 @@ public:
     void SetSaveFormat(int format) { m_nSaveFormat = format; }
     bool HasUndo() const { return m_pUndo != nullptr; }
     bool HasRedo() const { return m_pRedo != nullptr; }
+    // Its file has gone into a recognition: File > Recognize offers the open
+    // images not recognised yet, not this one again.
+    bool WasRecognised() const { return m_bRecognised; }
+    void MarkRecognised() { m_bRecognised = true; }
 
     // The commands, also reached through the command route.
     void OnNextPage();
@@ -125,6 +129,7 @@ private:
     std::uint32_t m_nSelectionMode = kSelectionOpaque;
     int m_nSaveFormat = 0;
     bool m_bClearPathAfterOpen = false;
+    bool m_bRecognised = false;
 };
 
 // A heap copy of an image (pixels, palette, resolution); null on failure.

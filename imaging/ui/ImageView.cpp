@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 
 #include "imaging/library/ImagingEntryPoints.h"
 #include "imaging/library/Resolution.h"
@@ -322,14 +321,10 @@ bool CImageView::PrintToPdf(const std::string& path) {
 void CImageView::OnSaveAsPdf() {
     CImageDoc* doc = GetImageDoc();
     if (doc == nullptr || doc->GetPageCount() == 0) return;
-    std::string name = std::filesystem::path(doc->GetPathName()).stem().string();
-    if (name.empty()) name = doc->GetTitle();
-    CFileDialog dialog(false, "pdf", name, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                       {FileFilter{"PDF Files (*.pdf)", "*.pdf"}});
-    dialog.m_strTitle = "Save as PDF";
-    if (dialog.DoModal() != IDOK) return;
+    const std::string path = AskPdfPath(doc->GetPathName(), doc->GetTitle());
+    if (path.empty()) return;
     BusyStatus busy;
-    PrintToPdf(dialog.GetPathName());
+    PrintToPdf(path);
 }
 
 }  // namespace lyr

@@ -8,11 +8,13 @@
 // Transpositions are the usual written transpositions in semitones, sounding
 // minus written: B-flat clarinet sounds a major second lower (-2), horn in F a
 // fifth lower (-7), alto saxophone a major sixth lower (-9), tenor saxophone
-// and bass clarinet a major ninth lower (-14); guitars, banjo, basses,
-// contrabassoon and the tenor voice are written an octave above their sound
-// (-12), piccolo and xylophone an octave below it (+12). The rows for 0, 1, 2,
-// 3, 9, 16, 28, 34, 49, 60 and 68 are the table's own values (row 16 carries
-// +10, as the table always had). Colours and staff kinds are 0 throughout.
+// and bass clarinet a major ninth lower (-14); the jazz and rock guitars,
+// banjo, basses, contrabassoon and the tenor voice are written an octave above
+// their sound (-12), piccolo and xylophone an octave below it (+12). The rows
+// for 0, 1, 2, 3, 9, 16, 28, 34, 49, 60 and 68 are the table's own values (row
+// 16 carries +10, as the table always had). Row 9, "Nylon Guitar", sounds as
+// written: a recognised score of one staff gets it, and must play the pitches
+// on the page. Colours and staff kinds are 0 throughout.
 
 #include <array>
 #include <cstddef>
@@ -45,7 +47,7 @@ constexpr InstrumentRow kRows[] = {
     {"Pedal", "Ped", 19, 0},
     {"Accordian", "Acc", 21, 0},
     {"Bandanion", "Band", 23, 0},
-    {"Nylon Guitar", "GuitNyl", 24, -12},
+    {"Nylon Guitar", "GuitNyl", 24, 0},
     {"Jazz Guitar", "GuitJazz", 26, -12},         // 10
     {"Rock Guitar", "GuitRock", 29, -12},
     {"Acoustic Bass", "AcBass", 32, -12},

@@ -813,7 +813,10 @@ void NiffStaffContent::AddText(const NiffChunk& chunk, POINT slice) {
     if (!placed && invisible) return;
     CTextElement element(&m_score, kEditRow, 0);
     const RECT box{point.x, point.y - m_height / 2, point.x + m_height, point.y};
-    if (element.InsertText(box, text.c_str()) <= 0) return;
+    // A text item holds its lines as runs: the file's text becomes the first.
+    std::string runs = text;
+    CTextBlock::WriteStyleRun(&runs, 0, nullptr);
+    if (element.InsertText(box, runs.c_str()) <= 0) return;
     const NiffTag font = m_reader.FindTag(chunk, kTagFont, 2);
     const int index = font ? font.I16(0).value_or(0) : -1;
     int style = 0;

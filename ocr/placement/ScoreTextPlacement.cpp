@@ -190,8 +190,11 @@ void TextPlacement::PlaceWords(const RECT& zone, const PageStaff& reference, con
     while (TextWord* word = m_context.NextWord(true)) {
         const PageStaff* staff = &reference;
         RECT box = word->box;
+        // A word between two staves belongs to the one it is nearer: chord
+        // names printed high above a staff (over an ending's bracket) reach
+        // into the upper half of the gap, yet stand closer to the staff below.
         if (below != nullptr &&
-            (word->box.top >= middle ||
+            ((word->box.top + word->box.bottom) / 2 >= middle ||
              (RectsMeet(word->box, zone) && MatchScoreWord(m_data, m_row, word->text, box, MatchMode::ToCoda)))) {
             staff = below;
         }

@@ -159,4 +159,16 @@ std::string CFileDialog::GetFolderPath() const {
     return std::filesystem::path(GetPathName()).parent_path().string();
 }
 
+std::string AskPdfPath(const std::string& documentPath, const std::string& title) {
+    std::string name = std::filesystem::path(documentPath).stem().string();
+    if (name.empty()) name = std::filesystem::path(title).stem().string();
+    CFileDialog dialog(false, "pdf", name, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, {FileFilter{"PDF Files (*.pdf)", "*.pdf"}});
+    dialog.m_strTitle = "Save as PDF";
+    if (dialog.DoModal() != IDOK) return {};
+    std::string path = dialog.GetPathName();
+    const QString extension = QString::fromStdString(std::filesystem::path(path).extension().string());
+    if (extension.compare(QLatin1String(".pdf"), Qt::CaseInsensitive) != 0) path += ".pdf";
+    return path;
+}
+
 }  // namespace lyr

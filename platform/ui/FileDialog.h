@@ -104,4 +104,10 @@ private:
     std::vector<std::string> m_paths;
 };
 
+// File > Save as PDF's question: the name proposed is the document's file
+// name, or its title, without the extension; the answer always ends in
+// ".pdf", so that a score or an image is never written over by its PDF.
+// Empty when the user cancels.
+std::string AskPdfPath(const std::string& documentPath, const std::string& title);
+
 }  // namespace lyr

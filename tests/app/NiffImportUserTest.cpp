@@ -1,7 +1,7 @@
 // File > Import of a NIFF file in the running program: a file the program
 // exported opens as a new score window titled after it, modified, with
-// nothing to undo, showing its staves; a damaged file is reported and
-// changes nothing.
+// nothing to undo, showing its staves and the texts typed on the score; a
+// damaged file is reported and changes nothing.
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,12 @@
 
 #include "app/MainFrame.h"
 #include "app/SettingsBlocks.h"
+#include "app/program/DocumentCommands.h"
+#include "app/program/OpenByExtension.h"
 #include "document/EMFDoc.h"
 #include "document/ScoreAppFlags.h"
+#include "model/elements/TaggedElements.h"
+#include "notation/layout/TextBlock.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Menus.h"
@@ -26,7 +30,9 @@
 #include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordTags.h"
 #include "store/records/StaffStream.h"
+#include "store/records/ToolIds.h"
 #include "tests/app/AppTestFolders.h"
+#include "tests/app/FirstPageStaff.h"
 #include "tests/app/MenuStates.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/app/ProgramTimerFakes.h"
@@ -158,6 +164,19 @@ void SaveAsNiffAndImport(CMainFrame& frame, const std::string& path) {
     for (const Message& m : shown.shown) ADD_FAILURE() << "a message was shown: " << m.text;
 }
 
+// The first lines of the texts on the first staff of the document's first page.
+std::vector<std::string> FirstStaffTexts(CEMFDoc& doc) {
+    SetCurrentScore(doc.GetHeader());
+    std::vector<std::string> texts;
+    for (const int offset : test::FirstStaffRecordOffsets(*doc.GetScore(), kScratchRow, tag::kText)) {
+        const char* text = CTextElement(doc.GetScore(), kScratchRow, offset).GetText();
+        std::string line;
+        if (text) CTextBlock::GetLine(CStringItem(text), &line, 0);
+        texts.push_back(line);
+    }
+    return texts;
+}
+
 class NiffImportUserTest : public ::testing::Test {
 protected:
     test::ScopedXdgFolders folders;
@@ -280,6 +299,44 @@ TEST_F(NiffImportUserTest, ADamagedFileIsReportedAndOpensNothing) {
         ASSERT_FALSE(shown.shown.empty());
         EXPECT_EQ(shown.shown.front().text, "File \"\"" + path + "\"\" has size mismatch !");
         EXPECT_EQ(app.GetOpenDocuments(kMaskScore).size(), scores);
+        test::CloseScoresUnsaved();
+    });
+}
+
+// Texts typed with the Text tool, a title and two chord names of two
+// letters, come back whole from the exported file.
+TEST_F(NiffImportUserTest, TextsTypedOnTheScoreComeBackWhole) {
+    test::RunProgram([&](CWinApp& app, CMainFrame& frame) {
+        test::ScoreUser user{{frame}};
+        FindMenuAction(frame.menuBar(), ID_FILE_NEW)->trigger();
+        QTest::qWait(20);
+        ASSERT_TRUE(user.TakeActiveView());
+        const RECT staff = test::FirstPageStaffRect(user.Doc(), 0);
+        const std::vector<std::string> typed{"Araber", "Cm", "E7"};
+        for (std::size_t i = 0; i < typed.size(); ++i) {
+            frame.OnCommand(32834);  // Insert mode
+            ASSERT_TRUE(test::ScoreUser::ChooseTool(tool::kText));
+            user.ClickAt(staff.left + 400 + 500 * static_cast<int>(i), staff.top - 60);
+            ASSERT_TRUE(user.view->IsTextEditOpen()) << "the Text tool opened a text";
+            QTest::keyClicks(user.view, QString::fromStdString(typed[i]));
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(test::ScoreUser::ChooseTool(tool::kQuarterNote));  // the text closed
+        }
+        CEMFDoc* original = NewestScore(app);
+        ASSERT_NE(original, nullptr);
+        std::vector<std::string> before = FirstStaffTexts(*original);
+        std::sort(before.begin(), before.end());
+        std::vector<std::string> sorted = typed;
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(before, sorted);
+
+        SaveAsNiffAndImport(frame, folders.TempFolder() + "/Araber.nif");
+        CEMFDoc* imported = NewestScore(app);
+        ASSERT_NE(imported, nullptr);
+        ASSERT_NE(imported, original);
+        std::vector<std::string> after = FirstStaffTexts(*imported);
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, sorted);
         test::CloseScoresUnsaved();
     });
 }

@@ -1,5 +1,6 @@
 // The files of a recognition as the user meets them in the running program:
-// File > Recognize offers the image already open, Add Files starts in the
+// File > Recognize offers the image already open (a page recognised before
+// not again), Add Files starts in the
 // last image folder with the last filter (also after a restart), and a PDF
 // beside a TIFF of its name asks before the TIFF is converted over.
 
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -21,7 +23,9 @@
 #include "app/CompositionRoot.h"
 #include "app/MainFrame.h"
 #include "app/program/OpenByExtension.h"
+#include "document/EMFDoc.h"
 #include "document/ScoreCommandIds.h"
+#include "document/UnifyAfterRecognitionDlg.h"
 #include "document/recognition/BeginRecognitionDlg.h"
 #include "imaging/interface/ImageBuffer.h"
 #include "imaging/library/GhostscriptLibrary.h"
@@ -35,10 +39,13 @@
 #include "platform/ui/Profile.h"
 #include "platform/ui/WinApp.h"
 #include "recognition/analysis/RecognitionPageList.h"
+#include "store/cursor/ScoreCursor.h"
 #include "tests/app/AppTestFolders.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RecordingMessageSink.h"
+#include "tests/support/TestPaths.h"
+#include "tools/dialogs/SystemReportDlg.h"
 
 namespace lyr::test {
 namespace {
@@ -129,6 +136,79 @@ TEST(RecognitionFilesTest, FileRecognizeOffersTheOpenImageAndAddFilesStartsInIts
     ASSERT_EQ(program.fileDialogs.size(), 1u);
     EXPECT_EQ(program.fileDialogs[0].initialDir, program.Folder("scans"));
     EXPECT_TRUE(program.messages.Messages().empty());
+}
+
+int KeepSignatures(int) { return 0; }
+
+// Closes the System Report a recognition ends in, once it is the modal dialog.
+void CloseSystemReport(bool& reported) {
+    QtTestApp::WhenModalShown([&reported](QWidget& modal) {
+        if (dynamic_cast<CSystemReportDlg*>(&modal) == nullptr) return CloseSystemReport(reported);
+        reported = true;
+        if (auto* dialog = qobject_cast<QDialog*>(&modal)) dialog->reject();
+    });
+}
+
+// The pages of every score part of the one open score; -1 without exactly one.
+int ScorePages(CWinApp& app) {
+    const std::vector<CDocument*> scores = app.GetOpenDocuments(kMaskScore);
+    auto* doc = scores.size() == 1 ? dynamic_cast<CEMFDoc*>(scores.front()) : nullptr;
+    if (doc == nullptr) return -1;
+    SetCurrentScore(doc->GetHeader());
+    const ScoreData data = doc->GetScore()->GetData();
+    int pages = 0;
+    EmfResetCursor(data, kScratchRow);
+    for (int part = 0, parts = EmfPartCount(data, kScratchRow); part < parts; ++part) {
+        if (EmfSeekPart(data, kScratchRow, part) != 0) pages += EmfPageCount(data, kScratchRow);
+    }
+    EmfResetCursor(data, kScratchRow);
+    return pages;
+}
+
+// Two pages opened one after the other, each recognised with File >
+// Recognize and Begin Recognition as offered: the second recognition lists
+// the second page alone, selected, and makes a score of that one page.
+TEST(RecognitionFilesTest, APageRecognisedBeforeIsNotOfferedWithTheNextOne) {
+    Program program;
+    const std::filesystem::path scans = program.Folder("scans");
+    std::filesystem::create_directories(scans);
+    const struct {
+        const char* source;
+        const char* name;
+    } pages[] = {{"tests/data/recognition/four_staves.tif", "first.tif"}, {"tests/data/recognition/clefs.tif", "second.tif"}};
+    for (const auto& page : pages) std::filesystem::copy_file(SourcePath(page.source), scans / page.name);
+    program.Run([&](CWinApp& app, CMainFrame& frame) {
+        UnifyQuestionSlot().Set(&KeepSignatures);
+        for (const auto& page : pages) {
+            SCOPED_TRACE(page.name);
+            // The score of the page before is closed unsaved, from its window's File menu.
+            if (app.CountOpenDocuments(kMaskScore) > 0) {
+                program.messages.Answer(MsgAnswer::No);
+                FindMenuAction(frame.menuBar(), ID_FILE_CLOSE)->trigger();
+                QTest::qWait(20);
+                ASSERT_EQ(app.CountOpenDocuments(kMaskScore), 0);
+            }
+            ASSERT_NE(dynamic_cast<CImageDoc*>(app.OpenDocumentFile((scans / page.name).string())), nullptr);
+            QStringList lines;
+            std::vector<int> selected;
+            bool reported = false;
+            QtTestApp::WhenModalShown([&](QWidget& modal) {
+                auto* dialog = dynamic_cast<CBeginRecognitionDlg*>(&modal);
+                if (dialog == nullptr) return ADD_FAILURE() << "Begin Recognition expected", modal.close(), void();
+                lines = Lines(*dialog);
+                selected = dialog->Selection();
+                CloseSystemReport(reported);
+                dialog->BeginButton()->click();
+            });
+            FindMenuAction(frame.menuBar(), scorecmd::kRecognize)->trigger();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return reported; }, 20000));
+            EXPECT_EQ(lines, QStringList{page.name});
+            EXPECT_EQ(selected, std::vector<int>{0});
+            EXPECT_EQ(ScorePages(app), 1);
+        }
+        EXPECT_EQ(app.CountOpenDocuments(kMaskImage), 2) << "both pages stay open";
+        app.CloseAllDocuments(false);
+    });
 }
 
 // The recognition reads the file: an image changed since it was saved is

@@ -82,16 +82,14 @@ TEST_F(InstrumentTableTest, TheBuiltinTableHoldsItsRowsInOrder) {
     };
     const Row given[] = {
         {0, "PiaR", 0, 0},       {1, "PiaL", 0, 0},      {2, "ElPiano", 4, 0},  {3, "Harpsi", 6, 0},
-        {16, "SopSax", 64, 10},  {28, "Cla", 71, -2},    {34, "HrnF", 60, -7},  {49, "Vio1", 40, 0},
-        {60, "Sop", 52, 0},      {68, "Drum", 118, 0},
+        {9, "GuitNyl", 24, 0},   {16, "SopSax", 64, 10}, {28, "Cla", 71, -2},   {34, "HrnF", 60, -7},
+        {49, "Vio1", 40, 0},     {60, "Sop", 52, 0},     {68, "Drum", 118, 0},
     };
     for (const Row& r : given) {
         EXPECT_EQ(table.Abbreviation(r.index), r.abbreviation) << r.index;
         EXPECT_EQ(table.Program(r.index), r.program) << r.index;
         EXPECT_EQ(table.Transposition(r.index), r.transposition) << r.index;
     }
-    EXPECT_EQ(table.Abbreviation(9), "GuitNyl");
-    EXPECT_EQ(table.Program(9), 24);
 }
 
 TEST_F(InstrumentTableTest, FindSameComparesEveryFieldAndTheTextsAsStrings) {

@@ -117,12 +117,16 @@ TEST_F(ScoreTextPlacementTest, AOneLetterWordNotInTheTableIsNeverAText) {
 TEST_F(ScoreTextPlacementTest, WordsBetweenStavesGoToTheNearerStaffAndToCodaBelow) {
     AddLine({{"upper", {300, 142, 380, 156}}});
     AddLine({{"lower", {600, 163, 680, 177}}});
+    // Its top in the upper half, but nearer the staff below (a chord name
+    // printed high over an ending's bracket).
+    AddLine({{"Gmin", {1200, 156, 1260, 172}}});
     AddLine({{"To", {900, 142, 920, 156}}, {"Coda", {930, 142, 990, 156}}});
     Place();
     ASSERT_EQ(TextsOn(0).size(), 1u);
     EXPECT_EQ(TextsOn(0)[0].text, "upper");
-    ASSERT_EQ(TextsOn(1).size(), 1u);
+    ASSERT_EQ(TextsOn(1).size(), 2u);
     EXPECT_EQ(TextsOn(1)[0].text, "lower");
+    EXPECT_EQ(TextsOn(1)[1].text, "Gmin");
     EXPECT_TRUE(Records(0, kTypeRepe).empty());
     const std::vector<int> signs = Records(1, kTypeRepe);
     ASSERT_EQ(signs.size(), 1u);
