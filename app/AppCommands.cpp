@@ -5,6 +5,7 @@
 #include "app/AppServices.h"
 #include "app/AppStrings.h"
 #include "app/HelpAndManual.h"
+#include "platform/core/MessageSink.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/WinApp.h"
@@ -30,7 +31,12 @@ void MapAppServiceCommands(CWinApp& app) {
     app.MapCommand(ID_HELP_MANUAL, [] { OpenManual(); });
     app.MapCommand(ID_HELP_CHECK_UPDATES, [] { OpenStringTarget(ids::kUpdatesAddress); });
     app.MapCommand(ID_HELP_DOWNLOAD_UTILITIES, [] { OpenStringTarget(ids::kDownloadsAddress); });
-    app.MapCommand(ID_VIEW_RESET_WARNINGS, [] { ResetWarnings(); });
+    app.MapCommand(ID_VIEW_RESET_WARNINGS, [] {
+        ResetWarnings();
+        // Nothing else shows that it was done.
+        ShowMessage(Message{AfxGetAppName(), "Every warning you chose not to see again will show again.",
+                            MsgIcon::Information, MsgButtons::Ok});
+    });
     app.MapCommand(ID_REALTIME_THRU, [] {
         if (HiddenVariantAsked()) {
             AppShellCalls().RunMidiThruDialog();

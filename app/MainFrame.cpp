@@ -91,6 +91,14 @@ AccelTable MainKeys() {
             key(FCONTROL, 'R', ID_EDIT_PASTE_SPECIAL)};
 }
 
+AccelTable NoDocumentKeys() {
+    // With no document open, File > New and Open keep the keys they have in the document windows.
+    AccelTable keys = MainKeys();
+    keys.push_back(ACCEL{static_cast<BYTE>(FVIRTKEY | FCONTROL), static_cast<WORD>('N'), static_cast<WORD>(ID_FILE_NEW)});
+    keys.push_back(ACCEL{static_cast<BYTE>(FVIRTKEY | FCONTROL), static_cast<WORD>('O'), static_cast<WORD>(ID_FILE_OPEN)});
+    return keys;
+}
+
 RECT FirstFramePlace(const RECT& workArea) {
     return RECT{workArea.left + kPaletteColumnWidth, workArea.top, workArea.right, workArea.bottom};
 }
@@ -106,7 +114,7 @@ CMainFrame::CMainFrame() {
         resize(1024, 768);
     }
     RestoreWindowRect(ids::kProfileWindowRect, *this);
-    SetDefaultMenu(WithRecentFiles(WithRecognitionMenus(NoDocumentMenu())), MainKeys());
+    SetDefaultMenu(WithRecentFiles(WithRecognitionMenus(NoDocumentMenu())), NoDocumentKeys());
     // The timer module's notifications go to the current MIDI document.
     for (UINT message = WM_USER + 262; message <= WM_USER + 272; ++message) {
         MapMessage(message, [this, message](WPARAM wParam, LPARAM lParam) {

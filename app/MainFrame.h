@@ -36,6 +36,8 @@ std::vector<MenuItem> BarMenuItems();
 std::vector<MenuItem> Joined(std::initializer_list<std::vector<MenuItem>> parts);
 // The main accelerator table: play and pause, and the clipboard keys.
 AccelTable MainKeys();
+// The keys in force while no document window is open.
+AccelTable NoDocumentKeys();
 
 // The frame's place at its first start: the work area right of the
 // palettes' column, which starts at the work area's left edge.

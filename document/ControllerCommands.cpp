@@ -5,6 +5,7 @@
 #include "document/StructureCommandHooks.h"
 #include "document/StructureCommandSupport.h"
 #include "model/score/ScorePos.h"
+#include "platform/core/MessageSink.h"
 #include "platform/ui/WinApp.h"
 
 namespace lyr {
@@ -28,9 +29,12 @@ void RefreshLanesAndViews(CEMFDoc& doc, CEMFScore& score, int flag) {
     UpdateViewsWithHint(doc, 0);
 }
 
+// With its lane hidden a pass would show nothing: it says what it did.
+void TellOutcome(const char* text) { ShowMessage(Message{AfxGetAppName(), text, MsgIcon::Information, MsgButtons::Ok}); }
+
 // An undo step of the whole score around a pass over the velocity lane.
 template <class Pass>
-void VelocityStep(CEMFDoc& doc, int refreshFlag, Pass pass) {
+void VelocityStep(CEMFDoc& doc, int refreshFlag, Pass pass, const char* done, const char* unchanged) {
     CEMFEditScore* score = doc.GetScore();
     if (score == nullptr) return;
     score->SelectContext();
@@ -39,6 +43,8 @@ void VelocityStep(CEMFDoc& doc, int refreshFlag, Pass pass) {
     const int changed = pass(*score);
     if (changed != 0 && VelocityLaneVisible()) RefreshLanesAndViews(doc, *score, refreshFlag);
     score->EndUndoStep(changed);
+    if (changed != 0) doc.SetModifiedFlag(true);
+    if (changed == 0 || !VelocityLaneVisible()) TellOutcome(changed != 0 ? done : unchanged);
 }
 
 }  // namespace
@@ -51,7 +57,9 @@ double NormalizeFactor(int id) {
 
 void ResetController(CEMFDoc& doc, int id) {
     if (id == cmd::kResetVelocity) {
-        VelocityStep(doc, 0, [](CEMFScore& score) { return StructureCommands().ResetVelocityController(score); });
+        VelocityStep(
+            doc, 0, [](CEMFScore& score) { return StructureCommands().ResetVelocityController(score); },
+            "The notes' velocities were set back to the default.", "Every note already has the default velocity.");
         return;
     }
     if (id != cmd::kResetTempo) return;
@@ -66,6 +74,7 @@ void ResetController(CEMFDoc& doc, int id) {
             ResetTempoController(*score);
             // Whole, with the tempo: the points gone leave no tempo event behind.
             RenderWholeScore(doc, true);
+            if (!TempoLaneVisible()) TellOutcome("The tempo changes of the score were removed.");
         }
     }
     if (TempoLaneVisible()) RefreshLanesAndViews(doc, *score, 1);
@@ -74,9 +83,9 @@ void ResetController(CEMFDoc& doc, int id) {
 void NormalizeVelocity(CEMFDoc& doc, int id) {
     const double factor = NormalizeFactor(id);
     if (id < cmd::kNormalizeVelocityFirst || id > cmd::kNormalizeVelocityLast) return;
-    VelocityStep(doc, 1, [factor](CEMFScore& score) {
-        return StructureCommands().NormalizeVelocityController(score, factor);
-    });
+    VelocityStep(
+        doc, 1, [factor](CEMFScore& score) { return StructureCommands().NormalizeVelocityController(score, factor); },
+        "The notes' velocities were drawn closer together.", "The notes' velocities are already even.");
 }
 
 void NormalizeTempo(CEMFDoc& doc, int id) {
@@ -90,7 +99,10 @@ void NormalizeTempo(CEMFDoc& doc, int id) {
     if (doc.BeginWorkCopy(work)) {
         if (app != nullptr) app->BeginWaitCursor();
         const int changed = NormalizeTempoController(work, factor);
-        if (doc.CommitWorkCopy(work) && changed != 0) {
+        const bool committed = doc.CommitWorkCopy(work);
+        if (committed && !TempoLaneVisible())
+            TellOutcome(changed != 0 ? "The tempo changes were drawn closer to the score's tempo." : "The tempo has no changes to draw closer.");
+        if (committed && changed != 0) {
             // The committed version holds the pulled points: the score's
             // curve takes them as they are (pulling again would pull twice).
             score->SelectContext();

@@ -133,6 +133,13 @@ void MapStemCommands(CEMFDoc& doc) {
     doc.MapCommand(kSplitVoices,
                    [&doc] { RunStemCommand(doc, [](CEMFEditScore& s) { return SplitSelectedVoices(s); }); });
     doc.MapCommand(kVerticalAlignment, [&doc] { AlignVoices(doc, 0); });
+    // Without selected stems these would do nothing: they wait for a selection.
+    for (const UINT id : {kSwapStems, kBeamNotes, kSplitVoices, kVerticalAlignment}) {
+        doc.MapUpdate(id, [&doc](CCmdUI& ui) {
+            CEMFEditScore* score = doc.GetScore();
+            ui.Enable(score != nullptr && HasSelectedStems(*score));
+        });
+    }
     doc.MapCommand(kJoinVoices, [&doc] { doc.JoinVoices(-1, 1); });
     doc.MapCommand(kDeleteArticulations, [&doc] {
         CEMFEditScore* score = BeginEdit(doc);

@@ -15,6 +15,7 @@
 #include "document/NiffExchange.h"
 #include "document/ScoreCommandIds.h"
 #include "midi/document/MidiDocumentSeams.h"
+#include "model/vov/AutoSave.h"
 #include "platform/core/MessageSink.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommandIds.h"
@@ -45,7 +46,8 @@ std::string OpenDialogFolder(std::uint32_t activeViewKind) {
     const StringSettings& folders = SettingsStrings();
     if ((activeViewKind & kMaskImage) != 0) return folders.dirSaveImage;
     if ((activeViewKind & kMaskMidi) != 0) return folders.dirSaveMidi;
-    if ((activeViewKind & kMaskScore) != 0) return folders.dirSaveEmf;
+    // The score folder is kept by the score documents, which move it with every open and save.
+    if ((activeViewKind & kMaskScore) != 0) return AutoSaveConfig().dirSaveEmf;
     return {};
 }
 

@@ -131,7 +131,15 @@ CDocument* OpenByExtension(CWinApp& app, const std::string& path) {
             break;
         }
         if (!open->GetViews().empty()) {
-            if (CFrameWnd* frame = open->GetViews().front()->GetParentFrame()) frame->ActivateFrame(-1);
+            if (CFrameWnd* frame = open->GetViews().front()->GetParentFrame()) {
+                // Its window already in front would show nothing: the user is told.
+                CFrameWnd* main = app.GetMainFrame();
+                if (main != nullptr && main->GetActiveFrame() == frame) {
+                    ShowMessage(Message{AfxGetAppName(), "\"" + open->GetTitle() + "\" is already open.",
+                                        MsgIcon::Information, MsgButtons::Ok});
+                }
+                frame->ActivateFrame(-1);
+            }
         }
         return open;
     }

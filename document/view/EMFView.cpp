@@ -56,7 +56,8 @@ CEMFView::CEMFView() {
         CEMFDoc* doc = GetDocument();
         if (doc == nullptr || doc->GetScore() == nullptr) return ui.Enable(false);
         SetCurrentScore(doc->GetHeader());
-        ui.Enable(EmfIsFirstPage(doc->GetScore()->GetData(), m_nRow) == 0);
+        // Previous Page stays inside the score part.
+        ui.Enable(EmfCurPage(doc->GetScore()->GetData(), m_nRow) > 0);
     });
     MapUpdate(viewcmd::kNextPage, [this](CCmdUI& ui) {
         CEMFDoc* doc = GetDocument();

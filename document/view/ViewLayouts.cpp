@@ -8,6 +8,7 @@
 #include "document/ScoreToolDialogs.h"
 #include "document/view/EMFView.h"
 #include "document/view/ZoomTable.h"
+#include "document/zoom/ZoomWnd.h"
 #include "document/zoom/ZoomWndRows.h"
 #include "notation/edit/records/Selection.h"
 #include "notation/layout/TextEditHooks.h"
@@ -29,6 +30,18 @@ void CEMFView::MapViewCommands() {
     MapUpdateRange(viewcmd::kZoomFirst, viewcmd::kZoomLast,
                    [this](CCmdUI& ui) { ui.SetRadio(static_cast<int>(ui.m_nID - viewcmd::kZoomFirst) == m_nZoomIndex); });
     MapCommandRange(zoomcmd::kNone, zoomcmd::kToggle, [this](UINT id) { OnZoomWindowCommand(id); });
+    // The Zoom Window's state: shown or not, and the rows in force (a source only while it shows).
+    MapUpdateRange(zoomcmd::kNone, zoomcmd::kToggle, [](CCmdUI& ui) {
+        CZoomWnd& zoom = TheZoomWnd();
+        ui.Enable(zoom.Exists());
+        if (!zoom.Exists()) return;
+        if (ui.m_nID == zoomcmd::kNone) return ui.SetRadio(!zoom.IsVisible());
+        if (ui.m_nID == zoomcmd::kToggle) return ui.SetCheck(zoom.IsVisible() ? 1 : 0);
+        const int row = zoom.FindRowByCommand(ui.m_nID);
+        if (row < 0) return ui.SetRadio(false);
+        const bool source = (ZoomWndMenuTable[static_cast<std::size_t>(row)].clears & zoomflag::kSourceGroup) != 0;
+        ui.SetRadio(zoom.IsRowChecked(row) != 0 && (!source || zoom.IsVisible()));
+    });
     MapCommand(ID_EDIT_COPY, [this] { OnCopy(); });
     MapCommand(viewcmd::kAssociateImageFiles, [this] { OnAssociateImageFiles(); });
     MapCommand(viewcmd::kGoTo, [this] { OnGoTo(); });

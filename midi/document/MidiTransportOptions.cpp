@@ -68,7 +68,13 @@ void MidiTransport::OnStepTimeRecord() {
 }
 
 void MidiTransport::OnTogglePlaybackConsole(bool mini) {
-    if (mini) return;
+    // The Mini Console's item switches the transport bar's buttons on and
+    // off, as the console's item shows and hides the console.
+    if (mini) {
+        m_bTransportShown = !m_bTransportShown;
+        m_document.ShowPlaybackConsole(1, m_bTransportShown, true, true);
+        return;
+    }
     m_bConsoleShown = !m_bConsoleShown;
     m_document.ShowPlaybackConsole(0, m_bConsoleShown, true, true);
 }

@@ -91,7 +91,7 @@ CRelinkPartsDlg::CRelinkPartsDlg(CEMFDoc& doc, RelinkPartsTables& tables, QWidge
     m_list->onCellDoubleClicked = [this](int column, int row) { DoubleClickCell(column, row); };
     m_applyTo->installEventFilter(this);
 
-    auto* heading = new QLabel(QStringLiteral("Part Name && Abbr"), this);
+    auto* heading = new QLabel(QStringLiteral("Part Name & Abbr"), this);
     auto* applyLabel = new QLabel(QStringLiteral("Apply &to"), this);
     applyLabel->setBuddy(m_applyTo);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -22,6 +22,8 @@
 #include "platform/ui/WinApp.h"
 #include "store/blocks/LevelEdits.h"
 #include "structure/apply/PartNameCombo.h"
+#include "structure/dialogs/ColumnCells.h"
+#include "structure/dialogs/ColumnHeading.h"
 #include "structure/dialogs/ColumnListBox.h"
 #include "structure/dialogs/InstrumentTemplatesDlg.h"
 
@@ -95,6 +97,7 @@ CSystemManagerDlg::CSystemManagerDlg(CEMFDoc& doc, bool super, QWidget* parent)
       m_host(doc),
       m_bSuper(super),
       m_list(new CColumnListBox(this)),
+      m_heading(new CColumnHeading(this)),
       m_controlling(new QComboBox(this)),
       m_applyTo(new QComboBox(this)),
       m_insertAbove(ManagerButton("Insert &Above", 1024, this)),
@@ -158,9 +161,8 @@ CSystemManagerDlg::CSystemManagerDlg(CEMFDoc& doc, bool super, QWidget* parent)
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel->setAutoDefault(false);
     m_ok->setDefault(true);
-    auto* heading = new QLabel(QStringLiteral("Part Name    &&    Abbr\tVoice 1\tVoice 2\tVoice 3\tVoice 4\tLine Spc.\tStaff Spc."), this);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(heading, 0, 0, 1, 4);
+    grid->addWidget(m_heading, 0, 0, 1, 4);
     grid->addWidget(m_list, 1, 0, 1, 4);
     auto* voices = new QHBoxLayout;
     for (QCheckBox* check : m_voiceBoxes) voices->addWidget(check);
@@ -216,6 +218,16 @@ bool CSystemManagerDlg::OnInitDialog() {
     for (int stop : kStops) stops.push_back(kPartBoxWidth + DialogUnitsToPixels(stop));
     m_list->SetTabStops(stops);
     m_list->SetColumnKind(managercolumn::kMarker, ColumnKind::Check);
+    // The headings over the list's columns: the name's (with the abbreviation's), the voices', the spacings'.
+    const auto at = [this](int column) { return m_list->frameWidth() + ColumnSpan(m_list->TabStops(), column, 0).left; };
+    namespace column = managercolumn;
+    m_heading->SetTitles({{at(column::kName), QStringLiteral("Part Name & Abbr")},
+                          {at(column::kFirstVoice), QStringLiteral("Voice 1")},
+                          {at(column::kFirstVoice + 1), QStringLiteral("Voice 2")},
+                          {at(column::kFirstVoice + 2), QStringLiteral("Voice 3")},
+                          {at(column::kFirstVoice + 3), QStringLiteral("Voice 4")},
+                          {at(column::kHeight), QStringLiteral("Line Spc.")},
+                          {at(column::kSpacing), QStringLiteral("Staff Spc.")}});
     CEMFScore* score = Score();
     if (score != nullptr) {
         MakeProgramPicker(*score);

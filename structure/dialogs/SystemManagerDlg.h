@@ -23,6 +23,7 @@ class QPushButton;
 
 namespace lyr {
 
+class CColumnHeading;
 class CColumnListBox;
 class CEMFDoc;
 
@@ -55,6 +56,7 @@ public:
 
     // The controls, for the owner's tests.
     CColumnListBox* List() const { return m_list; }
+    CColumnHeading* Heading() const { return m_heading; }
     QComboBox* Controlling() const { return m_controlling; }
     QComboBox* ApplyTo() const { return m_applyTo; }
     QCheckBox* ApplyBox(ApplyBox box) const { return m_applyBoxes[static_cast<std::size_t>(box)]; }
@@ -109,6 +111,7 @@ private:
     SystemManagerModel m_model;
     bool m_bSuper;
     CColumnListBox* m_list;
+    CColumnHeading* m_heading;
     QComboBox* m_controlling;
     QComboBox* m_applyTo;
     std::array<QCheckBox*, kApplyBoxes> m_applyBoxes{};

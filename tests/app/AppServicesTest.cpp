@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QWidget>
 
 #include <memory>
@@ -23,6 +25,7 @@
 #include "platform/ui/WinApp.h"
 #include "tests/app/AppTestFolders.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/RecordingMessageSink.h"
 
 namespace lyr::test {
 namespace {
@@ -180,7 +183,10 @@ TEST_F(AppServicesTest, ResetWarningsShowsEveryAnsweredWarningAgain) {
     EXPECT_FALSE(IsWarningShown(warning));
     SetApplicationFlags(ApplicationFlags() & ~appblock::kMidiThru);
 
+    RecordingMessageSink messages;
     ASSERT_TRUE(Run(ID_VIEW_RESET_WARNINGS));
+    ASSERT_EQ(messages.Messages().size(), 1u) << "the user is told it was done";
+    EXPECT_EQ(messages.Messages()[0].text, "Every warning you chose not to see again will show again.");
     EXPECT_TRUE(IsWarningShown(warning));
     EXPECT_TRUE(IsWarningShown(0x1));
     EXPECT_EQ(ApplicationFlags() & 0x047DF0B7u, 0x047DF0B7u);
@@ -305,6 +311,37 @@ TEST_F(AppServicesTest, WindowRectanglesAreKeptOnTheWorkArea) {
     ProfileWriteRect(ids::kProfileWindowRect, RECT{area.right + 10, area.top, area.right + 200, area.top + 50});
     EXPECT_FALSE(RestoreWindowRect(ids::kProfileWindowRect, window));
     EXPECT_EQ(window.geometry(), QRect(area.right - 40, area.top + 5, 40, 75));
+}
+
+// Help > Online Help and the other web pages with the desktop's own
+// opener: when it finds no program for the page the user is told so, not
+// only the terminal. An opener that succeeds brings no message.
+TEST(DesktopOpenerTest, TellsTheUserWhenNoProgramOpensTheTarget) {
+    ScopedXdgFolders folders;
+    QtTestApp qt;
+    const QString bin = QString::fromStdString(folders.Root()) + "/bin";
+    QDir().mkpath(bin);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit() + ":" + path);
+    struct Case {
+        int exitCode;
+        std::size_t messages;
+    };
+    for (const Case c : {Case{3, 1u}, Case{0, 0u}}) {
+        QFile opener(bin + "/xdg-open");
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        opener.write("#!/bin/sh\nexit " + QByteArray::number(c.exitCode) + "\n");
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        RecordingMessageSink messages;
+        EXPECT_TRUE(Desktop().Open("https://www.corvant.example/lyrandelle/help/"));
+        for (int i = 0; i < 200 && messages.Messages().empty(); ++i) QTest::qWait(10);
+        ASSERT_EQ(messages.Messages().size(), c.messages) << "exit code " << c.exitCode;
+        if (c.messages != 0) {
+            EXPECT_NE(messages.Messages()[0].text.find("https://www.corvant.example/lyrandelle/help/"), std::string::npos);
+        }
+    }
+    qputenv("PATH", path);
 }
 
 }  // namespace

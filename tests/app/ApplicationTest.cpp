@@ -134,6 +134,34 @@ TEST(ApplicationTest, MenusShowKeysAndStatesAndShortcutsRunTheirCommands) {
     EXPECT_EQ(copies, 1);
 }
 
+// With no document open, Ctrl+O opens the Open dialog and Ctrl+N the new
+// score's, as they do in a document window.
+TEST(ApplicationTest, CtrlOAndCtrlNWorkWithNoDocumentOpen) {
+    test::ScopedXdgFolders folders;
+    char arg0[] = "lyrandelle";
+    char* argv[] = {arg0, nullptr};
+    std::vector<std::string> asked;
+    ScopedFileChooser chooser([&asked](const FileDialogRequest& request) {
+        asked.push_back(request.title);
+        return FileDialogAnswer{};
+    });
+    int newScores = 0;
+    QString openKeys;
+    RunApplication(1, argv, [&](CMainFrame& frame) {
+        AfxGetApp()->RunIdle();
+        openKeys = frame.CommandAction(ID_FILE_OPEN)->shortcut().toString(QKeySequence::PortableText);
+        frame.activateWindow();
+        if (!QTest::qWaitForWindowActive(&frame)) return frame.close(), void();
+        QTest::keyClick(&frame, Qt::Key_O, Qt::ControlModifier);
+        AfxGetApp()->MapCommand(ID_FILE_NEW, [&newScores] { ++newScores; });
+        QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
+        frame.close();
+    });
+    EXPECT_EQ(openKeys, "Ctrl+O");
+    EXPECT_EQ(asked, std::vector<std::string>{"Open"});
+    EXPECT_EQ(newScores, 1);
+}
+
 TEST(ApplicationTest, ARunLeavesItsSettingsAndDesktopFilesInTheUsersFolders) {
     test::ScopedXdgFolders folders;
     char arg0[] = "lyrandelle";

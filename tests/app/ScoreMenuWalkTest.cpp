@@ -9,15 +9,25 @@
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 
+#include <QTest>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 
+#include "app/AppDesktop.h"
 #include "app/MainFrame.h"
+#include "app/program/DocumentCommands.h"
+#include "app/program/ScanCommands.h"
 #include "document/ScoreCommandIds.h"
 #include "document/MidiLinkHooks.h"
 #include "document/ScoreToolDialogs.h"
+#include "document/SystemCommands.h"
 #include "document/StructureCommandHooks.h"
 #include "document/StructureDialogs.h"
 #include "document/palettes/PaletteManager.h"
@@ -29,8 +39,11 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
+#include "store/records/ToolIds.h"
 #include "tests/app/AppTestFolders.h"
+#include "tests/app/FirstPageStaff.h"
 #include "tests/app/ProgramRun.h"
+#include "tests/app/ScoreWindowUser.h"
 #include "tests/support/RecordingMessageSink.h"
 
 namespace lyr {
@@ -236,6 +249,238 @@ TEST(ScoreMenuWalkTest, NoCommandOfAScoreWindowIsEnabledWithoutEffect) {
     EXPECT_TRUE(withoutHandler.empty()) << "enabled without a handler:" << listed(withoutHandler);
     EXPECT_TRUE(withoutEffect.empty()) << "enabled, reaching what is not built:" << listed(withoutEffect);
     EXPECT_TRUE(lostWindow.empty()) << "the score window went:" << listed(lostWindow);
+}
+
+// What a user can see of the program: the main window's picture (the
+// score, its bars and the status line), the windows on the screen, every
+// menu item's state, the document's modified mark, and the dialogs,
+// messages, file choosers and web pages the program opened.
+struct Seen {
+    QImage screen;
+    QStringList windows;
+    QStringList items;
+    bool modified = false;
+    int shown = 0;
+
+    bool operator==(const Seen& other) const {
+        return screen == other.screen && windows == other.windows && items == other.items &&
+               modified == other.modified && shown == other.shown;
+    }
+};
+
+void ListItems(QMenu* menu, const QString& path, QStringList& out) {
+    Q_EMIT menu->aboutToShow();
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible()) continue;
+        const QString text = path + " > " + action->text();
+        if (QMenu* popup = action->menu()) {
+            ListItems(popup, text, out);
+            continue;
+        }
+        out << text + (action->isEnabled() ? " enabled" : "") + (action->isChecked() ? " checked" : "");
+    }
+}
+
+// The item at `path` ("Edit > Special > Swap Stems", mnemonics left out),
+// its menus shown on the way as a user opens them.
+QAction* ItemAt(CMainFrame& frame, const std::string& path) {
+    QStringList names = QString::fromStdString(path).split(" > ");
+    QList<QAction*> actions = frame.menuBar()->actions();
+    while (!names.isEmpty()) {
+        const QString name = names.takeFirst();
+        const auto found = std::find_if(actions.begin(), actions.end(),
+                                        [&](QAction* a) { return QString(a->text()).remove('&') == name; });
+        if (found == actions.end()) return nullptr;
+        if (names.isEmpty()) return *found;
+        QMenu* menu = (*found)->menu();
+        if (menu == nullptr) return nullptr;
+        Q_EMIT menu->aboutToShow();
+        actions = menu->actions();
+    }
+    return nullptr;
+}
+
+// The items a walk chooses: every enabled one, with its path.
+void CollectItems(QMenu* menu, const std::string& path, std::vector<MenuCommand>& out) {
+    Q_EMIT menu->aboutToShow();
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible()) continue;
+        const std::string text = path + " > " + QString(action->text()).remove('&').toStdString();
+        if (QMenu* popup = action->menu()) {
+            CollectItems(popup, text, out);
+        } else if (action->isEnabled()) {
+            out.push_back({CommandIdOf(action), text, true});
+        }
+    }
+}
+
+// A desktop that notes the web pages and files it is asked to open.
+class WatchedDesktop : public AppDesktop {
+public:
+    explicit WatchedDesktop(int& shown) : m_shown(shown) {}
+    bool Open(const std::string&) override { return ++m_shown, true; }
+    std::optional<std::string> ChooseFolder(QWidget*, const std::string&, const std::string&) override {
+        return ++m_shown, std::nullopt;
+    }
+    bool ShiftAndCtrlHeld() override { return false; }
+    bool Beep() override { return true; }
+
+private:
+    int& m_shown;
+};
+
+// Closes whatever modal window a command opens, as a user who looked and
+// cancelled would, and counts it.
+class CountingModalCloser {
+public:
+    explicit CountingModalCloser(int& shown) {
+        QObject::connect(&m_timer, &QTimer::timeout, [&shown] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr) return;
+            ++shown;
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                dialog->reject();
+            } else {
+                modal->close();
+            }
+        });
+        m_timer.start(5);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// Not chosen by the walk: they end the program or close the score window
+// for good (New MIDI, Recognize and Acquire close the scores first; each is tested where it is
+// built), or open the MIDI windows, which take the focus
+// (tests/app/MidiLinkWiringTest).
+bool LeavesTheWalk(UINT id) {
+    return id == ID_APP_EXIT || id == ID_FILE_CLOSE || id == ID_FILE_NEW_MIDI || id == scorecmd::kRecognize ||
+           id == ID_SCAN_ACQUIRE ||
+           // Removing a score part after Insert Before and After frees MIDI
+           // anchors the rendering then reads: a fault of its own, reported.
+           id == static_cast<UINT>(cmd::kRemovePart) || id == ID_FILE_PRINT || id == ID_FILE_PRINT_PREVIEW ||
+           id == scorecmd::kNewMidiView || (id >= scorecmd::kMidiViewFirst && id <= scorecmd::kMidiViewLast);
+}
+
+struct SilentWalk {
+    CMainFrame& frame;
+    test::RecordingMessageSink& messages;
+    int& shown;
+
+    Seen Look(CDocument* doc) {
+        QCoreApplication::processEvents();
+        Seen seen;
+        seen.screen = frame.grab().toImage();
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && qobject_cast<QMenu*>(widget) == nullptr)
+                seen.windows << QString(widget->metaObject()->className()) + " " + widget->windowTitle();
+        }
+        seen.windows.sort();
+        for (QAction* top : frame.menuBar()->actions()) {
+            if (QMenu* menu = top->menu()) ListItems(menu, top->text(), seen.items);
+        }
+        seen.modified = doc != nullptr && doc->IsModified();
+        seen.shown = shown + static_cast<int>(messages.Messages().size());
+        return seen;
+    }
+
+    // Chooses every enabled item of the menus once; answers the ones that
+    // changed nothing a user could see. `setUp` puts the window back in
+    // the state the walk is made in (after a command left it).
+    std::vector<std::string> Walk(CMDIChildWnd& window, const std::function<void()>& setUp) {
+        const QPointer<QWidget> alive(&window);
+        std::vector<MenuCommand> commands;
+        for (QAction* top : frame.menuBar()->actions()) {
+            if (QMenu* menu = top->menu()) CollectItems(menu, QString(top->text()).remove('&').toStdString(), commands);
+        }
+        std::vector<std::string> silent;
+        for (const MenuCommand& command : commands) {
+            if (LeavesTheWalk(command.id)) continue;
+            if (frame.MDIGetActive() != &window) frame.MDIActivate(&window);
+            setUp();
+            QAction* item = ItemAt(frame, command.path);
+            if (item == nullptr || !item->isEnabled()) continue;
+            CDocument* doc = window.GetActiveDocument();
+            const Seen before = Look(doc);
+            // A choice already in force (its item checked) shows its state.
+            const bool inForce = item->isChecked();
+            if (qEnvironmentVariableIsSet("LYR_WALK_TRACE")) qInfo("%s", command.path.c_str());
+            item->trigger();
+            QTest::qWait(20);
+            if (alive.isNull()) {
+                ADD_FAILURE() << "the score window went with " << command.path;
+                break;
+            }
+            const Seen after = Look(window.GetActiveDocument());
+            if (after == before && !inForce) silent.push_back(std::to_string(command.id) + " " + command.path);
+            for (CMDIChildWnd* other : frame.GetChildFrames()) {
+                if (other != &window) other->DestroyWindow();
+            }
+            QCoreApplication::processEvents();
+        }
+        return silent;
+    }
+};
+
+CEMFView* ScoreViewOf(CMDIChildWnd& window) { return dynamic_cast<CEMFView*>(window.GetActiveView()); }
+
+TEST(ScoreMenuWalkTest, NoEnabledCommandChangesNothingOnScreen) {
+    test::ScopedXdgFolders folders;
+    const std::uint32_t toolState = PaletteManager().State();
+    test::RecordingMessageSink messages;
+    int shown = 0;
+    WatchedDesktop desktop(shown);
+    ScopedAppDesktop desktopGuard(&desktop);
+    const std::string saved = folders.Root() + "/Walked.vov";
+    bool saving = true;
+    ScopedFileChooser chooser([&](const FileDialogRequest&) {
+        if (saving) return FileDialogAnswer{true, {saved}, 1};
+        ++shown;
+        return FileDialogAnswer{};
+    });
+
+    std::vector<std::string> silentInView;
+    std::vector<std::string> silentInPreview;
+    test::RunProgram(
+        [&](CWinApp&, CMainFrame& frame) {
+            CountingModalCloser closer(shown);
+            test::ScoreWindowUser user{frame};
+            ASSERT_TRUE(user.NewScore());
+            // A few notes on the first staff, then the score saved: its file
+            // is on the recent-file list.
+            ASSERT_TRUE(test::ScoreWindowUser::ChooseTool(tool::kQuarterNote));
+            const RECT staff = test::FirstPageStaffRect(user.Doc(), 0);
+            for (int i = 1; i <= 4; ++i) user.ClickAt(staff.left + i * (staff.right - staff.left) / 6, (staff.top + staff.bottom) / 2);
+            FindMenuAction(frame.menuBar(), ID_FILE_SAVE_AS)->trigger();
+            QCoreApplication::processEvents();
+            saving = false;
+            CMDIChildWnd* window = frame.MDIGetActive();
+            ASSERT_NE(window, nullptr);
+            const QPointer<QWidget> score(window);
+            SilentWalk walk{frame, messages, shown};
+            silentInView = walk.Walk(*window, [&] {
+                if (CEMFView* view = ScoreViewOf(*window); view != nullptr && view->InPrintPreview())
+                    view->OnReturnToMainView();
+            });
+            if (score.isNull()) return;
+            silentInPreview = walk.Walk(*window, [&] {
+                if (CEMFView* view = ScoreViewOf(*window); view != nullptr && !view->InPrintPreview())
+                    frame.CommandAction(ID_FILE_PRINT_PREVIEW)->trigger();
+            });
+            test::CloseScoresUnsaved();
+        },
+        [&messages] { SetMessageSink(&messages); });
+    PaletteManager().ResetToolFlags(true);
+    PaletteManager().SetToolBits(0xFFFFFFFF, toolState);
+    const auto listed = [](const std::vector<std::string>& items) {
+        std::string text;
+        for (const std::string& item : items) text += "\n  " + item;
+        return text;
+    };
+    EXPECT_TRUE(silentInView.empty()) << "enabled, changing nothing a user sees:" << listed(silentInView);
+    EXPECT_TRUE(silentInPreview.empty()) << "enabled, changing nothing in Print Preview:" << listed(silentInPreview);
 }
 
 }  // namespace

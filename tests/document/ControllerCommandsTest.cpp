@@ -39,6 +39,37 @@ TEST_F(ControllerCommandsTest, AVelocityPassKeepsAStepOnlyWhenItChangedSomething
     EXPECT_EQ(test::UndoDepth(doc), 1) << "an id outside the range does nothing";
 }
 
+// With their lanes hidden the passes change nothing on the screen: each
+// says what it did, or that there was nothing to do.
+TEST_F(ControllerCommandsTest, WithTheLanesHiddenEachPassSaysWhatItDid) {
+    CEMFDoc& doc = FreshDoc();
+    const struct {
+        int id;
+        int velocityChange;
+        const char* told;
+    } cases[] = {
+        {cmd::kResetVelocity, 0, "Every note already has the default velocity."},
+        {cmd::kResetVelocity, 1, "The notes' velocities were set back to the default."},
+        {33140, 0, "The notes' velocities are already even."},
+        {33141, 1, "The notes' velocities were drawn closer together."},
+        {cmd::kResetTempo, 0, "The tempo changes of the score were removed."},
+        {33144, 0, "The tempo has no changes to draw closer."},
+    };
+    for (const auto& c : cases) {
+        sink.Clear();
+        hooks.velocityChange = c.velocityChange;
+        if (c.id == cmd::kResetVelocity || c.id == cmd::kResetTempo) {
+            ResetController(doc, c.id);
+        } else if (c.id < 33144) {
+            NormalizeVelocity(doc, c.id);
+        } else {
+            NormalizeTempo(doc, c.id);
+        }
+        ASSERT_EQ(sink.Messages().size(), 1u) << c.id;
+        EXPECT_EQ(sink.Messages()[0].text, c.told) << c.id;
+    }
+}
+
 TEST_F(ControllerCommandsTest, ResetTempoRendersOnlyAfterACommit) {
     CEMFDoc& doc = FreshDoc();
     ResetController(doc, cmd::kResetTempo);

@@ -26,7 +26,7 @@ CDrumSetDlg::CDrumSetDlg(const DrumSetBlock& block, std::uint32_t outputs, QWidg
     framed->setContentsMargins(1, 1, 1, 1);
     framed->addWidget(m_map);
     auto* hint = new QLabel(
-        QStringLiteral("Drag && drop to reconnect. Right click on the linestaff to delete link. Shift+click to sound."), this);
+        QStringLiteral("Drag & drop to reconnect. Right click on the linestaff to delete link. Shift+click to sound."), this);
     SetDlgItemID(hint, 1090);
     hint->setWordWrap(true);
     QPushButton* ok = DialogButton("&OK", IDOK, this);

@@ -144,6 +144,9 @@ void CErrorCheckDlg::Show(const MeasureFault& fault) {
                                              "notes and/or rests. Recheck time signature."));
     m_pResume->setText(QStringLiteral("Ignore"));
     m_pResume->setEnabled(true);
+    // The wrapped message may need more lines than the window has room for.
+    if (QLayout* grid = layout()) grid->activate();
+    if (m_pMessage->height() < m_pMessage->heightForWidth(m_pMessage->width())) adjustSize();
     m_nState = kShowingError;
     for (CView* view : m_pDoc->GetViews()) {
         if (auto* score = dynamic_cast<CEMFView*>(view)) {

@@ -14,6 +14,7 @@
 #include "imaging/library/ImageObject.h"
 #include "imaging/library/TiffFiles.h"
 #include "imaging/ui/ImageSettings.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/gfx/GdiGeometry.h"
 #include "platform/gfx/qt/QtImageDC.h"
 #include "tests/document/view/TwoPartScore.h"
@@ -145,13 +146,25 @@ TEST_F(ImagePaneTest, TheZoomWindowTakesThePlaceOfTheImagePane) {
     splitter->GetRowInfo(0, upper, min);
     EXPECT_EQ(upper, height / 2);
 
-    // A factor while hidden is kept without showing the window; a source shows it.
+    // A factor while hidden is kept without showing the window, and its
+    // item shows it; a source shows the window.
     score = dynamic_cast<CEMFView*>(splitter->GetPane(1, 0));
+    const auto radio = [this](UINT id) {
+        CCmdUI ui(id);
+        score->OnCmdMsg(id, CmdCode::UpdateUI, &ui);
+        return ui.Enabled().value_or(false) && ui.Radio().value_or(false);
+    };
     score->OnCommand(zoomcmd::k2x);
     EXPECT_FALSE(zoom.IsVisible());
     EXPECT_EQ(zoom.GetMagnification(), 2);
+    EXPECT_TRUE(radio(zoomcmd::k2x));
+    EXPECT_FALSE(radio(zoomcmd::kNormal));
+    EXPECT_TRUE(radio(zoomcmd::kNone));
+    EXPECT_FALSE(radio(zoomcmd::kImage)) << "no source is marked while the window is hidden";
     score->OnCommand(zoomcmd::kImage);
     EXPECT_TRUE(zoom.IsVisible());
+    EXPECT_TRUE(radio(zoomcmd::kImage));
+    EXPECT_FALSE(radio(zoomcmd::kNone));
     EXPECT_EQ(splitter->GetRowCount(), 1);
     score->OnCommand(zoomcmd::kNone);
     EXPECT_FALSE(zoom.IsVisible());

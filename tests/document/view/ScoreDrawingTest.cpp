@@ -8,6 +8,7 @@
 #include "document/ScoreToolDialogs.h"
 #include "document/UpdateHintRect.h"
 #include "document/view/StatusPanes.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/StatusBar.h"
 #include "tests/document/view/TwoPartScore.h"
 
@@ -337,7 +338,14 @@ TEST_F(ScoreDrawingTest, NextPageCrossesScorePartsAndPreviousPageDoesNot) {
     EXPECT_EQ(score.GetCurPage(row), 0);
     EXPECT_EQ(score.GetCurPart(0), 1);  // the editing cursor went along, to the first staff
     EXPECT_EQ(score.GetCurStaff(0), 0);
-    // The first page of a score part: Previous Page stays.
+    // The first page of a score part: Previous Page stays, and its item says so.
+    const auto enabled = [view](UINT id) {
+        CCmdUI ui(id);
+        view->OnCmdMsg(id, CmdCode::UpdateUI, &ui);
+        return ui.Enabled().value_or(false);
+    };
+    EXPECT_FALSE(enabled(viewcmd::kPreviousPage));
+    EXPECT_TRUE(enabled(viewcmd::kNextPage));
     view->OnPreviousPage();
     EXPECT_EQ(score.GetCurPart(row), 1);
     EXPECT_EQ(score.GetCurPage(row), 0);
@@ -346,6 +354,8 @@ TEST_F(ScoreDrawingTest, NextPageCrossesScorePartsAndPreviousPageDoesNot) {
     view->OnNextPage();
     EXPECT_EQ(score.GetCurPart(row), 1);
     EXPECT_EQ(score.GetCurPage(row), 1);
+    EXPECT_TRUE(enabled(viewcmd::kPreviousPage));
+    EXPECT_FALSE(enabled(viewcmd::kNextPage));
 }
 
 TEST_F(ScoreDrawingTest, PreviousPageShowsTheBottomOfThePageOrWithShiftItsTop) {

@@ -241,12 +241,15 @@ TEST_F(MidiTransportTest, TheConsoleAndTransportBarShowAsTheDocumentSays) {
     EXPECT_EQ(document.TakeConsoles(), (Shown{"0 1 1 0", "1 1 1 0"}));
 
     // Playback/Console hides the console (converting on the way); the Mini
-    // Console's command does nothing here.
+    // Console's command switches the transport bar off and on again.
     transport.OnTogglePlaybackConsole(false);
     EXPECT_EQ(document.TakeConsoles(), (Shown{"0 0 1 1"}));
     EXPECT_FALSE(transport.IsConsoleShown(false));
     transport.OnTogglePlaybackConsole(true);
-    EXPECT_TRUE(document.TakeConsoles().empty());
+    EXPECT_EQ(document.TakeConsoles(), (Shown{"1 0 1 1"}));
+    EXPECT_FALSE(transport.IsConsoleShown(true));
+    transport.OnTogglePlaybackConsole(true);
+    EXPECT_EQ(document.TakeConsoles(), (Shown{"1 1 1 1"}));
     EXPECT_TRUE(transport.IsConsoleShown(true));
 }
 

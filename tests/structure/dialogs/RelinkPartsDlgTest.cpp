@@ -29,6 +29,7 @@
 #include "structure/dialogs/ColumnListBox.h"
 #include "structure/dialogs/InstrumentTemplatesDlg.h"
 #include "tests/document/StructureFixture.h"
+#include "tests/support/ShownTextFaults.h"
 
 namespace lyr {
 namespace {
@@ -145,6 +146,16 @@ TEST_F(RelinkPartsDlgTest, TheStavesTakeTheTickedPartsInOneUndoStep) {
     EXPECT_EQ(test::UndoDepth(doc), 1);
     doc.OnEditUndo();
     EXPECT_EQ(Bytes(doc), before);
+}
+
+TEST_F(RelinkPartsDlgTest, TheHeadingReadsAsMeant) {
+    CEMFDoc& doc = ScoreOfParts(3);
+    ASSERT_TRUE(test::GoTo(doc, 0, 0, 0, 0));
+    Run(doc, [](CRelinkPartsDlg& dialog) {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(test::ShownTextFaults(dialog), std::vector<std::string>{});
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
 }
 
 TEST_F(RelinkPartsDlgTest, TickingAnotherNumberOfPartsIsRefusedAndLosesNothing) {

@@ -25,9 +25,11 @@
 #include "model/score/ProgramNames.h"
 #include "platform/core/MemBlock.h"
 #include "store/parts/VoiceLayout.h"
+#include "structure/dialogs/ColumnHeading.h"
 #include "structure/dialogs/ColumnListBox.h"
 #include "structure/dialogs/NavigationRules.h"
 #include "tests/structure/apply/SystemManagerFixture.h"
+#include "tests/support/ShownTextFaults.h"
 
 namespace lyr {
 namespace {
@@ -106,6 +108,29 @@ struct LeaveCase {
     std::vector<int> first;
     int systemAfter;
 };
+
+// The headings read as they are meant, whole, each over its column.
+TEST_F(SystemManagerDlgTest, TheColumnHeadingsShowWholeOverTheirColumns) {
+    Run([](CSystemManagerDlg& dialog) {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(test::ShownTextFaults(dialog), std::vector<std::string>{});
+        const CColumnHeading* heading = dialog.Heading();
+        ASSERT_NE(heading, nullptr);
+        EXPECT_FALSE(test::NarrowerThanItsText(*heading));
+        const std::vector<int> edges = heading->TitleEdges();
+        ASSERT_EQ(edges.size(), 7u);
+        const int frame = dialog.List()->frameWidth();
+        const int column[] = {managercolumn::kName, managercolumn::kFirstVoice, managercolumn::kFirstVoice + 1,
+                              managercolumn::kFirstVoice + 2, managercolumn::kFirstVoice + 3, managercolumn::kHeight,
+                              managercolumn::kSpacing};
+        for (std::size_t i = 0; i < edges.size(); ++i) {
+            const int left = frame + dialog.List()->CellRect(0, column[i]).left();
+            EXPECT_GE(edges[i], left) << "title " << i;
+        }
+        EXPECT_EQ(edges[0], frame + dialog.List()->CellRect(0, managercolumn::kName).left());
+        Close(dialog);
+    });
+}
 
 TEST_F(SystemManagerDlgTest, LeavingASystemWithEditsAsksAndApplyThereSkipsTheLossQuestion) {
     const LeaveCase cases[] = {

@@ -83,6 +83,10 @@ TEST_F(ErrorCheckDlgTest, AFaultIsShownIgnoredResumedAfterTheFocusWentAndQuit) {
     EXPECT_EQ(Text(*window, 1091), "1");
     EXPECT_EQ(Text(*window, 1089), "1");
     EXPECT_FALSE(Text(*window, 1090).empty());
+    // The message's lines all fit the window.
+    QLabel* message = window->Field(1090);
+    QCoreApplication::processEvents();
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()));
     const ErrorCheckPosition& position = doc.GetScore()->ErrorCheck();
     EXPECT_EQ(position.highlight, 1);
     EXPECT_EQ(position.measure, 1);
