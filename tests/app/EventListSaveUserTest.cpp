@@ -1,8 +1,9 @@
 // What an edit typed into the event list leaves in the saved file, in the
 // program (offscreen): a song opened through File > Open, one field of a
-// note changed in place and Enter, File > Save As "MIDI Format 1". The saved
-// file holds exactly that change: its bytes are the original's with the
-// field changed, and our reader and python3-mido read it as that file.
+// note or a text changed in place (velocity, key, text, time, duration,
+// channel) and Enter, File > Save As "MIDI Format 1". The saved file holds
+// exactly that change: its bytes are the original's with the field changed,
+// and our reader and python3-mido read it as that file.
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,18 @@ TEST(EventListSaveUserTest, AnEditedFieldIsTheOnlyChangeInTheSavedFile) {
          -1,
          Join({Melody{}.TextRecord(), {0x00, 0x90, 0x3C, 0x50, 0x60, 0x3E, 0x50, 0x30, 0x3C, 0x00, 0x30, 0x80, 0x3E,
                                       0x40, 0x00, 0x90, 0x40, 0x50, 0x60, 0x40, 0x00, 0x00, 0xFF, 0x2F, 0x00}})},
+        // The track's second channel, a free one: C4 plays on MIDI channel 2,
+        // which takes the sound of the track's first channel along (its
+        // program, 0, held and written at the start).
+        {"channel",
+         0x3C,
+         1,
+         "",
+         1,
+         Join({{0x00, 0xC1, 0x00},
+               Melody{}.TextRecord(),
+               {0x00, 0x91, 0x3C, 0x50, 0x60, 0x3C, 0x00, 0x00, 0x90, 0x3E, 0x50, 0x60, 0x80, 0x3E, 0x40, 0x00, 0x90, 0x40,
+                0x50, 0x60, 0x40, 0x00, 0x00, 0xFF, 0x2F, 0x00}})},
 
     };
     const bool mido = MidoInstalled();
