@@ -1,8 +1,9 @@
 // What an edit typed into the event list leaves in the saved file, in the
 // program (offscreen): a song opened through File > Open, one field of a
-// note changed in place and Enter, File > Save As "MIDI Format 1". The saved
-// file holds exactly that change: its bytes are the original's with the
-// field changed, and our reader and python3-mido read it as that file.
+// note or a text changed in place (velocity, key, text, time, duration,
+// channel) and Enter, File > Save As "MIDI Format 1". The saved file holds
+// exactly that change: its bytes are the original's with the field changed,
+// and our reader and python3-mido read it as that file.
 
 #include <gtest/gtest.h>
 
@@ -52,24 +53,22 @@ constexpr int kSaveAsFormat1 = 2;
 // ticks a quarter. The fields an edit may change are arguments.
 struct Melody {
     std::string text = "verse";
-    std::uint8_t c4Status = 0x90;
     std::uint8_t c4Key = 0x3C;
     std::uint8_t c4Velocity = 0x50;
-    std::uint8_t c4Length = 0x60;
     std::uint8_t d4Velocity = 0x50;
     std::uint8_t e4Delay = 0;  // after D4's end
 
+    Bytes TextRecord() const {
+        Bytes record = {0x00, 0xFF, 0x01, static_cast<std::uint8_t>(text.size())};
+        record.insert(record.end(), text.begin(), text.end());
+        return record;
+    }
     operator Bytes() const {
-        Bytes records = {0x00, 0xFF, 0x01, static_cast<std::uint8_t>(text.size())};
-        records.insert(records.end(), text.begin(), text.end());
-        const std::uint8_t d4Delay = static_cast<std::uint8_t>(0x60 - c4Length);
-        const Bytes c4 = {0x00, c4Status, c4Key, c4Velocity, c4Length, c4Key, 0x00};  // 0-96
-        const Bytes d4 = c4Status == 0x90 ? Bytes{d4Delay, 0x3E, d4Velocity} : Bytes{d4Delay, 0x90, 0x3E, d4Velocity};
-        const Bytes rest = {0x60, 0x80, 0x3E, 0x40,                          // D4 96-192
-                            e4Delay, 0x90, 0x40, 0x50, 0x60, 0x40, 0x00,     // E4 192-288
-                            0x00, 0xFF, 0x2F, 0x00};
-        for (const Bytes* part : {&c4, &d4, &rest}) records.insert(records.end(), part->begin(), part->end());
-        return records;
+        return Join({TextRecord(),
+                     {0x00, 0x90, c4Key, c4Velocity, 0x60, c4Key, 0x00,          // C4 0-96
+                      0x00, 0x3E, d4Velocity, 0x60, 0x80, 0x3E, 0x40,            // D4 96-192
+                      e4Delay, 0x90, 0x40, 0x50, 0x60, 0x40, 0x00,               // E4 192-288
+                      0x00, 0xFF, 0x2F, 0x00}});
     }
 };
 
@@ -133,15 +132,20 @@ int EventRow(const CMidListBox& rows, int key) {
 
 // A click on the row opens its editors; the field's editor takes the typed
 // text or the chosen item, and Enter ends the edit.
-bool EditField(CMidListBox& rows, int row, int column, const std::string& text, int item) {
+bool EditField(CMidListBox& rows, int row, int column, const std::string& text, int item, std::string& shown) {
     const QRect cell = rows.visualRect(rows.model()->index(row, 0));
     QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 4, cell.center().y()));
     if (!QTest::qWaitFor([&] { return rows.Editor(column) != nullptr; })) return false;
     QWidget* editor = dynamic_cast<QWidget*>(rows.Editor(column));
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        // The text typed over the end of the field's text (all of it for a
+        // text as long or longer); the field takes only what it can read as
+        // it is typed.
         edit->setFocus();
-        edit->selectAll();
+        const int at = std::max(0, static_cast<int>(edit->text().size()) - static_cast<int>(text.size()));
+        edit->setSelection(at, static_cast<int>(edit->text().size()) - at);
         QTest::keyClicks(edit, QString::fromStdString(text));
+        shown = edit->text().toStdString();
         QTest::keyClick(edit, Qt::Key_Return);
         return true;
     }
@@ -174,6 +178,30 @@ TEST(EventListSaveUserTest, AnEditedFieldIsTheOnlyChangeInTheSavedFile) {
         // The key's combo box lists the keys from 107 down.
         {"key", 0x3C, 4, "", 107 - 0x3D, Melody{.c4Key = 0x3D}},
         {"text", -1, 5, "chorus", -1, Melody{.text = "chorus"}},
+        // Measure, beat (both from 1) and tick, "1:3:000" made "1:3:048" by
+        // typing over its ticks: E4 from 192 to 240.
+        {"time", 0x40, 2, "048", -1, Melody{.e4Delay = 0x30}},
+        // A duration counts both from 0: "0:1:000" made "0:1:048", C4 ends
+        // after D4 starts.
+        {"duration",
+         0x3C,
+         3,
+         "048",
+         -1,
+         Join({Melody{}.TextRecord(), {0x00, 0x90, 0x3C, 0x50, 0x60, 0x3E, 0x50, 0x30, 0x3C, 0x00, 0x30, 0x80, 0x3E,
+                                      0x40, 0x00, 0x90, 0x40, 0x50, 0x60, 0x40, 0x00, 0x00, 0xFF, 0x2F, 0x00}})},
+        // The track's second channel, a free one: C4 plays on MIDI channel 2,
+        // which takes the sound of the track's first channel along (its
+        // program, 0, held and written at the start).
+        {"channel",
+         0x3C,
+         1,
+         "",
+         1,
+         Join({{0x00, 0xC1, 0x00},
+               Melody{}.TextRecord(),
+               {0x00, 0x91, 0x3C, 0x50, 0x60, 0x3C, 0x00, 0x00, 0x90, 0x3E, 0x50, 0x60, 0x80, 0x3E, 0x40, 0x00, 0x90, 0x40,
+                0x50, 0x60, 0x40, 0x00, 0x00, 0xFF, 0x2F, 0x00}})},
 
     };
     const bool mido = MidoInstalled();
@@ -194,7 +222,9 @@ TEST(EventListSaveUserTest, AnEditedFieldIsTheOnlyChangeInTheSavedFile) {
             ASSERT_NE(rows, nullptr);
             const int row = EventRow(*rows, c.key);
             ASSERT_GE(row, 0);
-            ASSERT_TRUE(EditField(*rows, row, c.column, c.text, c.item));
+            std::string shown = c.text;
+            ASSERT_TRUE(EditField(*rows, row, c.column, c.text, c.item, shown));
+            EXPECT_TRUE(shown.ends_with(c.text)) << shown;
             EXPECT_TRUE(doc->IsModified());
             {
                 ScopedFileChooser chooser(
