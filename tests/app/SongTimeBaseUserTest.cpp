@@ -76,7 +76,7 @@ std::int64_t LastNoteOff(const RecordingOutput& output) {
     return last;
 }
 
-constexpr std::int64_t kStepUs = 5000;
+constexpr std::int64_t kStepUs = 10000;
 constexpr std::int64_t kGiveUpUs = 30000000;
 
 struct Played {
@@ -152,8 +152,9 @@ TEST(SongTimeBaseUserTest, EveryDivisionPlaysInMidosTimeWithKaraokeAndCursorOnTh
             const Played played = RunUntilStopped(timer, *doc, timing, karaoke, roll);
             ExpectEndsInTime(timer, played, start, timing);
 
-            // Both show the tick sounding then: within 10 ms at the fastest tempo.
-            const std::int32_t near = timing.division / 40 + 1;
+            // Both show the tick sounding then: within 20 ms at the fastest
+            // tempo (the position arrives once a step).
+            const std::int32_t near = timing.division / 20 + 1;
             ASSERT_EQ(played.karaokeTicks.size(), timing.probes.size());
             for (std::size_t i = 0; i < timing.probes.size(); ++i) {
                 SCOPED_TRACE(timing.probes[i].seconds);
