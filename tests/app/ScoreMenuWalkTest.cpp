@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QScreen>
 #include <QPointer>
 #include <QTimer>
 
@@ -372,7 +374,8 @@ struct SilentWalk {
     Seen Look(CDocument* doc) {
         QCoreApplication::processEvents();
         Seen seen;
-        seen.screen = frame.grab().toImage();
+        // What the screen shows: what the windows painted, not a fresh rendering.
+        seen.screen = QGuiApplication::primaryScreen()->grabWindow(frame.winId()).toImage();
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (widget->isVisible() && qobject_cast<QMenu*>(widget) == nullptr)
                 seen.windows << QString(widget->metaObject()->className()) + " " + widget->windowTitle();

@@ -37,6 +37,7 @@
 #include "document/view/ScorePlayback.h"
 #include "imaging/library/GhostscriptLibrary.h"
 #include "midi/document/MidDoc.h"
+#include "midi/sequencer/MidiPlayer.h"
 #include "midi/document/MidiTransport.h"
 #include "midi/playback/link/DrumSetKey.h"
 #include "midi/sequencer/MidiPlayer.h"
