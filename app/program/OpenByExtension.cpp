@@ -20,17 +20,6 @@ CDocument* ActiveDocument(CWinApp& app) {
     return frame != nullptr ? frame->GetActiveDocument() : nullptr;
 }
 
-// A MIDI file while no MIDI window can show it is refused with a message
-// before anything is activated or closed.
-bool RefuseFileWithoutWindow(CWinApp& app, const std::string& path) {
-    if (TemplateMaskOfPath(path) != kMaskMidiOverview) return false;
-    CDocument* taker = nullptr;
-    const CDocTemplate* midi = app.GetDocTemplate(kMaskMidiOverview);
-    if (midi != nullptr && midi->MatchDocType(path, taker) >= CDocTemplate::yesAttemptNative) return false;
-    ShowMessage(Message{AfxGetAppName(), NoWindowForFileText(path), MsgIcon::Exclamation, MsgButtons::Ok});
-    return true;
-}
-
 }  // namespace
 
 bool EqualNoCase(std::string_view left, std::string_view right) {
@@ -54,10 +43,6 @@ bool AskCloseDocuments(const std::string& question) {
 
 std::string OnlyDocumentQuestion(const std::string& kind) {
     return kind + " document must be the only document open at a time.\nDo you want to close all document windows ?";
-}
-
-std::string NoWindowForFileText(const std::string& path) {
-    return "Cannot open " + path + ":\nthis version of Lyrandelle has no document window for it yet.";
 }
 
 std::string CloseWindowsQuestion(const std::string& kind) {
@@ -85,7 +70,6 @@ std::uint32_t TemplateMaskOfPath(std::string_view path) {
 }
 
 CDocument* OpenByExtension(CWinApp& app, const std::string& path) {
-    if (RefuseFileWithoutWindow(app, path)) return nullptr;
     const std::uint32_t mask = TemplateMaskOfPath(path);
     CDocTemplate* target = app.GetDocTemplate(mask);
     if (target == nullptr) return nullptr;
