@@ -14,7 +14,6 @@
 #include "document/MidiLinkHooks.h"
 #include "document/NiffExchange.h"
 #include "document/ScoreCommandIds.h"
-#include "midi/document/MidiDocumentSeams.h"
 #include "model/vov/AutoSave.h"
 #include "platform/core/MessageSink.h"
 #include "platform/ui/CmdUI.h"
@@ -106,6 +105,8 @@ int ChooseOpenFilter(std::uint32_t& appFlags, std::uint8_t& remembered, std::uin
     return remembered;
 }
 
+constexpr const char* kMidiRefusedText = "Cannot make a MIDI document:\nscore playback refused to make one.";
+
 bool NewScore(CWinApp& app) {
     if (app.CountOpenDocuments(kMaskMidi) > 0 && !AskCloseDocuments(CloseWindowsQuestion("MIDI"))) return false;
     if (!SaveAndCloseDocuments(app, kMaskMidi)) return false;
@@ -114,11 +115,9 @@ bool NewScore(CWinApp& app) {
     return true;
 }
 
-bool MidiWindowsExist() { return MidiDocumentCalls().HasViews(); }
-
 // A MIDI document of no score is made, and a MIDI document converted into
 // a score, by score playback's link.
-bool CanMakeMidiDocument() { return MidiWindowsExist() && MidiLinkSlot().IsInstalled(); }
+bool CanMakeMidiDocument() { return MidiLinkSlot().IsInstalled(); }
 
 bool CanConvertMidiFile() { return CanMakeMidiDocument() && MidiLink().CanConvertMidi(); }
 
@@ -126,15 +125,14 @@ bool NewMidi(CWinApp& app) {
     // Checked before anything closes: the command may come posted or from a
     // key while its menu item is disabled.
     if (!CanMakeMidiDocument()) {
-        ShowMessage(Message{AfxGetAppName(), kNoMidiWindowsText, MsgIcon::Exclamation, MsgButtons::Ok});
+        ShowMessage(Message{AfxGetAppName(), kMidiRefusedText, MsgIcon::Exclamation, MsgButtons::Ok});
         return false;
     }
     if (app.CountOpenDocuments(kMaskAll) > 0 && !AskCloseDocuments(OnlyDocumentQuestion("MIDI"))) return false;
     if (!SaveAndCloseDocuments(app, kMaskAll)) return false;
     MidiLink().CloseScore({});
     if (MidiLink().Create(nullptr, {}) == nullptr) {
-        ShowMessage(Message{AfxGetAppName(), "Cannot make a MIDI document:\nscore playback refused to make one.",
-                            MsgIcon::Exclamation, MsgButtons::Ok});
+        ShowMessage(Message{AfxGetAppName(), kMidiRefusedText, MsgIcon::Exclamation, MsgButtons::Ok});
     }
     return true;
 }
@@ -187,8 +185,8 @@ void MapDocumentCommands(CWinApp& app) {
         app.m_nAppFlags |= appflag::kFromMidi;
         NewScoreDocument(app);
     });
-    // Until the MIDI windows exist these commands are disabled wherever they
-    // appear (menus, the toolbar's button, keys).
+    // Without score playback's link these commands are disabled wherever
+    // they appear (menus, the toolbar's button, keys).
     for (const UINT id : {ID_FILE_NEW_MIDI, ID_MIDI_INPUT})
         app.MapUpdate(id, [](CCmdUI& ui) { ui.Enable(CanMakeMidiDocument()); });
     app.MapUpdate(ID_CONVERT_MIDI_TO_VOV, [](CCmdUI& ui) { ui.Enable(CanConvertMidiFile()); });

@@ -50,23 +50,18 @@ std::vector<MenuItem> FileNewOpenItems();
 std::vector<MenuItem> FileImportItems();
 MenuItem ConvertMidiItem();
 
-// Whether the MIDI document windows exist (a ".mid" file is refused with a
-// message until they do, and nothing is closed for it), and whether a MIDI
-// document can be made or converted: the windows and score playback's link.
-// Until then New MIDI, the toolbar's MIDI button and Convert MIDI to VOV are
-// disabled wherever they appear.
-bool MidiWindowsExist();
+// Whether a MIDI document can be made, and MIDI files converted into
+// scores: score playback's link does both. Without it New MIDI, the
+// toolbar's MIDI button and Convert MIDI to VOV are disabled wherever they
+// appear.
 bool CanMakeMidiDocument();
-// And MIDI files can be converted into scores.
 bool CanConvertMidiFile();
-inline constexpr const char* kNoMidiWindowsText =
-    "Cannot make a MIDI document:\nthis version of Lyrandelle has no MIDI document window yet.";
 
 // File > New (a new score): the MIDI documents are saved and closed first,
 // after the question when any is open; false when the user refused.
 bool NewScore(CWinApp& app);
-// New MIDI: refused with a message (nothing closed) while the MIDI windows do
-// not exist; else every document is saved and closed first, after the question
+// New MIDI: refused with a message (nothing closed) without score playback's
+// link; else every document is saved and closed first, after the question
 // when any is open; then a MIDI document of no score.
 bool NewMidi(CWinApp& app);
 

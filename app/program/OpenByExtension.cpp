@@ -32,24 +32,14 @@ bool StartsAsMidiFile(const std::string& path) {
     return IsMidiFileStart(std::span<const std::uint8_t>(head.data(), static_cast<std::size_t>(file.gcount())));
 }
 
-// A MIDI file while no MIDI window can show it is refused with a message
-// before anything is activated or closed; so is a file that is no image
-// either, which the image document would only refuse later.
-bool RefuseFile(CWinApp& app, const std::string& path, std::uint32_t mask) {
-    std::string text;
-    if (mask == kMaskMidiOverview) {
-        CDocument* taker = nullptr;
-        const CDocTemplate* midi = app.GetDocTemplate(kMaskMidiOverview);
-        const bool named = TemplateMaskOfPath(path) == kMaskMidiOverview;
-        if (midi != nullptr && (!named || midi->MatchDocType(path, taker) >= CDocTemplate::yesAttemptNative)) return false;
-        text = NoWindowForFileText(path);
-    } else if (mask == kMaskImage && !EqualNoCase(std::filesystem::path(path).extension().string(), ".pdf") &&
-               DiagnoseImageFile(path).problem == ImageFileProblem::NotAnImage) {
-        text = NeitherMidiNorImageText(path);
-    } else {
+// A file that is neither MIDI nor an image is refused with a message before
+// anything is activated or closed; the image document would only refuse it
+// later.
+bool RefuseFile(const std::string& path, std::uint32_t mask) {
+    if (mask != kMaskImage || EqualNoCase(std::filesystem::path(path).extension().string(), ".pdf") ||
+        DiagnoseImageFile(path).problem != ImageFileProblem::NotAnImage)
         return false;
-    }
-    ShowMessage(Message{AfxGetAppName(), text, MsgIcon::Exclamation, MsgButtons::Ok});
+    ShowMessage(Message{AfxGetAppName(), NeitherMidiNorImageText(path), MsgIcon::Exclamation, MsgButtons::Ok});
     return true;
 }
 
@@ -76,10 +66,6 @@ bool AskCloseDocuments(const std::string& question) {
 
 std::string OnlyDocumentQuestion(const std::string& kind) {
     return kind + " document must be the only document open at a time.\nDo you want to close all document windows ?";
-}
-
-std::string NoWindowForFileText(const std::string& path) {
-    return "Cannot open " + path + ":\nthis version of Lyrandelle has no document window for it yet.";
 }
 
 std::string NeitherMidiNorImageText(const std::string& path) {
@@ -117,7 +103,7 @@ std::uint32_t TemplateMaskOfFile(const std::string& path) {
 
 CDocument* OpenByExtension(CWinApp& app, const std::string& path) {
     const std::uint32_t mask = TemplateMaskOfFile(path);
-    if (RefuseFile(app, path, mask)) return nullptr;
+    if (RefuseFile(path, mask)) return nullptr;
     CDocTemplate* target = app.GetDocTemplate(mask);
     if (target == nullptr) return nullptr;
 

@@ -28,8 +28,6 @@ inline constexpr std::uint32_t kAskCloseDocumentsWarning = 0x1000;
 // The questions: a MIDI document is to be alone, or the MIDI windows go.
 std::string OnlyDocumentQuestion(const std::string& kind);
 std::string CloseWindowsQuestion(const std::string& kind);
-// "Cannot open <path>: ... no document window for it yet."
-std::string NoWindowForFileText(const std::string& path);
 // "Cannot open <path>: the file is neither a MIDI file nor a TIFF or BMP image."
 std::string NeitherMidiNorImageText(const std::string& path);
 

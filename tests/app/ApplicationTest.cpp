@@ -206,7 +206,6 @@ TEST(ApplicationTest, AFileOnTheCommandLineGoesToTheOpenPath) {
         });
     });
     EXPECT_FALSE(shown.empty());
-    EXPECT_EQ(shown.find("no document window"), std::string::npos) << shown;
     EXPECT_EQ(imageDocuments, 0);  // nothing is left open
 }
 

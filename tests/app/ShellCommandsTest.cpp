@@ -18,7 +18,6 @@
 #include "app/SettingsStore.h"
 #include "app/program/CdWriterPlugin.h"
 #include "app/program/DocumentCommands.h"
-#include "app/program/OpenByExtension.h"
 #include "document/view/ViewShellHooks.h"
 #include "model/score/ScoreCompanions.h"
 #include "document/EMFDoc.h"
@@ -199,56 +198,6 @@ struct LinkRecorder : MidiLinkHooks {
 struct ShownMidiViews : MidiDocumentSeams {
     bool HasViews() override { return true; }
 };
-
-TEST(NewMidiTest, WithoutMidiWindowsTheMidiCommandsAreDisabledAndCloseNothing) {
-    test::ScopedXdgFolders folders;
-    TickingSink sink;
-    std::vector<std::string> enabled;
-    int scoresBefore = 0;
-    int scoresAfter = 0;
-    bool asked = true;
-    bool refused = false;
-    bool midiRefused = false;
-    bool midiAnswered = true;    // a document was answered for the refused files
-    bool directAnswered = true;
-    RunShell([&](CMainFrame& frame, CWinApp& app) {
-        // The program's MIDI windows taken away again.
-        MidiDocumentSeams noMidiWindows;
-        ScopedMidiDocumentSeams withoutMidiWindows(&noMidiWindows);
-        RunCommand(app, ID_FILE_NEW);
-        app.GetOpenDocuments(kMaskScore).back()->SetModifiedFlag(true);
-        scoresBefore = app.CountOpenDocuments(kMaskScore);
-        // Toolbar buttons and keyed actions follow the idle update, menu
-        // items the update of the menu that shows them.
-        frame.OnIdleUpdateCmdUI();
-        for (const UINT id : {ID_FILE_NEW_MIDI, ID_MIDI_INPUT, ID_CONVERT_MIDI_TO_VOV}) {
-            QAction* action = frame.CommandAction(id);
-            for (QObject* owner : action->associatedObjects()) {
-                if (auto* menu = qobject_cast<QMenu*>(owner)) Q_EMIT menu->aboutToShow();
-            }
-            if (action->isEnabled()) enabled.push_back(action->text().toStdString());
-        }
-        sink.shown.clear();
-        // Posted or otherwise reached anyway, they close nothing.
-        for (const UINT id : {ID_FILE_NEW_MIDI, ID_MIDI_INPUT, ID_CONVERT_MIDI_TO_VOV}) RunCommand(app, id);
-        refused = sink.Showed("no MIDI document window yet");
-        // Refused, it answers no document (not the score that stays active).
-        midiAnswered = app.OpenDocumentFile(folders.Root() + "/song.mid") != nullptr;
-        midiRefused = sink.Showed("Cannot open " + folders.Root() + "/song.mid");
-        directAnswered = OpenByExtension(app, folders.Root() + "/song.rmi") != nullptr;
-        asked = sink.Showed("Do you want to");
-        scoresAfter = app.CountOpenDocuments(kMaskScore);
-        app.GetOpenDocuments(kMaskScore).back()->SetModifiedFlag(false);
-    }, &sink);
-    EXPECT_TRUE(enabled.empty()) << enabled.front();
-    EXPECT_EQ(scoresBefore, 1);
-    EXPECT_EQ(scoresAfter, 1);
-    EXPECT_FALSE(asked);
-    EXPECT_TRUE(refused);
-    EXPECT_TRUE(midiRefused);
-    EXPECT_FALSE(midiAnswered);
-    EXPECT_FALSE(directAnswered);
-}
 
 TEST(NewMidiTest, EveryDocumentClosesAfterTheQuestionThenAMidiDocumentOfNoScoreIsMade) {
     test::ScopedXdgFolders folders;
