@@ -17,6 +17,7 @@
 
 #include "app/MainFrame.h"
 #include "app/SettingsBlocks.h"
+#include "app/program/DocumentCommands.h"
 #include "document/EMFDoc.h"
 #include "document/ScoreAppFlags.h"
 #include "platform/ui/CommandIds.h"

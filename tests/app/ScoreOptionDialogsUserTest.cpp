@@ -40,6 +40,7 @@
 #include "midi/document/MidiTransport.h"
 #include "midi/playback/link/DrumSetKey.h"
 #include "midi/playback/render/NotePitch.h"
+#include "midi/sequencer/MidiPlayer.h"
 #include "model/score/DocumentSettings.h"
 #include "model/setup/DrumSetSettings.h"
 #include "notation/edit/records/RowRecords.h"
