@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -26,6 +27,8 @@ struct SongNote {
     bool operator==(const SongNote&) const = default;
     bool operator<(const SongNote& other) const { return std::tie(tick, key) < std::tie(other.tick, other.key); }
 };
+
+inline void PrintTo(const SongNote& note, std::ostream* out) { *out << note.key << '@' << note.tick; }
 
 inline CMidDoc* LinkedMidiOf(CEMFDoc& score) {
     return dynamic_cast<CMidDoc*>(MidiLink().GetDoc(score.GetHeader(), score.GetScore()->GetData()));
