@@ -9,6 +9,9 @@ namespace lyr {
 class ProgramScoreNoteWriter : public ScoreVelocityWriter {
 public:
     void RefreshScoreViews() override;
+    // The drawn tempo becomes the score's tempo curve: the score document is
+    // modified and its views and graphical controllers show the curve.
+    void WriteTempoToScore() override;
 };
 
 // The one the program installs.

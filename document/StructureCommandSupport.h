@@ -3,15 +3,18 @@
 // graphical-controller lanes, the whole-score MIDI rendering and the
 // document's view updates.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "document/EMFDoc.h"
 #include "document/ScorePane.h"
 #include "platform/ui/View.h"
 #include "model/score/EMFScore.h"
+#include "model/score/ScorePos.h"
 #include "model/score/ViewSettings.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/CursorRow.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/hooks/ScoreMidiHooks.h"
 
 namespace lyr {
@@ -26,12 +29,23 @@ inline void RefreshLanesWhenShown(CEMFScore& score, int flag) {
     if (LanesVisible()) score.RefreshControllers(flag);
 }
 
-// The whole score rendered into the linked MIDI document again (`full`: with tempo and drum track).
+// The whole score rendered into the linked MIDI document again (`full`: with
+// tempo and drum track). Otherwise the edit row's score part renders from its
+// first system on: a command's walk may have left the row on any later one.
 inline void RenderWholeScore(CEMFDoc& doc, bool full = false) {
-    if (CEMFEditScore* score = doc.GetScore()) {
-        score->SelectContext();
-        ScoreMidiCalls().Rebuild(score->GetData(), full ? 1 : 0, 256);
+    CEMFEditScore* score = doc.GetScore();
+    if (!score) return;
+    score->SelectContext();
+    const ScoreData data = score->GetData();
+    if (full) {
+        ScoreMidiCalls().Rebuild(data, 1, 256);
+        return;
     }
+    const CScorePos kept(score, kEditRow, 1);
+    const int part = std::max(EmfCurPart(data, kEditRow), 0);
+    EmfResetCursor(data, kEditRow);
+    if (EmfSeekPart(data, kEditRow, part) && EmfSeekPage(data, kEditRow, 0)) EmfSeekSystem(data, kEditRow, 0);
+    ScoreMidiCalls().Rebuild(data, kEditRow, 256);
 }
 
 inline void UpdateViewsWithHint(CEMFDoc& doc, LPARAM hint) { doc.UpdateAllViews(nullptr, hint, nullptr); }

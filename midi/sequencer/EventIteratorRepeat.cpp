@@ -123,6 +123,13 @@ bool CEventIterator::FollowRepeats(std::int32_t fore, std::int32_t back) {
             Push(e);
 
         if (e == j + 1) {
+            // Playing after a jump ends where a measure flagged in its stop
+            // mask begins: nothing of that measure sounds, not even what
+            // stands on its opening barline.
+            if (entered && (entered->m_byFlags & m_wStopMask)) {
+                m_bFinished = true;
+                return false;
+            }
             if (end == fore) {
                 m_nCurrentMeasure = j;
                 return true;

@@ -9,7 +9,8 @@
 //
 // The write into the score itself is a seam: score playback installs the
 // writer (ScoreNoteWriterSlot); until then a note's velocity goes back
-// through the document's own write (MidiSequencerHooks::WriteNoteVelocityToScore).
+// through the document's own write (MidiSequencerHooks::WriteNoteVelocityToScore)
+// and a drawn tempo stays in the song.
 
 #include <array>
 #include <cstdint>
@@ -46,6 +47,9 @@ public:
     virtual void WriteNote(const MidiScoreRef& reference, const CMidiEvent& note);
     // A track wrote notes back: the linked score's views show them.
     virtual void RefreshScoreViews() {}
+    // The song's tempo events were drawn anew (a tempo lane): the linked
+    // score's tempo curve takes them.
+    virtual void WriteTempoToScore() {}
 };
 
 HookSlot<ScoreNoteWriter>& ScoreNoteWriterSlot();

@@ -5,6 +5,7 @@
 
 #include "midi/sequencer/CurvePoints.h"
 #include "midi/sequencer/MidiChannelEvent.h"
+#include "midi/sequencer/MidiScoreRef.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiSong.h"
 #include "midi/sequencer/MidiSystemEvents.h"
@@ -143,6 +144,7 @@ void CMidiTrack::ReplaceCurve(const CGrCtPointBuffer& buffer, std::uint8_t chann
     calls.UpdateViews(kHintCurveEdited, nullptr, hint);
     calls.EndUndoGroup(flags);
     calls.SetModifiedFlag();
+    if (kind == kCurveTempo && calls.IsLinkedToScore()) ScoreNoteWriterSlot().Get()->WriteTempoToScore();
 }
 
 }  // namespace lyr

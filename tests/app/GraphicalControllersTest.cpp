@@ -24,7 +24,10 @@
 #include "midi/document/MidiTransport.h"
 #include "midi/sequencer/MidiPlayer.h"
 #include "midi/sequencer/MidiTrack.h"
+#include "midi/playback/render/SignaturesAndTempo.h"
+#include "midi/sequencer/MidiSystemEvents.h"
 #include "midi/views/controllers/StaffVelocities.h"
+#include "midi/views/controllers/TempoBuffer.h"
 #include "midi/views/controllers/panes/ControllerManager.h"
 #include "midi/views/controllers/panes/ControllersView.h"
 #include "midi/views/roll/MidiChildSplitterWnd.h"
@@ -41,6 +44,7 @@
 #include "store/records/ToolIds.h"
 #include "tests/app/AppTestFolders.h"
 #include "tests/app/FirstPageStaff.h"
+#include "tests/app/LinkedSongNotes.h"
 #include "tests/app/ProgramTimerFakes.h"
 #include "tests/app/ScoreWindowUser.h"
 #include "tests/store/edits/SystemFixture.h"
@@ -297,6 +301,73 @@ TEST(MidiControllerLaneUserTest, DrawingControllerSevenBelowThePianoRollPutsItsE
         AfxGetApp()->CloseAllDocuments(false);
     });
     for (const Message& m : messages.shown) ADD_FAILURE() << "a message was shown: " << m.text;
+}
+
+// The tempo events of a song's first track, each in beats per minute.
+std::vector<int> TempoEventBpms(CMidiSong& song) {
+    std::vector<int> bpms;
+    const CMidiTrack* first = song.GetTrack(0);
+    MidiNode pos = first ? first->m_objects.Head() : kNoNode;
+    while (const CMidiEvent* event = first ? first->StepEvent(pos, true) : nullptr) {
+        if (const auto* tempo = dynamic_cast<const CMetaEvent*>(event); tempo && event->IsMetaType(CMetaEvent::kTempo))
+            bpms.push_back(TempoBpm(tempo->ResolvedTempo()));
+    }
+    return bpms;
+}
+
+// A new score with four notes; in the lane below its piano roll the user
+// chooses TEMPO and draws a fast step: the song's tempo events become the
+// points of the score's tempo curve, and the score counts as changed.
+TEST(MidiControllerLaneUserTest, DrawingTheTempoBelowAScoresPianoRollSetsTheScoresTempoCurve) {
+    ScopedXdgFolders folders;
+    const std::uint32_t toolState = PaletteManager().State();
+    ShownMessages messages;
+    VirtualTimerModule timer;
+    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        ScoreWindowUser user{frame};
+        ASSERT_TRUE(user.NewScore());
+        frame.OnCommand(scorecmd::kInsertMode);
+        ASSERT_TRUE(ScoreWindowUser::ChooseTool(tool::kQuarterNote));
+        const RECT staff = FirstPageStaffRect(user.Doc(), 0);
+        for (const int x : {400, 600, 800, 1000}) user.ClickAt(staff.left + x, (staff.top + staff.bottom) / 2);
+        auto* curve = dynamic_cast<TempoBuffer*>(user.Score().TempoBuffer());
+        ASSERT_NE(curve, nullptr);
+        ASSERT_TRUE(curve->Points().empty()) << "a new score has no tempo points";
+        CMidDoc* midi = LinkedMidiOf(user.Doc());
+        ASSERT_NE(midi, nullptr);
+        user.Doc().SetModifiedFlag(false);
+
+        user.Doc().OnCmdMsg(scorecmd::kMidiViewFirst, CmdCode::Command, nullptr);
+        QTest::qWait(20);
+        CGrCtView* lane = LowerPaneOf(*midi);
+        ASSERT_NE(lane, nullptr) << "Window > Piano Roll brings the controllers lane";
+        CGrCtCombo& selector = *lane->Selector();
+        const int index = selector.findData(CGrCtCombo::kTempo);
+        selector.setCurrentIndex(index);
+        Q_EMIT selector.activated(index);
+        ASSERT_EQ(lane->GetSelectedController(), CGrCtCombo::kTempo);
+        lane->viewport()->repaint();
+        QTest::qWait(20);
+
+        CGrCtMidiPane& pane = *lane->Pane();
+        const RECT plot = pane.PlotRect();
+        const int fast = plot.top + (plot.bottom - plot.top) / 8;
+        SendMouse(pane, QEvent::MouseButtonPress, QPoint(plot.left + 20, fast), Qt::LeftButton);
+        SendMouse(pane, QEvent::MouseMove, QPoint(plot.left + 80, fast), Qt::LeftButton);
+        SendMouse(pane, QEvent::MouseButtonRelease, QPoint(plot.left + 80, fast), Qt::NoButton);
+        QTest::qWait(20);
+
+        const std::vector<int> drawn = TempoEventBpms(midi->m_Song);
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_GT(*std::max_element(drawn.begin(), drawn.end()), 150) << "the step drawn near the top is fast";
+        std::vector<int> points;
+        for (const GrCtTempoPoint& point : curve->Points()) points.push_back(point.nValue);
+        EXPECT_EQ(points, drawn) << "the score's tempo curve holds the song's tempo events";
+        EXPECT_TRUE(user.Doc().IsModified());
+        midi->SetModifiedFlag(false);
+        CloseScoresUnsaved();
+    });
+    RestoreToolsAndReport(toolState, messages.shown);
 }
 
 }  // namespace

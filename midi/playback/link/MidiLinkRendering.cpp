@@ -2,7 +2,6 @@
 
 #include "midi/playback/link/LinkedMidiDoc.h"
 #include "midi/playback/link/MidiLinkTable.h"
-#include "midi/playback/link/RepeatMarks.h"
 #include "midi/sequencer/MidiPlayer.h"
 #include "midi/sequencer/MidiPlayerHost.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
@@ -104,7 +103,7 @@ int MidiLink_FinishRender(ScoreHeader header, ScoreData data) {
     doc->Hint(kHintSongRebuilt, hint);
     if (!doc->MeasureRebuildSuppressed()) doc->NotifyTransport(0, kTransportSongLength, 0);
     if (!doc->MeasureRebuildSuppressed()) doc->NotifyTransport(0, kTransportRebuilt, 0);
-    DeriveRepeatMarks(*doc);
+    MidiLink_ApplyScoreMarks(*doc);
     doc->PlayerHost().SyncTempoAndMeter(0);
     doc->RefreshConsoleTempo();
     doc->MarkModified(false);

@@ -4,7 +4,9 @@
 
 #include "midi/playback/link/LinkedDocFactory.h"
 #include "midi/playback/link/LinkedMidiDoc.h"
-#include "midi/playback/link/RepeatMarks.h"
+#include "midi/sequencer/MeasureTable.h"
+#include "midi/sequencer/MidiSequencerHooks.h"
+#include "midi/sequencer/MidiSong.h"
 #include "midi/sequencer/ScoreAnchor.h"
 
 namespace lyr {
@@ -177,8 +179,12 @@ int MidiLink_Rebuild(ScoreHeader header, ScoreData data) {
     LinkedMidiDoc* doc = MidiLink_Find(header, data);
     if (!doc) return 0;
     const MidiBusyScope busy(*doc);
-    if (!doc->MeasureRebuildSuppressed()) DeriveRepeatMarks(*doc);
+    if (!doc->MeasureRebuildSuppressed()) MidiLink_ApplyScoreMarks(*doc);
     return 1;
+}
+
+void MidiLink_ApplyScoreMarks(LinkedMidiDoc& doc) {
+    if (CMeasureTable* measures = doc.Sequencer().MeasureTable()) doc.Song().ApplyScoreMarks(*measures);
 }
 
 int MidiLink_EnableMeasureRebuild(ScoreHeader header, ScoreData data, int on) {

@@ -59,6 +59,10 @@ int MidiLink_SetModifiedFlag(ScoreHeader header, ScoreData data, bool modified);
 // The measure table's repeat and ending marks again from the score anchors
 // of the song's first track, unless the rebuild is suppressed; 1 when linked.
 int MidiLink_Rebuild(ScoreHeader header, ScoreData data);
+// The document's measures take the playback marks of its score anchors
+// (repeats, endings, jumps and where a jump's return stops), as the event
+// iterator plays them (CMidiSong::ApplyScoreMarks).
+void MidiLink_ApplyScoreMarks(LinkedMidiDoc& doc);
 // 0 suppresses the measure table's rebuild, anything else allows it; answers
 // `on` (also without a link).
 int MidiLink_EnableMeasureRebuild(ScoreHeader header, ScoreData data, int on);

@@ -114,4 +114,8 @@ void ScoreVelocityWriter::WriteNote(const MidiScoreRef& reference, const CMidiEv
     ApplyVelocityEdit(data, reference, note);
 }
 
+void ScoreVelocityWriter::WriteTempoToScore() {
+    if (LinkedMidiDoc* doc = MidiLink_Current()) TempoEventsToScore(*doc);
+}
+
 }  // namespace lyr

@@ -32,6 +32,8 @@ bool TempoEventsToScore(LinkedMidiDoc& doc);
 class ScoreVelocityWriter : public ScoreNoteWriter {
 public:
     void WriteNote(const MidiScoreRef& reference, const CMidiEvent& note) override;
+    // The current MIDI document's tempo events into its linked score's curve.
+    void WriteTempoToScore() override;
 };
 
 }  // namespace lyr
