@@ -54,7 +54,7 @@ public:
     }
 };
 
-int KeepSignatures(int) { return 0; }
+int KeepTheSignatures(int) { return 0; }
 
 // The names of the score's guitar chords, in staff order, as the view shows them.
 std::vector<std::string> ChordNames(CEMFDoc& doc) {
@@ -125,7 +125,7 @@ TEST(GuitarChordNamesUserTest, RecognisedDiagramsAreNamedFromTheLibraryAndTheNam
         [&] {
             SetMessageSink(&messages);
             RecognitionDialogsSlot().Set(&page);
-            UnifyQuestionSlot().Set(&KeepSignatures);
+            UnifyQuestionSlot().Set(&KeepTheSignatures);
         });
 
     // F's barre shape is the first such shape of the library's natural roots.

@@ -18,6 +18,7 @@
 #include "document/palettes/PaletteManager.h"
 #include "model/score/DocumentSettings.h"
 #include "model/score/EditModeBits.h"
+#include "model/elements/ChordElements.h"
 #include "model/elements/TaggedElements.h"
 #include "model/score/EditScore.h"
 #include "ocr/TextRecognitionContext.h"

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
