@@ -142,8 +142,9 @@ TEST(OpenFilterTest, FileOpenShowsItsFiltersAndOpensEverySelectedFile) {
         RunCommand(app, ID_FILE_OPEN);  // a score window: the score filter
     });
     EXPECT_EQ(shownFilters, (std::vector<int>{4, 3, 1, 1}));
-    // The folder last saved to for the active window's kind; none without a window.
-    EXPECT_EQ(startFolders, (std::vector<std::string>{"", "", "", folders.Root() + "/scores"}));
+    // The folder last opened from or saved to for the active window's kind
+    // (the two scores just opened); none without a window.
+    EXPECT_EQ(startFolders, (std::vector<std::string>{"", "", "", folders.Root() + "/"}));
     EXPECT_EQ(filterNames, (std::vector<std::string>{"*.vov", "*.rmi;*.mid", "*.tif;*.pdf;*.bmp", "*.*"}));
     EXPECT_TRUE(multiSelect);
     EXPECT_EQ(scoresOpened, 2);

@@ -179,7 +179,10 @@ TEST(TempoCurveUserTest, ASavedCurvePulledTowardsItsMiddleSetsThePaceOfPlayback)
         EXPECT_FALSE(midi->Transport().Player().IsPlaying()) << "stopped at the end";
         CloseScoresUnsaved();
     });
-    RestoreToolsAndReport(toolState, messages.shown);
+    // With the lanes hidden, Normalize Tempo says what it did.
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "The tempo changes were drawn closer to the score's tempo.");
+    RestoreToolsAndReport(toolState, {});
 }
 
 }  // namespace
