@@ -17,7 +17,10 @@
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
+#include "platform/core/HookSlot.h"
+#include "platform/core/MessageSink.h"
 #include "tests/app/NewScoreClickFixture.h"
+#include "tests/app/ProgramTimerFakes.h"
 #include "tests/document/StructureTestSupport.h"
 
 namespace lyr::test {
@@ -75,6 +78,9 @@ TEST_F(VelocityPassesTest, NormalizeReachesTheNotesAndTheirEventsResetWithNothin
     ScoreMidiCalls().Rebuild(Data(), kSecondRow, 256);
     ASSERT_EQ(MidiVelocities(), (std::vector<int>{40, 60, 100}));
     const int depth = UndoDepth(*doc);
+    // With the lanes hidden each pass says what it did.
+    ShownMessages messages;
+    ScopedHook<MessageSink> sink(MessageSinkSlot(), &messages);
 
     NormalizeVelocity(*doc, cmd::kNormalizeVelocityFirst + 1);  // 40 %
     EXPECT_EQ(ScoreVelocities(), (std::vector<int>{52, 64, 89}));
@@ -87,6 +93,7 @@ TEST_F(VelocityPassesTest, NormalizeReachesTheNotesAndTheirEventsResetWithNothin
     EXPECT_EQ(UndoDepth(*doc), depth + 2);
     ResetController(*doc, cmd::kResetVelocity);
     EXPECT_EQ(UndoDepth(*doc), depth + 2) << "nothing to reset: no undo step";
+    EXPECT_EQ(messages.shown.size(), 3u);
 }
 
 }  // namespace
