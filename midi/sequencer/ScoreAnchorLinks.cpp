@@ -19,13 +19,24 @@ bool IsLeaderIn(const CMidiTrack* track, const CScoreAnchor& anchor) {
 }
 
 // Hands the events that follow `from` in the track, up to the next anchor,
-// to `parent` (keeping their times); with `onlyOf`, only those hanging on it.
-void Reparent(CMidiTrack& track, const CMidiEvent& from, CMidiEvent* parent, const CMidiEvent* onlyOf) {
+// to `parent` (keeping their times).
+void Reparent(CMidiTrack& track, const CMidiEvent& from, CMidiEvent* parent) {
     MidiNode pos = from.m_nNode;
     track.StepEvent(pos, true);
     while (CMidiEvent* event = track.StepEvent(pos, true)) {
         if (event->IsAnchor()) break;
-        if (!onlyOf || event->m_pParent == onlyOf) event->SetParent(parent, true, true);
+        event->SetParent(parent, true, true);
+    }
+}
+
+// Hands every event of the track that hangs on `anchor` to `parent` (keeping
+// their times). They are looked for in the whole track: the note-off of a
+// note sounding over the next barline lies beyond the next anchor, and a note
+// that a glissando carries into the next system hangs on an anchor after it.
+void ReparentChildren(CMidiTrack& track, const CMidiEvent& anchor, CMidiEvent* parent) {
+    MidiNode pos = track.m_objects.Head();
+    while (CMidiEvent* event = track.StepEvent(pos, true)) {
+        if (event->m_pParent == &anchor) event->SetParent(parent, true, true);
     }
 }
 
@@ -39,7 +50,7 @@ MidiNode CScoreAnchor::InsertNearAnchor(CMidiTrack& track) {
     if (!r) return node;
     ++track.m_nAnchorCount;
     r->m_wAnchorId = track.m_anchorIds.Claim(node);
-    Reparent(track, *r, r, nullptr);
+    Reparent(track, *r, r);
     LinkInserted(track, *r);
     return node;
 }
@@ -111,7 +122,7 @@ void CScoreAnchor::LinkInserted(CMidiTrack& track, CScoreAnchor& r) {
 bool CScoreAnchor::Unlink(bool reparent, bool remove) {
     CMidiTrack* track = GetTrackObject();
     const bool inTrack = track && m_nNode && track->m_objects.GetAt(m_nNode) == this;
-    if (reparent && inTrack) Reparent(*track, *this, m_pPrevAnchor, this);
+    if (reparent && inTrack) ReparentChildren(*track, *this, m_pPrevAnchor);
 
     bool wasHead = false;
     if (track && PageHead(*track, m_byPage) == this) {

@@ -3,10 +3,13 @@
 // XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME and TMPDIR point into a
 // temporary folder for the test's lifetime (start-up removes the undo files
 // it finds in the temporary folder and the files of killed saves noted in the
-// state folder, which must not be another program's).
+// state folder, which must not be another program's). SANE_CONFIG_DIR points
+// to a configuration that names no scanner backend: a scan command probes no
+// device of the machine, and loads no backend that leaks when it is unloaded.
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <string>
@@ -21,8 +24,12 @@ public:
         : m_config(Redirect("XDG_CONFIG_HOME", "/config")),
           m_data(Redirect("XDG_DATA_HOME", "/data")),
           m_state(Redirect("XDG_STATE_HOME", "/state")),
-          m_temp(Redirect("TMPDIR", "/tmp")) {
+          m_temp(Redirect("TMPDIR", "/tmp")),
+          m_sane(Redirect("SANE_CONFIG_DIR", "/sane")) {
         QDir().mkpath(m_folder.path() + QLatin1String("/tmp"));
+        QDir().mkpath(m_folder.path() + QLatin1String("/sane"));
+        QFile backends(m_folder.path() + QLatin1String("/sane/dll.conf"));
+        (void)backends.open(QIODevice::WriteOnly);
         SetProfileRoot("Corvant", "Lyrandelle");
     }
     ~ScopedXdgFolders() {
@@ -30,6 +37,7 @@ public:
         Restore("XDG_DATA_HOME", m_data);
         Restore("XDG_STATE_HOME", m_state);
         Restore("TMPDIR", m_temp);
+        Restore("SANE_CONFIG_DIR", m_sane);
     }
     ScopedXdgFolders(const ScopedXdgFolders&) = delete;
     ScopedXdgFolders& operator=(const ScopedXdgFolders&) = delete;
@@ -62,6 +70,7 @@ private:
     Previous m_data;
     Previous m_state;
     Previous m_temp;
+    Previous m_sane;
 };
 
 }  // namespace lyr::test

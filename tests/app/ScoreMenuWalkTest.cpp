@@ -360,8 +360,9 @@ private:
 bool LeavesTheWalk(UINT id) {
     return id == ID_APP_EXIT || id == ID_FILE_CLOSE || id == ID_FILE_NEW_MIDI || id == scorecmd::kRecognize ||
            id == ID_SCAN_ACQUIRE ||
-           // Removing a score part after Insert Before and After frees MIDI
-           // anchors the rendering then reads: a fault of its own, reported.
+           // Removing a score part takes away the parts the walk inserted,
+           // and with them what the commands after it act on
+           // (tests/app/ScoreSetupUserTest).
            id == static_cast<UINT>(cmd::kRemovePart) || id == ID_FILE_PRINT || id == ID_FILE_PRINT_PREVIEW ||
            id == scorecmd::kNewMidiView || (id >= scorecmd::kMidiViewFirst && id <= scorecmd::kMidiViewLast);
 }

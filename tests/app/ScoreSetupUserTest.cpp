@@ -2,7 +2,8 @@
 // on landscape A4 through the New Score and Page Setup dialogs, the tempo
 // through Edit > Tempo, a second score part through Score-Part Insert After
 // (the New Score dialog in its score-part form) and a page setup of one
-// score part; and the metronome-mark tool's Tempo dialog.
+// score part; score parts inserted and one removed; and the metronome-mark
+// tool's Tempo dialog.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 #include "app/TempoCalls.h"
 #include "document/PartArrangeCommands.h"
 #include "document/ScoreFormatCommands.h"
+#include "document/SystemCommands.h"
+#include "document/palettes/PaletteManager.h"
 #include "model/score/EditScore.h"
 #include "model/score/FrameWords.h"
 #include "notation/edit/tools/ToolDialogs.h"
@@ -27,12 +30,14 @@
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/records/ToolIds.h"
 #include "tests/app/AppTestFolders.h"
 #include "tests/app/FirstPageStaff.h"
 #include "tests/app/NewScoreConfirmed.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/app/ScoreWindowUser.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/RecordingMessageSink.h"
 #include "tools/dialogs/NewScoreDlg.h"
 #include "tools/dialogs/PageSetupDlg.h"
 #include "tools/dialogs/TempoDlg.h"
@@ -200,6 +205,46 @@ TEST(ScoreSetupUserTest, ANewScorePartAndAPageSetupOfThatPartAlone) {
         EXPECT_EQ(EmfPartCount(doc.GetScore()->GetData(), kEditRow), 2) << "the inserted part stays";
         CloseScoresUnsaved();
     });
+}
+
+// Score parts inserted before and after the one the user wrote notes in,
+// then the current one removed: the score keeps two parts and plays on. The
+// removal renders the score into its MIDI document again, over anchors the
+// insertions moved and the removal freed.
+TEST(ScoreSetupUserTest, ScorePartsInsertedBeforeAndAfterAndOneRemoved) {
+    ScopedXdgFolders folders;
+    const std::uint32_t toolState = PaletteManager().State();
+    RunProgram([&](CWinApp&, CMainFrame& frame) {
+        ScoreWindowUser user{frame};
+        ASSERT_TRUE(user.NewScore());
+        ASSERT_TRUE(ScoreWindowUser::ChooseTool(tool::kQuarterNote));
+        const RECT staff = FirstPageStaffRect(user.Doc(), 0);
+        for (int i = 1; i <= 4; ++i) user.ClickAt(staff.left + i * (staff.right - staff.left) / 6, (staff.top + staff.bottom) / 2);
+        CEMFDoc& doc = user.Doc();
+        const auto parts = [&doc] {
+            SetCurrentScore(doc.GetHeader());
+            return EmfPartCount(doc.GetScore()->GetData(), kEditRow);
+        };
+        FindMenuAction(frame.menuBar(), cmd::kInsertPartBefore)->trigger();
+        QTest::qWait(20);
+        FindMenuAction(frame.menuBar(), cmd::kInsertPartAfter)->trigger();
+        QTest::qWait(20);
+        ASSERT_EQ(parts(), 3);
+
+        RecordingMessageSink messages;
+        messages.Answer(MsgAnswer::Yes);
+        QAction* remove = FindMenuAction(frame.menuBar(), cmd::kRemovePart);
+        ASSERT_NE(remove, nullptr);
+        ASSERT_TRUE(remove->isEnabled());
+        remove->trigger();
+        QTest::qWait(20);
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, "Are you sure you want to delete current part?");
+        EXPECT_EQ(parts(), 2);
+        CloseScoresUnsaved();
+    });
+    PaletteManager().ResetToolFlags(true);
+    PaletteManager().SetToolBits(0xFFFFFFFF, toolState);
 }
 
 TEST(ScoreSetupUserTest, TheMetronomeMarkToolsTempoDialog) {

@@ -118,7 +118,7 @@ namespace {
 // paint measures the same music glyphs, and loading an outline costs far
 // more than the drawing of the glyph.
 struct GlyphKey {
-    QString font;  // QFont::key(): face, size, weight, style and strategy
+    QString font;  // QFont::key() (face, size, weight, style, strategy) and the face it resolves to
     qreal pixelSize;
     int hinting;
     unsigned char ch;

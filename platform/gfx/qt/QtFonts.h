@@ -44,8 +44,8 @@ QtGlyphString LayOutAnsi(const QRawFont& font, std::string_view text);
 SIZE QtTextExtent(const QFont& font, const QRawFont& raw, std::string_view text);
 // False when the font has no glyph for the character. The black box is the
 // whole-pixel box around the outline. `font` is the raw font made from the
-// QFont whose QFont::key() is `fontKey`; the answers are kept per font key,
-// size and character.
+// QFont that `fontKey` names (its QFont::key() and the face it resolves to);
+// the answers are kept per font key, size and character.
 bool QtGlyphMetrics(const QString& fontKey, const QRawFont& font, unsigned char ch, GlyphMetrics* out);
 
 }  // namespace lyr

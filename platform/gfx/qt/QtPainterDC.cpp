@@ -1,5 +1,7 @@
 #include "platform/gfx/qt/QtPainterDC.h"
 
+#include <QFontInfo>
+
 #include <QGlyphRun>
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -461,7 +463,10 @@ const QRawFont& QtPainterDC::RawFont() {
 }
 
 bool QtPainterDC::GetGlyphMetrics(unsigned char ch, GlyphMetrics* out) {
-    if (m_qfontKey.isEmpty()) m_qfontKey = m_qfont.key();
+    // With the face the font resolves to: a face that is not (or not yet)
+    // installed resolves to a stand-in, whose boxes must not be answered for
+    // the face once it is.
+    if (m_qfontKey.isEmpty()) m_qfontKey = m_qfont.key() + QLatin1Char('|') + QFontInfo(m_qfont).family();
     return QtGlyphMetrics(m_qfontKey, RawFont(), ch, out);
 }
 

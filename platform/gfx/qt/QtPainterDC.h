@@ -146,7 +146,7 @@ private:
 
     int m_dpi;
     bool m_aliasedText;
-    QString m_qfontKey;  // m_qfont.key(), made when a glyph is first measured
+    QString m_qfontKey;  // m_qfont.key() and its resolved face, made when a glyph is first measured
     QFont m_qfont;
     std::unique_ptr<QRawFont> m_rawFont;
     QPainter* m_clipApplied = nullptr;  // the painter that has the current clip

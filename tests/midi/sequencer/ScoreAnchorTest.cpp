@@ -125,6 +125,30 @@ TEST_F(ScoreAnchorTest, EventsHangOnTheAnchorBeforeThem) {
     EXPECT_EQ(inA->GetAbsTime(), 100);
 }
 
+// An event may hang on an anchor without lying between it and the next one:
+// the note-off of a note sounding over the next barline, a note a glissando
+// carries into the next system. Removing the anchor hands those on as well,
+// at their times, and leaves none hanging on the freed anchor.
+TEST_F(ScoreAnchorTest, RemovingAnAnchorHandsOnItsEventsWhereverTheyLie) {
+    CScoreAnchor* a = Place(0, 0, 0);
+    CScoreAnchor* b = Place(384, 0, 0);
+    CScoreAnchor* c = Place(768, 0, 0);
+    // Placed, they hang on the anchor before them; hung on b, they keep their times.
+    TestEvent* pastNext = Child(1, a, 884);
+    TestEvent* beforeOwn = Child(2, a, 284);
+    pastNext->SetParent(b, false, true);
+    beforeOwn->SetParent(b, false, true);
+    ASSERT_EQ(pastNext->GetAbsTime(), 884);
+    ASSERT_EQ(beforeOwn->GetAbsTime(), 284);
+
+    b->RemoveFromTrack(&track, true, nullptr);
+    EXPECT_EQ(pastNext->m_pParent, a);
+    EXPECT_EQ(beforeOwn->m_pParent, a);
+    EXPECT_EQ(pastNext->GetAbsTime(), 884);
+    EXPECT_EQ(beforeOwn->GetAbsTime(), 284);
+    EXPECT_EQ(c->m_pPrevAnchor, a);
+}
+
 TEST_F(ScoreAnchorTest, MovingAnAnchorMovesTheLaterOnesAndTheirEvents) {
     CScoreAnchor* a = Place(96, 0, 0);
     CScoreAnchor* b = Place(192, 0, 0);

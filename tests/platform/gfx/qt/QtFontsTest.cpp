@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QFontInfo>
 
 #include "platform/gfx/MusicFontPaths.h"
@@ -11,6 +12,14 @@
 
 namespace lyr {
 namespace {
+
+// The black notehead's box in the music font at `em` pixels to the em.
+GlyphMetrics BlackHeadAt(QtImageDC& dc, int em) {
+    dc.SelectFont(FontDesc{"Vireli05", -em, 400, false}, nullptr);
+    GlyphMetrics gm;
+    EXPECT_TRUE(dc.GetGlyphMetrics(0x4D, &gm));
+    return gm;
+}
 
 TEST(QtFontsTest, PlatformFacesBecomeTheirLiberationTwins) {
     struct Case {
@@ -86,17 +95,34 @@ TEST(QtFontsTest, AGlyphKeepsTheBoxOfEachSizeItIsMeasuredAt) {
     RegisterFontFile(QString::fromUtf8(kBuildMusicFontFile));
     QImage image = test::WhiteImage(10, 10);
     QtImageDC dc(&image);
-    const auto head = [&dc](int em) {
-        dc.SelectFont(FontDesc{"Vireli05", -em, 400, false}, nullptr);
-        GlyphMetrics gm;
-        EXPECT_TRUE(dc.GetGlyphMetrics(0x4D, &gm));
-        return gm;
-    };
+    const auto head = [&dc](int em) { return BlackHeadAt(dc, em); };
     const GlyphMetrics small = head(62);
     const GlyphMetrics large = head(124);
     EXPECT_NEAR(static_cast<int>(large.blackBoxY), 2 * static_cast<int>(small.blackBoxY), 2);
     EXPECT_NEAR(large.cellIncX, 2 * small.cellIncX, 2);
     EXPECT_TRUE(head(62) == small);
+}
+
+// A glyph measured while the music font is not installed is measured in the
+// face that stands in for it; once the font is installed, the glyph answers
+// the music font's own box, not the stand-in's.
+TEST(QtFontsTest, AStandInFacesBoxIsNotAnsweredForTheFontOnceItIsInstalled) {
+    QImage image = test::WhiteImage(10, 10);
+    QtImageDC dc(&image);
+    const auto head = [&dc](int em) { return BlackHeadAt(dc, em); };
+    ASSERT_EQ(RegisterFontFile(QString::fromUtf8(kBuildMusicFontFile)), QStringLiteral("Vireli05"));
+    const GlyphMetrics small = head(62);
+
+    QFontDatabase::removeAllApplicationFonts();
+    ASSERT_NE(QFontInfo(QFont(QStringLiteral("Vireli05"))).family(), QStringLiteral("Vireli05"));
+    (void)head(93);  // the stand-in's 'M'
+
+    ASSERT_EQ(RegisterFontFile(QString::fromUtf8(kBuildMusicFontFile)), QStringLiteral("Vireli05"));
+    const GlyphMetrics large = head(93);
+    // The black notehead at one and a half times the size.
+    EXPECT_NEAR(static_cast<int>(large.blackBoxY), 3 * static_cast<int>(small.blackBoxY) / 2, 2);
+    EXPECT_NEAR(static_cast<int>(large.blackBoxX), 3 * static_cast<int>(small.blackBoxX) / 2, 2);
+    EXPECT_EQ(large.glyphOrigin.x, 0);
 }
 
 }  // namespace
