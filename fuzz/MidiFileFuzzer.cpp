@@ -1,10 +1,14 @@
 // Reads a Standard MIDI File (plain or RIFF "RMID") into a song as the
 // current document, writes the song in every save kind, and reads each
-// written file again: what we wrote must always read back. Undo is on, so
+// written file again: what we wrote must always read back. The check that
+// opens a file by its first bytes (whatever its name) must take every file
+// the song reads, and every file the song writes. Undo is on, so
 // the console values of a write are recorded and taken back as well.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "fuzz/FuzzCheck.h"
@@ -57,14 +61,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     lyr::CMidiSong song;
     document.song = &song;
+    const auto startsAsMidi = [](std::span<const std::uint8_t> bytes) {
+        return lyr::IsMidiFileStart(bytes.first(std::min<std::size_t>(bytes.size(), 12)));
+    };
+    const bool looksMidi = startsAsMidi({data, size});
     lyr::MidiFileDamage damage;
     if (!song.ReadMemory({data, size}, &damage)) return 0;
+    Check(looksMidi);
     // The damage is told in a text that names only what lies in the file.
     Check(damage.offset <= size && damage.firstSkipped <= size);
     if (damage.IsDamaged()) Check(!lyr::MidiFileDamageText("f.mid", damage, song).empty());
     for (int kind = lyr::kSaveFormat0; kind <= lyr::kSaveRiffFormat1; ++kind) {
         std::vector<std::uint8_t> written;
         Check(song.WriteMemory(kind, written));
+        Check(startsAsMidi(written));
         Check(song.m_undoList.IsEmpty());
         lyr::CMidiSong again;
         document.song = &again;
