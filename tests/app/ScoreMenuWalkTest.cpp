@@ -362,7 +362,7 @@ bool LeavesTheWalk(UINT id) {
            id == ID_SCAN_ACQUIRE ||
            // Removing a score part takes away the parts the walk inserted,
            // and with them what the commands after it act on
-           // (tests/app/ScoreSetupUserTest).
+           // (tests/app/ScoreSetupUserTest, where a removal after the walk's inserts is tested).
            id == static_cast<UINT>(cmd::kRemovePart) || id == ID_FILE_PRINT || id == ID_FILE_PRINT_PREVIEW ||
            id == scorecmd::kNewMidiView || (id >= scorecmd::kMidiViewFirst && id <= scorecmd::kMidiViewLast);
 }

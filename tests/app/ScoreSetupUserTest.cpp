@@ -2,7 +2,7 @@
 // on landscape A4 through the New Score and Page Setup dialogs, the tempo
 // through Edit > Tempo, a second score part through Score-Part Insert After
 // (the New Score dialog in its score-part form) and a page setup of one
-// score part; score parts inserted and one removed; and the metronome-mark
+// score part; staves, systems and score parts inserted and removed; and the metronome-mark
 // tool's Tempo dialog.
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include "app/TempoCalls.h"
 #include "document/PartArrangeCommands.h"
 #include "document/ScoreFormatCommands.h"
+#include "document/StaffCommands.h"
 #include "document/SystemCommands.h"
 #include "document/palettes/PaletteManager.h"
 #include "model/score/EditScore.h"
@@ -207,11 +208,11 @@ TEST(ScoreSetupUserTest, ANewScorePartAndAPageSetupOfThatPartAlone) {
     });
 }
 
-// Score parts inserted before and after the one the user wrote notes in,
-// then the current one removed: the score keeps two parts and plays on. The
-// removal renders the score into its MIDI document again, over anchors the
-// insertions moved and the removal freed.
-TEST(ScoreSetupUserTest, ScorePartsInsertedBeforeAndAfterAndOneRemoved) {
+// Staves, systems and score parts inserted and removed around the notes the
+// user wrote, then the current score part removed: the score keeps two parts
+// and plays on. The removal renders the score into its MIDI document again,
+// over anchors the edits before it moved and freed.
+TEST(ScoreSetupUserTest, StavesSystemsAndScorePartsInsertedAndRemoved) {
     ScopedXdgFolders folders;
     const std::uint32_t toolState = PaletteManager().State();
     RunProgram([&](CWinApp&, CMainFrame& frame) {
@@ -225,13 +226,20 @@ TEST(ScoreSetupUserTest, ScorePartsInsertedBeforeAndAfterAndOneRemoved) {
             SetCurrentScore(doc.GetHeader());
             return EmfPartCount(doc.GetScore()->GetData(), kEditRow);
         };
-        FindMenuAction(frame.menuBar(), cmd::kInsertPartBefore)->trigger();
-        QTest::qWait(20);
-        FindMenuAction(frame.menuBar(), cmd::kInsertPartAfter)->trigger();
-        QTest::qWait(20);
-        ASSERT_EQ(parts(), 3);
-
         RecordingMessageSink messages;
+        // Staves and systems inserted and removed first, as a user shapes a
+        // score: each renders the score into its MIDI document again.
+        for (const int command : {cmd::kInsertStaffAbove, cmd::kInsertStaffBelow, cmd::kRemoveStaff,
+                                  cmd::kInsertSystemAbove, cmd::kInsertSystemBelow, cmd::kRemoveSystem,
+                                  cmd::kInsertPartBefore, cmd::kInsertPartAfter}) {
+            QAction* item = FindMenuAction(frame.menuBar(), static_cast<UINT>(command));
+            ASSERT_NE(item, nullptr) << command;
+            ASSERT_TRUE(item->isEnabled()) << command;
+            item->trigger();
+            QTest::qWait(20);
+        }
+        ASSERT_EQ(parts(), 3);
+        messages.Clear();
         messages.Answer(MsgAnswer::Yes);
         QAction* remove = FindMenuAction(frame.menuBar(), cmd::kRemovePart);
         ASSERT_NE(remove, nullptr);
