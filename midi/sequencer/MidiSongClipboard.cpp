@@ -139,6 +139,13 @@ int CMidiSong::PasteClip(const MidiClip& clip, int target, std::int32_t tick, in
         if (noteOff && (!pairWith || pairWith->GetTrack() != destination || !SamePitchAndSlot(*pairWith, *event))) {
             continue;
         }
+        // A damaged block may give the note-off a time before its note-on's:
+        // it is put at the note-on, and the note of no length is left out.
+        if (noteOff) {
+            const CNoteEvent* on = pairWith->AsNoteEvent();
+            const std::int32_t start = on ? on->OwnTime() : pairWith->GetAbsTime();
+            if (event->GetAbsTime() < start) event->SetAbsTime(start);
+        }
         CMidiTrack* track = MakeTrack(destination, tracksCreated);
         if (!track) continue;
         event->m_byTrack = static_cast<std::uint8_t>(destination);

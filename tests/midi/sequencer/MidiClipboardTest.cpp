@@ -263,6 +263,22 @@ TEST_F(MidiClipboardTest, APasteOverANoteOfTheSameKeyResolvesTheOverlap) {
     EXPECT_EQ(song.m_selection.Count(), 2u);
 }
 
+// A damaged block whose note-off lies before its note-on: the note would end
+// where it starts, so it is left out, and the paste says nothing was pasted.
+TEST_F(MidiClipboardTest, ANoteWhoseOffLiesBeforeItsOnIsLeftOut) {
+    first->SetSelected(true, false, nullptr);
+    std::vector<std::uint8_t> bytes = song.CopySelection(CMidiEvent::kNoTime);
+    // The note-off's tick (the second record's image, at 10), 1,100, becomes
+    // 1,000: before the note-on's 1,010.
+    const std::size_t firstRecord = kMidiClipHeaderSize + 18;
+    const std::size_t offRecord = firstRecord + 4 + ReadLE<std::uint32_t>(bytes, firstRecord).value_or(0);
+    ASSERT_EQ(ReadLE<std::int32_t>(bytes, offRecord + 4 + 10).value_or(0), 1100);
+    WriteLE<std::int32_t>(bytes, offRecord + 4 + 10, 1000);
+    hooks.m_nGrid = 0;
+    EXPECT_EQ(Paste(bytes, 1, 2000), 0);
+    EXPECT_EQ(song.GetTrack(1)->m_objects.Count(), 0u) << "no note that ends before it starts";
+}
+
 TEST_F(MidiClipboardTest, OneUndoTakesThePasteBack) {
     const std::vector<std::uint8_t> bytes = CopyNotes();
     const auto notes2 = Notes(2);
