@@ -13,6 +13,7 @@
 #include "fuzz/FuzzCheck.h"
 #include "midi/sequencer/MidiClipboard.h"
 #include "midi/sequencer/MidiEvent.h"
+#include "midi/sequencer/MidiNoteEvent.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiSong.h"
 #include "platform/core/BuildId.h"
@@ -47,13 +48,17 @@ std::vector<std::uint8_t> WithHeader(const std::uint8_t* body, std::size_t size)
     return bytes;
 }
 
+// In the order of the events' own times: a tied note's GetAbsTime answers the
+// far end of its tie chain, which may lie past the events after it.
 bool InTimeOrder(const lyr::CMidiTrack& track) {
     std::int32_t last = 0;
     lyr::MidiNode pos = track.m_objects.Head();
     while (const lyr::CMidiEvent* event = track.StepEvent(pos, true)) {
         if (event->IsEndOfTrackMeta()) continue;
-        if (event->GetAbsTime() < last) return false;
-        last = event->GetAbsTime();
+        const lyr::CNoteEvent* note = event->AsNoteEvent();
+        const std::int32_t time = note ? note->OwnTime() : event->GetAbsTime();
+        if (time < last) return false;
+        last = time;
     }
     return true;
 }
