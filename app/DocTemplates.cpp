@@ -21,9 +21,11 @@ void RegisterDocTemplates(CWinApp& app) {
         app.AddDocTemplate(MakeMidiDocTemplate(kind));
     app.AddDocTemplate(MakeImageDocTemplate());
     // The MIDI windows have their own menu bar and keys.
-    for (const std::uint32_t mask : {2u, 4u, 8u}) {
+    for (const std::uint32_t mask : {4u, 8u}) {
         if (CDocTemplate* kind = app.GetDocTemplate(mask)) kind->SetMenu(WithRecentFiles(MidiMenu()), MidiAccelerators());
     }
+    if (CDocTemplate* overview = app.GetDocTemplate(2u))
+        overview->SetMenu(WithRecentFiles(OverviewMenu()), MidiAccelerators());
     if (CDocTemplate* karaoke = app.GetDocTemplate(16u)) karaoke->SetMenu(WithRecentFiles(KaraokeMenu()), MidiAccelerators());
     // Scanning and the recent files are offered from the File menus of scores and images too.
     for (const std::uint32_t mask : {kMaskScore, kMaskImage}) {

@@ -7,6 +7,7 @@
 #include "app/program/DocumentCommands.h"
 #include "midi/document/MidiCommandIds.h"
 #include "midi/views/roll/KaraokeView.h"
+#include "midi/views/roll/OverView.h"
 #include "midi/views/roll/RollCommandIds.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/VirtualKeys.h"
@@ -135,6 +136,14 @@ MenuBarDef KaraokeMenu() {
     menu.push_back(WindowPopup());
     for (const MenuItem& popup : application) {
         if (popup.text == "&Help") menu.push_back(popup);
+    }
+    return menu;
+}
+
+MenuBarDef OverviewMenu() {
+    MenuBarDef menu = MidiMenu();
+    for (MenuItem& popup : menu) {
+        if (popup.text == "&View") popup.items.push_back(I::Command("Show &Track 0", kShowTrackZeroCommand));
     }
     return menu;
 }

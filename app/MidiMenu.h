@@ -11,6 +11,8 @@
 namespace lyr {
 
 MenuBarDef MidiMenu();
+// The overview's: the MIDI windows' menu with View > Show Track 0.
+MenuBarDef OverviewMenu();
 // The karaoke window's: File, its Options (text size, ball frequency,
 // dashes and underlines), the transport of the Realtime menu, Window and Help.
 MenuBarDef KaraokeMenu();

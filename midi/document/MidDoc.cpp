@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "midi/document/MidDocLinked.h"
 #include "midi/document/MidiCommandIds.h"
 #include "midi/document/MidiDeviceTables.h"
@@ -114,8 +116,16 @@ void CMidDoc::SetPlayRange(std::int32_t start, std::int32_t end) {
 }
 
 void CMidDoc::UpdateViews(int hint, MidiView* source, const MidiHint& update) {
-    // The sending view is left out: it has already done its part.
-    UpdateViews(dynamic_cast<CView*>(source), hint, update);
+    // The broadcast leaves the sending view out; an edit of events made in
+    // it is handed back to it, so that it repaints what changed as well.
+    CView* sender = dynamic_cast<CView*>(source);
+    UpdateViews(sender, hint, update);
+    const std::vector<CView*>& views = GetViews();
+    if (sender && !m_bSuspendUpdates && hint >= kHintTrackSelected && hint <= kHintEventInserted &&
+        std::find(views.begin(), views.end(), sender) != views.end()) {
+        CMidiHintObject object(update);
+        sender->OnUpdate(sender, hint, &object);
+    }
 }
 
 int CMidDoc::ViewTrack(MidiView* view) {

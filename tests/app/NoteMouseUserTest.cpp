@@ -41,20 +41,6 @@ CMidView* PianoRollOf(CMidDoc& doc, int track) {
     return nullptr;
 }
 
-// Presses the button at `from`, moves with it held in four steps to `to`
-// and lets it go there.
-void DragWith(QWidget* port, Qt::MouseButton button, QPoint from, QPoint to) {
-    QTest::mouseMove(port, from);
-    QTest::mousePress(port, button, {}, from);
-    for (int i = 1; i <= 4; ++i) {
-        const QPoint at = from + (to - from) * i / 4;
-        QMouseEvent move(QEvent::MouseMove, at, port->mapToGlobal(at), Qt::NoButton, button, Qt::NoModifier);
-        QApplication::sendEvent(port, &move);
-    }
-    QTest::mouseRelease(port, button, {}, to);
-    QCoreApplication::processEvents();
-}
-
 TEST(NoteMouseUserTest, DragANoteOneRowUpUndoItAndDrawANoteWithTheRightButton) {
     ScopedXdgFolders folders;
     ShownMessages messages;

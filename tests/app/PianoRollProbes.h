@@ -1,12 +1,15 @@
 #pragma once
 // What the program's MIDI window tests share: the piano roll's pixels as the
-// window shows them, the device point of a tick in a key's row, a track's
+// window shows them, the device point of a tick in a key's row, a mouse drag, a track's
 // notes, and (from
 // VirtualTimerModule.h) the timer module's notifications kept for the test
 // to hand on as the main frame does.
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPoint>
+#include <QTest>
 
 #include <array>
 #include <memory>
@@ -38,6 +41,20 @@ inline QPoint KeyRowPoint(CMidView& view, int track, std::int32_t tick, int key)
     std::int32_t bottom = 0;
     MidiView::RowBounds(key - 12, &bottom, nullptr);
     return QPoint(map->MapX(tick), map->MapY(bottom + kKeyRowHeight / 2));
+}
+
+// Presses the button at `from`, moves with it held in four steps to `to`
+// and lets it go there.
+inline void DragWith(QWidget* port, Qt::MouseButton button, QPoint from, QPoint to) {
+    QTest::mouseMove(port, from);
+    QTest::mousePress(port, button, {}, from);
+    for (int i = 1; i <= 4; ++i) {
+        const QPoint at = from + (to - from) * i / 4;
+        QMouseEvent move(QEvent::MouseMove, at, port->mapToGlobal(at), Qt::NoButton, button, Qt::NoModifier);
+        QApplication::sendEvent(port, &move);
+    }
+    QTest::mouseRelease(port, button, {}, to);
+    QCoreApplication::processEvents();
 }
 
 // The notes of a track as (start, end, key).

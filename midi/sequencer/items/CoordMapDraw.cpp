@@ -38,7 +38,15 @@ bool CCoordMap::RectangleLP(std::int32_t left, std::int32_t top, std::int32_t ri
 }
 
 bool CCoordMap::RectangleLP(const RECT& logical, RECT* device) {
-    const RECT drawn = RectangleDeviceRect(logical);
+    RECT drawn = RectangleDeviceRect(logical);
+    // Without an outline a rectangle fills one pixel less across and down: a
+    // bar at the minimum size (a note of the overview's bands, squeezed into
+    // a pixel) would fill nothing, so it gets that pixel back.
+    if (m_dc && m_dc->OutputDC()->GetPen().style == gdi::PS_NULL) {
+        if (MinDevWidth != 0 && drawn.right - drawn.left <= MinDevWidth) drawn.right = drawn.left + MinDevWidth + 1;
+        if (MinDevHeight != 0 && drawn.bottom - drawn.top <= MinDevHeight)
+            drawn.bottom = drawn.top + MinDevHeight + 1;
+    }
     if (device) *device = drawn;
     return m_dc && m_dc->OutputDC()->Rectangle(drawn.left, drawn.top, drawn.right, drawn.bottom);
 }

@@ -10,8 +10,18 @@
 #include "midi/sequencer/MidiTrack.h"
 #include "midi/views/roll/RollCommandIds.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/WinApp.h"
 
 namespace lyr {
+
+namespace {
+
+// Every track number, and every object kind of a track.
+constexpr int kAllTracks = 32767;
+constexpr std::uint32_t kAllObjectKinds = 0x1FFFF;
+
+}  // namespace
 
 COverView::COverView() {
     m_allTracks = true;
@@ -34,6 +44,7 @@ COverView::COverView() {
         ui.SetCheck(m_showTrackZero ? 1 : 0);
     });
     MapCommand(kDeleteTrackCommand, [this] { DeleteSelectedTrack(); });
+    MapCommand(ID_EDIT_SELECT_ALL, [this] { SelectAllTracks(); });
     MapUpdate(kDeleteTrackCommand, [this](CCmdUI& ui) { ui.Enable(TrackToDelete() != kNoTrack); });
 }
 
@@ -170,6 +181,19 @@ int COverView::TrackToDelete() const {
         chosen = n;
     }
     return chosen;
+}
+
+void COverView::SelectAllTracks() {
+    CMidDoc* doc = GetMidDoc();
+    if (!doc) return;
+    {
+        const CWaitCursor wait;
+        doc->m_Song.SelectTracks(0, kAllTracks, kAllObjectKinds);
+    }
+    // Selecting several tracks tells no view: every view of the song repaints.
+    MidiHint hint;
+    hint.track = 127;
+    doc->UpdateViews(kHintSelectionRange, nullptr, hint);
 }
 
 void COverView::DeleteSelectedTrack() {

@@ -39,6 +39,8 @@ public:
     COverView();
 
     void OnDraw(DeviceContext& dc) override;
+    // The document's hints, band by band (see OverViewHints.cpp).
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     void SetupMapping(CCoordMap& map) override;
     RECT GetUsedArea() const override;
     void UpdateVScroll(bool redraw) override;
@@ -72,6 +74,8 @@ private:
     void LoadBandMapping(const Band& band);
     void RestoreOwnMapping();
     void DeleteSelectedTrack();
+    // Edit > Select All: every object of every track.
+    void SelectAllTracks();
     // Top and bottom of the bands area in logical y.
     void VisibleBandRange(std::int32_t& top, std::int32_t& bottom);
 

@@ -15,31 +15,6 @@
 
 namespace lyr::test {
 
-// One record of a track at an absolute tick.
-struct TimedRecord {
-    std::int32_t tick;
-    Bytes bytes;
-};
-
-inline Bytes Delta(std::uint32_t value) {
-    Bytes out{static_cast<std::uint8_t>(value & 0x7F)};
-    while (value >>= 7) out.insert(out.begin(), static_cast<std::uint8_t>(0x80 | (value & 0x7F)));
-    return out;
-}
-
-inline Bytes TrackOf(const std::vector<TimedRecord>& records) {
-    Bytes bytes;
-    std::int32_t at = 0;
-    for (const TimedRecord& record : records) {
-        const Bytes delta = Delta(static_cast<std::uint32_t>(record.tick - at));
-        bytes.insert(bytes.end(), delta.begin(), delta.end());
-        bytes.insert(bytes.end(), record.bytes.begin(), record.bytes.end());
-        at = record.tick;
-    }
-    bytes.insert(bytes.end(), kEndOfTrackRecord.begin(), kEndOfTrackRecord.end());
-    return Track(bytes);
-}
-
 inline TimedRecord Lyric(std::int32_t tick, const std::string& text) {
     Bytes bytes{0xFF, 0x05};
     const Bytes length = Delta(static_cast<std::uint32_t>(text.size()));
@@ -51,12 +26,6 @@ inline TimedRecord Lyric(std::int32_t tick, const std::string& text) {
 // A quarter note (96 ticks) from the tick on, as its two records.
 inline std::vector<TimedRecord> Quarter(std::int32_t tick) {
     return {{tick, {0x90, 0x3C, 0x50}}, {tick + 96, {0x80, 0x3C, 0x40}}};
-}
-
-inline std::vector<TimedRecord> Sorted(std::vector<TimedRecord> records) {
-    std::stable_sort(records.begin(), records.end(),
-                     [](const TimedRecord& a, const TimedRecord& b) { return a.tick < b.tick; });
-    return records;
 }
 
 class NoMidiViews : public MidiDocumentSeams {};

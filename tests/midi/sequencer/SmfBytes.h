@@ -2,6 +2,7 @@
 // Standard MIDI File bytes for the tests: chunks, headers, RIFF wrappers and
 // the text of a record.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -37,6 +38,37 @@ inline Bytes Header(std::uint16_t format, std::uint16_t tracks, std::uint16_t di
 inline Bytes Track(const Bytes& records) { return Chunk("MTrk", records); }
 
 inline const Bytes kEndOfTrackRecord = {0x00, 0xFF, 0x2F, 0x00};
+
+// One record of a track at an absolute tick.
+struct TimedRecord {
+    std::int32_t tick;
+    Bytes bytes;
+};
+
+inline Bytes Delta(std::uint32_t value) {
+    Bytes out{static_cast<std::uint8_t>(value & 0x7F)};
+    while (value >>= 7) out.insert(out.begin(), static_cast<std::uint8_t>(0x80 | (value & 0x7F)));
+    return out;
+}
+
+inline Bytes TrackOf(const std::vector<TimedRecord>& records) {
+    Bytes bytes;
+    std::int32_t at = 0;
+    for (const TimedRecord& record : records) {
+        const Bytes delta = Delta(static_cast<std::uint32_t>(record.tick - at));
+        bytes.insert(bytes.end(), delta.begin(), delta.end());
+        bytes.insert(bytes.end(), record.bytes.begin(), record.bytes.end());
+        at = record.tick;
+    }
+    bytes.insert(bytes.end(), kEndOfTrackRecord.begin(), kEndOfTrackRecord.end());
+    return Track(bytes);
+}
+
+inline std::vector<TimedRecord> Sorted(std::vector<TimedRecord> records) {
+    std::stable_sort(records.begin(), records.end(),
+                     [](const TimedRecord& a, const TimedRecord& b) { return a.tick < b.tick; });
+    return records;
+}
 
 // The first track of the tests' songs: 120 a minute (500,000 us a quarter),
 // 4/4.

@@ -140,6 +140,28 @@ TEST(CoordMapTest, RectanglesThinnerThanTheMinimumWidenAroundTheirLeftEdge) {
     EXPECT_EQ(CCoordMap().SetMinRectSize(0, 0), (SIZE{1, 1}));
 }
 
+// A rectangle without an outline fills a pixel less across and down: one
+// squeezed under a pixel (a note in an overview band) still fills one.
+TEST(CoordMapTest, AThinRectangleWithoutAnOutlineStillFillsAPixel) {
+    RecordingDC dc;
+    CCoordMap map(&dc);
+    map.SetMapWindowExt(100, 100);
+    map.SetMapViewportExt(1, 1);
+    dc.SelectPen(PenDesc{gdi::PS_NULL, 0, 0});
+    RECT drawn{};
+    EXPECT_TRUE(map.RectangleLP(RECT{1000, 490, 3000, 530}, &drawn));
+    EXPECT_EQ(drawn, (RECT{10, 5, 30, 7}));
+    EXPECT_TRUE(map.RectangleLP(RECT{1000, 200, 1040, 500}, &drawn));
+    EXPECT_EQ(drawn, (RECT{10, 2, 12, 5}));
+    // An outlined one keeps the minimum as it is; a wide one is left alone.
+    dc.SelectPen(PenDesc{gdi::PS_SOLID, 1, 0});
+    EXPECT_TRUE(map.RectangleLP(RECT{1000, 490, 3000, 530}, &drawn));
+    EXPECT_EQ(drawn, (RECT{10, 5, 30, 6}));
+    dc.SelectPen(PenDesc{gdi::PS_NULL, 0, 0});
+    EXPECT_TRUE(map.RectangleLP(RECT{1000, 100, 3000, 900}, &drawn));
+    EXPECT_EQ(drawn, (RECT{10, 1, 30, 9}));
+}
+
 TEST(CoordMapTest, NormalizeRectPutsLogicalCornersInOrder) {
     RECT rect{5, 2, 1, 8};
     CCoordMap::NormalizeRect(&rect);
