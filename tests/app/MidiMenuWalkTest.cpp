@@ -18,6 +18,7 @@
 #include "midi/document/MidiCommandIds.h"
 #include "midi/views/controllers/panes/ControllersView.h"
 #include "midi/views/roll/MidView.h"
+#include "midi/views/roll/RollCommandIds.h"
 #include "platform/midi/TimerModule.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/FileDialog.h"
@@ -56,8 +57,11 @@ Bytes WalkedSong() {
 // document, or make a document of their own, whose windows take the place of
 // the walked one (each is tested where it is built; New VOV is walked in
 // tests/app/ScoreMenuWalkTest).
+// Edit > Delete Track closes the walked window with its track
+// (tests/app/PianoRollCommandsUserTest).
 bool LeavesTheWalk(UINT id) {
-    return id == ID_APP_EXIT || id == ID_FILE_CLOSE || id == ID_FILE_NEW || id == ID_FILE_NEW_MIDI;
+    return id == ID_APP_EXIT || id == ID_FILE_CLOSE || id == ID_FILE_NEW || id == ID_FILE_NEW_MIDI ||
+           id == kDeleteTrackCommand;
 }
 
 CGrCtView* ControllersBelow(CMDIChildWnd& frame) {
@@ -111,7 +115,8 @@ private:
         const int track = kind == 1 || kind == 2 ? m_doc.NextTrackWithNotes(1) : 0;
         if (!m_doc.OpenView(kind, track)) return;
         AfxGetApp()->RunIdle();
-        m_window = m_frame.MDIGetActive();
+        CView* view = m_doc.FindView(kind, kind == 1 || kind == 2 ? track : 127);
+        if (view != nullptr) m_window = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame());
     }
 
     CMainFrame& m_frame;
