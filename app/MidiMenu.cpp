@@ -59,6 +59,7 @@ MenuItem OptionsPopup() {
 // the Mini Console).
 MenuItem RealtimeWith(std::vector<MenuItem> items, const MenuItem& application) {
     items.insert(items.end(), application.items.begin(), application.items.end());
+    items.push_back(I::Command("&Mini Console...", ID_VIEW_MINI_CONSOLE));
     return I::Popup(application.text, items);
 }
 

@@ -314,6 +314,16 @@ void DrawPianoRoll(QPainter& p) {
     Blocks(p, {QRectF(7, 3, 5, 2), QRectF(10, 7, 6, 2), QRectF(7, 11, 4, 2)});
 }
 
+// A new track's empty row with the record dot before it.
+void DrawRecordNewTrack(QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(icon::kRed);
+    p.drawEllipse(QRectF(0.5, 4.5, 7, 7));
+    Box(p, QRectF(8.5, 3.5, 7, 9), icon::kPaper);
+    icon::Line(p, {12, 5.5}, {12, 10.5}, 1.0);
+    icon::Line(p, {9.5, 8}, {14.5, 8}, 1.0);
+}
+
 void DrawEventList(QPainter& p) {
     Box(p, QRectF(1.5, 1.5, 13, 13), icon::kPaper);
     icon::Line(p, {5.5, 2}, {5.5, 14}, 1.0, icon::kGrey);
@@ -474,6 +484,7 @@ Drawing DrawingOf(BarIcon icon) {
         case BarIcon::Karaoke: return DrawKaraoke;
         case BarIcon::DrumKit: return DrawDrumKit;
         case BarIcon::RefreshMidi: return DrawRefreshMidi;
+        case BarIcon::RecordNewTrack: return DrawRecordNewTrack;
         case BarIcon::SelectArea: return DrawSelectArea;
         case BarIcon::DrawLine: return DrawDrawLine;
         case BarIcon::Brush: return DrawBrush;

@@ -19,7 +19,7 @@ enum class BarIcon {
     ControllersOff, ControllersBackground, ControllersFilled, ControllersLines, VelocityLane, TempoLane,
     ResetVelocity, ResetTempo, LyricsLeft, MelismaDash, MelismaLine,
     // MIDI views.
-    PianoRoll, EventList, Overview, Karaoke, DrumKit, RefreshMidi,
+    PianoRoll, EventList, Overview, Karaoke, DrumKit, RefreshMidi, RecordNewTrack,
     // Image tools.
     SelectArea, DrawLine, Brush, Deskew, RotateLeft, RotateRight, Invert, Crop,
 };

@@ -10,6 +10,7 @@
 #include "document/view/EMFView.h"
 #include "document/view/ZoomTable.h"
 #include "midi/document/MidDoc.h"
+#include "midi/views/roll/RollCommandIds.h"
 #include "model/score/ViewSettings.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/FrameWnd.h"
@@ -103,7 +104,9 @@ std::vector<ToolButton> MidiToolButtons() {
             {scorecmd::kMidiViewLast, "Karaoke", BarIconOf(BarIcon::Karaoke)},
             {0, {}, {}},
             {scorecmd::kVirtualDrumKit, "Drum Kit", BarIconOf(BarIcon::DrumKit)},
-            {static_cast<UINT>(cmd::kRefreshMidi), "Refresh MIDI", BarIconOf(BarIcon::RefreshMidi)}};
+            {static_cast<UINT>(cmd::kRefreshMidi), "Refresh MIDI", BarIconOf(BarIcon::RefreshMidi)},
+            {0, {}, {}},
+            {kRecordNewTrackCommand, "Record into a new track", BarIconOf(BarIcon::RecordNewTrack)}};
 }
 
 std::vector<ToolButton> PreviewToolButtons() {

@@ -349,6 +349,9 @@ public:
     void SetFrameTitle(CWnd& frame, const std::string& suffix) const;
     // A track's label for captions ("Track 2: Piano").
     std::string TrackLabel(int track) const;
+    // The caption of a track's event list: the track's label and what tells
+    // it from the piano roll of the same track.
+    std::string EventListLabel(int track) const;
 
     // The layout the MIDI views last had on a track: stored; without a
     // record forgotten, or with Shift and Ctrl held every track's forgotten

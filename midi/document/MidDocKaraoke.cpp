@@ -58,8 +58,26 @@ std::string SyllableText(const CMetaEvent& lyric, int pass, bool dashes) {
     std::string text = CMetaEvent::LyricVerse(lyric.Text(), pass);
     if (text.size() > kMaxKaraokeText) text.resize(kMaxKaraokeText);
     if (!dashes && text == "_") return {};
-    if (dashes && !text.empty() && text.back() != ' ' && text.back() != '_') text += '-';
     return text;
+}
+
+// Whether a syllable starts a word of its own: it begins with a blank or
+// with the line and paragraph marks of karaoke files.
+bool StartsWord(const std::string& text) { return text.front() == ' ' || text.front() == '/' || text.front() == '\\'; }
+
+// With dashes shown, a syllable that does not end its word (no blank or "_"
+// at its end) is joined to the next one by a hyphen, unless that one starts
+// a word of its own or none follows (an extender "_" in between is passed
+// over).
+void AddHyphens(KaraokeLine& entries) {
+    const std::size_t lyrics = entries.size();
+    for (std::size_t i = 0; i < lyrics; ++i) {
+        std::string& text = entries[i].text;
+        if (text.empty() || text.back() == ' ' || text.back() == '_') continue;
+        std::size_t next = i + 1;
+        while (next < lyrics && (entries[next].text.empty() || entries[next].text == "_")) ++next;
+        if (next < lyrics && !StartsWord(entries[next].text)) text += '-';
+    }
 }
 
 KaraokeLine TrackLine(CMidiSong& song, int track, const CMeasureTable& measures,
@@ -94,6 +112,7 @@ KaraokeLine TrackLine(CMidiSong& song, int track, const CMeasureTable& measures,
     } while (walk.Next());
 
     if (entries.empty()) return entries;
+    if (dashes) AddHyphens(entries);
     // Two blank trailers let the last syllable be sung out.
     const std::int32_t first = entries.back().tick * 2;
     entries.push_back({first, 0, "     "});

@@ -50,6 +50,8 @@ std::string CMidDoc::TrackLabel(int track) const {
     return label;
 }
 
+std::string CMidDoc::EventListLabel(int track) const { return TrackLabel(track) + " - EVENT LIST"; }
+
 void CMidDoc::SetFrameTitle(CWnd& frame, const std::string& suffix) const {
     const std::string caption = suffix.empty() ? GetTitle() : GetTitle() + ": " + suffix;
     frame.GetWidget()->setWindowTitle(QString::fromStdString(caption));
@@ -119,7 +121,7 @@ bool CMidDoc::OpenView(int kind, int track, CDocTemplate* pTemplate) {
         SetFrameTitle(*frame, "KARAOKE VIEW");
         if (!m_bKaraokeBuilt) BuildKaraokeLines();
     } else {
-        SetFrameTitle(*frame, TrackLabel(track));
+        SetFrameTitle(*frame, kind == 2 ? EventListLabel(track) : TrackLabel(track));
     }
     if ((kind == 1 || kind == 2) && track != MidiView::kNoTrack) {
         MidiDocumentCalls().ShowTrack(*view, track, 20 * m_MeasureTable.GetMeasureLength(0));

@@ -62,6 +62,12 @@ bool CMidiRecorder::SelectTargetTrack() {
     return true;
 }
 
+bool CMidiRecorder::TargetsView(const MidiView* view) const {
+    if (view == nullptr) return false;
+    if (m_pView == view) return true;
+    return std::any_of(m_targets.begin(), m_targets.end(), [view](const Target& target) { return target.view == view; });
+}
+
 void CMidiRecorder::Start(int startValue, int periodValue) {
     StartIn(nullptr, startValue, periodValue, m_bSynchroStart);
 }

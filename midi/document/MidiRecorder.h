@@ -68,6 +68,7 @@ public:
     void MoveStepPosition(std::int32_t tick) override;
     void SetStepFraction(int numerator, int denominator) override;
     bool HasStepTarget() const override;
+    bool TargetsView(const MidiView* view) const override;
     void SendToStepTarget(std::uint32_t message, std::uint32_t code) override;
     void OnInput() override;
 

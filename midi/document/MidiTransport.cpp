@@ -162,6 +162,8 @@ void MidiTransport::Rewind() {
     }
     if (Recording()) m_recorder->Stop(false);
     m_document.SetCurTime(kNotSet);
+    // Every view goes back to the start (the karaoke view to the first syllables).
+    m_document.PositionHint(kNotSet);
     m_player->Start(m_document.Song(), m_document.FirstMeasureRate(), 1, true, false);
     ShowConsoles();
 }

@@ -13,6 +13,7 @@
 namespace lyr {
 
 class CMidiPlayer;
+class MidiView;
 class MidiPlayerHost;
 
 class MidiRecording {
@@ -57,6 +58,9 @@ public:
     // A jump while recording: step recording's position moves there;
     // otherwise recording starts again at the tick (within the play range).
     virtual void Locate(std::int32_t /*tick*/) {}
+    // Whether recording goes into this view (it is the view recording starts
+    // in, or a target's view).
+    virtual bool TargetsView(const MidiView* /*view*/) const { return false; }
     // Whether one of the input routes records into this channel slot of the track.
     virtual bool RecordsInto(int /*track*/, int /*slot*/) const { return false; }
 

@@ -6,6 +6,8 @@
 
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/RepaintNow.h"
+#include "platform/ui/WinApp.h"
 
 namespace lyr {
 
@@ -107,6 +109,27 @@ void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, bool) {
         StatusPaneCmdUI state(*this, i);
         state.DoUpdate(pTarget, false);
     }
+}
+
+CStatusBar* MainStatusBar() {
+    CWnd* mainWnd = AfxGetMainWnd();
+    if (mainWnd == nullptr || mainWnd->IsDestroyed()) return nullptr;
+    const auto bars = mainWnd->GetWidget()->findChildren<QStatusBar*>();
+    for (QStatusBar* bar : bars) {
+        auto* statusBar = dynamic_cast<CStatusBar*>(bar);
+        if (statusBar != nullptr && !statusBar->IsDestroyed() && statusBar->GetDlgCtrlID() == AFX_IDW_STATUS_BAR) {
+            return statusBar;
+        }
+    }
+    return nullptr;
+}
+
+bool SetStatusPaneText(int pane, std::string_view text) {
+    CStatusBar* bar = MainStatusBar();
+    if (bar == nullptr || pane < 0 || pane >= bar->GetCount()) return false;
+    bar->SetPaneText(pane, text);
+    if (QLabel* label = bar->GetPaneLabel(pane)) RepaintNow(*label);
+    return true;
 }
 
 }  // namespace lyr

@@ -55,4 +55,9 @@ private:
     std::vector<Pane> m_panes;
 };
 
+// The main window's status bar (id AFX_IDW_STATUS_BAR), null without one.
+CStatusBar* MainStatusBar();
+// Sets a pane's text and shows it at once; false without that pane.
+bool SetStatusPaneText(int pane, std::string_view text);
+
 }  // namespace lyr

@@ -134,6 +134,15 @@ TEST(KaraokeUserTest, WindowKaraokeViewFollowsThePlayingSong) {
         EXPECT_TRUE(MenuState(frame, kStopCommand).enabled);
         FindMenuAction(frame.menuBar(), kStopCommand)->trigger();
         EXPECT_FALSE(doc->Transport().Player().IsPlaying());
+
+        // Realtime > Rewind: back to the start of the song, the first
+        // syllable under the ball again.
+        ASSERT_TRUE(MenuState(frame, kRewindCommand).enabled);
+        FindMenuAction(frame.menuBar(), kRewindCommand)->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(karaoke->CurrentTick(), 0);
+        EXPECT_EQ(doc->m_KaraokeCursor[0], 0);
+        doc->Transport().OnRealtimeStop();
         EXPECT_TRUE(messages.shown.empty());
     });
 }

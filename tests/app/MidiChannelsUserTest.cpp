@@ -77,12 +77,21 @@ TEST(MidiChannelsUserTest, DrumKeysAreNamedAndPlayingFromMidSongSendsTheProgramT
         const RECT everything{-100000, -100000, 100000, 100000};
         doc->m_Song.DrawTrackKeyboard(2, *drums, map, nullptr, everything, doc->m_rcExtent);
         const auto texts = labels.CallsStartingWith("TextOut");
+        // A name too wide for the column is drawn from its beginning, cut with "...".
         const auto named = [&](const std::string& name) {
-            return std::count_if(texts.begin(), texts.end(),
-                                 [&](const std::string& call) { return call.find('"' + name + '"') != std::string::npos; });
+            return std::count_if(texts.begin(), texts.end(), [&](const std::string& call) {
+                const std::size_t open = call.find('"');
+                const std::size_t close = call.rfind('"');
+                if (open == std::string::npos || close <= open) return false;
+                std::string drawn = call.substr(open + 1, close - open - 1);
+                if (drawn == name) return true;
+                if (drawn.size() <= 3 || drawn.compare(drawn.size() - 3, 3, "...") != 0) return false;
+                drawn.resize(drawn.size() - 3);
+                return name.rfind(drawn, 0) == 0 && drawn.size() >= 4;
+            });
         };
-        EXPECT_EQ(named("Acoustic Bass Drum"), 1);
-        EXPECT_EQ(named("Acoustic Snare"), 1);
+        EXPECT_GE(named("Acoustic Bass Drum"), 1);
+        EXPECT_GE(named("Acoustic Snare"), 1);
 
         // 4. Played from tick 1000 and then from tick 500: each time the
         // program in force there goes out before the notes.
@@ -112,6 +121,41 @@ TEST(MidiChannelsUserTest, DrumKeysAreNamedAndPlayingFromMidSongSendsTheProgramT
             EXPECT_EQ(sent.front(), from == 1000 ? 7u : 5u);
         }
         EXPECT_TRUE(messages.shown.empty());
+    });
+}
+
+// A drum name wider than the keyboard column loses its end, not its
+// beginning: every name the drum track's keyboard draws starts inside the
+// column, and Crash Cymbal 1 reads from its first letter.
+TEST(MidiChannelsUserTest, DrumKeyNamesFitTheKeyboardColumnOrLoseTheirEnd) {
+    ScopedXdgFolders folders;
+    ShownMessages messages;
+    const std::string song = folders.TempFolder() + "/drums.mid";
+    WriteSongFile(song, SongWithDrums());
+    VirtualTimerModule timer;
+
+    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        CMidDoc* doc = OpenSongFromFileMenu(frame, song);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_TRUE(doc->OpenView(1, 2));
+        auto* drums = dynamic_cast<CMidView*>(doc->FindView(1, 2));
+        ASSERT_NE(drums, nullptr);
+        RecordingDC labels(RECT{0, 0, 4000, 40000});
+        CCoordMap map(&labels);
+        drums->ApplyMapping(map);
+        const RECT everything{-100000, -100000, 100000, 100000};
+        doc->m_Song.DrawTrackKeyboard(2, *drums, map, nullptr, everything, doc->m_rcExtent);
+        int names = 0;
+        bool crash = false;
+        for (const RecordingDC::Call& call : labels.Log()) {
+            if (call.text.rfind("TextOut", 0) != 0) continue;
+            ++names;
+            EXPECT_GE(call.touched.left, 0) << call.text << " starts left of the keyboard column";
+            EXPECT_LE(call.touched.right, drums->KeybWidth) << call.text;
+            crash = crash || call.text.find("\"Crash") != std::string::npos;
+        }
+        EXPECT_GT(names, 40);
+        EXPECT_TRUE(crash) << "Crash Cymbal 1 is named from its first letter";
     });
 }
 

@@ -68,5 +68,36 @@ TEST(MidiNewViewUserTest, NewMidiViewOpensThePianoRollOfTheTrackChosen) {
     });
 }
 
+// Window > Event List in a piano roll opens the list of the roll's track; the
+// two windows' captions tell one from the other.
+TEST(MidiNewViewUserTest, AnEventListAndThePianoRollOfOneTrackHaveDifferentCaptions) {
+    ScopedXdgFolders folders;
+    ShownMessages messages;
+    const std::string song = folders.TempFolder() + "/three.mid";
+    WriteSongFile(song, NewViewSong());
+    VirtualTimerModule timer;
+
+    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        CMidDoc* doc = nullptr;
+        CMidView* roll = OpenSongInPianoRoll(frame, song, doc);
+        ASSERT_NE(roll, nullptr);
+        QtTestApp::WhenModalShown([](QWidget& modal) {
+            auto* dialog = dynamic_cast<CNewViewDlg*>(&modal);
+            if (!dialog) return modal.close(), void();
+            dialog->accept();
+        });
+        ASSERT_TRUE(MenuState(frame, kWindowPianoRollCommand + 1).enabled);
+        FindMenuAction(frame.menuBar(), kWindowPianoRollCommand + 1)->trigger();
+        CView* list = doc->FindView(2, 1);
+        ASSERT_NE(list, nullptr);
+        const QString listCaption = list->GetParentFrame()->GetWidget()->windowTitle();
+        const QString rollCaption = roll->GetParentFrame()->GetWidget()->windowTitle();
+        EXPECT_NE(listCaption, rollCaption);
+        EXPECT_TRUE(listCaption.contains(QString::fromStdString(doc->TrackLabel(1)))) << listCaption.toStdString();
+        EXPECT_TRUE(listCaption.contains("EVENT LIST")) << listCaption.toStdString();
+        EXPECT_TRUE(messages.shown.empty());
+    });
+}
+
 }  // namespace
 }  // namespace lyr::test

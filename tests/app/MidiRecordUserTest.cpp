@@ -147,5 +147,39 @@ TEST(MidiRecordUserTest, RecordThreeNotesIntoThePianoRollAndTakeThemBack) {
     });
 }
 
+// Recording into a piano roll, the user closes that window: recording
+// stops and Record is no longer armed; the song stays open in its overview.
+TEST(MidiRecordUserTest, ClosingTheWindowRecordingGoesIntoStopsRecording) {
+    ScopedXdgFolders folders;
+    ShownMessages messages;
+    const std::string song = folders.TempFolder() + "/four.mid";
+    WriteSongFile(song, FourNoteSong());
+    VirtualTimerModule timer;
+
+    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        CMidDoc* doc = nullptr;
+        CMidView* view = OpenSongInPianoRoll(frame, song, doc);
+        ASSERT_NE(view, nullptr);
+        QtTestApp::WhenModalShown([](QWidget& modal) {
+            auto* dialog = dynamic_cast<CNewViewDlg*>(&modal);
+            if (!dialog) return modal.close(), void();
+            dialog->m_trackList->setCurrentRow(0);
+            dialog->accept();
+        });
+        frame.OnIdleUpdateCmdUI();
+        frame.CommandAction(ID_TRANSPORT_LAST)->trigger();
+        frame.CommandAction(ID_TRANSPORT_FIRST + 2)->trigger();
+        ASSERT_TRUE(doc->Transport().Recorder().IsRecording());
+
+        view->GetParentFrame()->GetWidget()->close();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(AfxGetApp()->CountOpenDocuments(kMaskMidi), 1) << "the overview keeps the song open";
+        EXPECT_EQ(doc->FindView(1, 1), nullptr);
+        EXPECT_FALSE(doc->Transport().Recorder().IsRecording());
+        EXPECT_FALSE(doc->Transport().IsRecordArmed());
+        doc->SetModifiedFlag(false);
+    });
+}
+
 }  // namespace
 }  // namespace lyr::test

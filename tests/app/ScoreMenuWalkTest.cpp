@@ -44,6 +44,7 @@
 #include "store/records/ToolIds.h"
 #include "tests/app/AppTestFolders.h"
 #include "tests/app/FirstPageStaff.h"
+#include "tests/app/MenuWalk.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/app/ScoreWindowUser.h"
 #include "tests/support/RecordingMessageSink.h"
@@ -61,11 +62,7 @@ bool NotRunHere(UINT id) {
            (id >= scorecmd::kMidiViewFirst && id <= scorecmd::kMidiViewLast);
 }
 
-struct MenuCommand {
-    UINT id;
-    std::string path;
-    bool enabled;
-};
+using test::MenuCommand;
 
 void CollectCommands(QMenu* menu, const std::string& path, std::vector<MenuCommand>& out) {
     Q_EMIT menu->aboutToShow();
@@ -243,115 +240,10 @@ TEST(ScoreMenuWalkTest, NoCommandOfAScoreWindowIsEnabledWithoutEffect) {
     PaletteManager().ResetToolFlags(true);
     PaletteManager().SetToolBits(0xFFFFFFFF, toolState);
     EXPECT_GT(walked, 100u);
-    const auto listed = [](const std::vector<std::string>& items) {
-        std::string text;
-        for (const std::string& item : items) text += "\n  " + item;
-        return text;
-    };
-    EXPECT_TRUE(withoutHandler.empty()) << "enabled without a handler:" << listed(withoutHandler);
-    EXPECT_TRUE(withoutEffect.empty()) << "enabled, reaching what is not built:" << listed(withoutEffect);
-    EXPECT_TRUE(lostWindow.empty()) << "the score window went:" << listed(lostWindow);
+    EXPECT_TRUE(withoutHandler.empty()) << "enabled without a handler:" << test::Listed(withoutHandler);
+    EXPECT_TRUE(withoutEffect.empty()) << "enabled, reaching what is not built:" << test::Listed(withoutEffect);
+    EXPECT_TRUE(lostWindow.empty()) << "the score window went:" << test::Listed(lostWindow);
 }
-
-// What a user can see of the program: the main window's picture (the
-// score, its bars and the status line), the windows on the screen, every
-// menu item's state, the document's modified mark, and the dialogs,
-// messages, file choosers and web pages the program opened.
-struct Seen {
-    QImage screen;
-    QStringList windows;
-    QStringList items;
-    bool modified = false;
-    int shown = 0;
-
-    bool operator==(const Seen& other) const {
-        return screen == other.screen && windows == other.windows && items == other.items &&
-               modified == other.modified && shown == other.shown;
-    }
-};
-
-void ListItems(QMenu* menu, const QString& path, QStringList& out) {
-    Q_EMIT menu->aboutToShow();
-    for (QAction* action : menu->actions()) {
-        if (action->isSeparator() || !action->isVisible()) continue;
-        const QString text = path + " > " + action->text();
-        if (QMenu* popup = action->menu()) {
-            ListItems(popup, text, out);
-            continue;
-        }
-        out << text + (action->isEnabled() ? " enabled" : "") + (action->isChecked() ? " checked" : "");
-    }
-}
-
-// The item at `path` ("Edit > Special > Swap Stems", mnemonics left out),
-// its menus shown on the way as a user opens them.
-QAction* ItemAt(CMainFrame& frame, const std::string& path) {
-    QStringList names = QString::fromStdString(path).split(" > ");
-    QList<QAction*> actions = frame.menuBar()->actions();
-    while (!names.isEmpty()) {
-        const QString name = names.takeFirst();
-        const auto found = std::find_if(actions.begin(), actions.end(),
-                                        [&](QAction* a) { return QString(a->text()).remove('&') == name; });
-        if (found == actions.end()) return nullptr;
-        if (names.isEmpty()) return *found;
-        QMenu* menu = (*found)->menu();
-        if (menu == nullptr) return nullptr;
-        Q_EMIT menu->aboutToShow();
-        actions = menu->actions();
-    }
-    return nullptr;
-}
-
-// The items a walk chooses: every enabled one, with its path.
-void CollectItems(QMenu* menu, const std::string& path, std::vector<MenuCommand>& out) {
-    Q_EMIT menu->aboutToShow();
-    for (QAction* action : menu->actions()) {
-        if (action->isSeparator() || !action->isVisible()) continue;
-        const std::string text = path + " > " + QString(action->text()).remove('&').toStdString();
-        if (QMenu* popup = action->menu()) {
-            CollectItems(popup, text, out);
-        } else if (action->isEnabled()) {
-            out.push_back({CommandIdOf(action), text, true});
-        }
-    }
-}
-
-// A desktop that notes the web pages and files it is asked to open.
-class WatchedDesktop : public AppDesktop {
-public:
-    explicit WatchedDesktop(int& shown) : m_shown(shown) {}
-    bool Open(const std::string&) override { return ++m_shown, true; }
-    std::optional<std::string> ChooseFolder(QWidget*, const std::string&, const std::string&) override {
-        return ++m_shown, std::nullopt;
-    }
-    bool ShiftAndCtrlHeld() override { return false; }
-    bool Beep() override { return true; }
-
-private:
-    int& m_shown;
-};
-
-// Closes whatever modal window a command opens, as a user who looked and
-// cancelled would, and counts it.
-class CountingModalCloser {
-public:
-    explicit CountingModalCloser(int& shown) {
-        QObject::connect(&m_timer, &QTimer::timeout, [&shown] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr) return;
-            ++shown;
-            if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-                dialog->reject();
-            } else {
-                modal->close();
-            }
-        });
-        m_timer.start(5);
-    }
-
-private:
-    QTimer m_timer;
-};
 
 // Not chosen by the walk: they end the program or close the score window
 // for good (New MIDI, Recognize and Acquire close the scores first; each is tested where it is
@@ -367,67 +259,6 @@ bool LeavesTheWalk(UINT id) {
            id == scorecmd::kNewMidiView || (id >= scorecmd::kMidiViewFirst && id <= scorecmd::kMidiViewLast);
 }
 
-struct SilentWalk {
-    CMainFrame& frame;
-    test::RecordingMessageSink& messages;
-    int& shown;
-
-    Seen Look(CDocument* doc) {
-        QCoreApplication::processEvents();
-        Seen seen;
-        // What the screen shows: what the windows painted, not a fresh rendering.
-        seen.screen = QGuiApplication::primaryScreen()->grabWindow(frame.winId()).toImage();
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->isVisible() && qobject_cast<QMenu*>(widget) == nullptr)
-                seen.windows << QString(widget->metaObject()->className()) + " " + widget->windowTitle();
-        }
-        seen.windows.sort();
-        for (QAction* top : frame.menuBar()->actions()) {
-            if (QMenu* menu = top->menu()) ListItems(menu, top->text(), seen.items);
-        }
-        seen.modified = doc != nullptr && doc->IsModified();
-        seen.shown = shown + static_cast<int>(messages.Messages().size());
-        return seen;
-    }
-
-    // Chooses every enabled item of the menus once; answers the ones that
-    // changed nothing a user could see. `setUp` puts the window back in
-    // the state the walk is made in (after a command left it).
-    std::vector<std::string> Walk(CMDIChildWnd& window, const std::function<void()>& setUp) {
-        const QPointer<QWidget> alive(&window);
-        std::vector<MenuCommand> commands;
-        for (QAction* top : frame.menuBar()->actions()) {
-            if (QMenu* menu = top->menu()) CollectItems(menu, QString(top->text()).remove('&').toStdString(), commands);
-        }
-        std::vector<std::string> silent;
-        for (const MenuCommand& command : commands) {
-            if (LeavesTheWalk(command.id)) continue;
-            if (frame.MDIGetActive() != &window) frame.MDIActivate(&window);
-            setUp();
-            QAction* item = ItemAt(frame, command.path);
-            if (item == nullptr || !item->isEnabled()) continue;
-            CDocument* doc = window.GetActiveDocument();
-            const Seen before = Look(doc);
-            // A choice already in force (its item checked) shows its state.
-            const bool inForce = item->isChecked();
-            if (qEnvironmentVariableIsSet("LYR_WALK_TRACE")) qInfo("%s", command.path.c_str());
-            item->trigger();
-            QTest::qWait(20);
-            if (alive.isNull()) {
-                ADD_FAILURE() << "the score window went with " << command.path;
-                break;
-            }
-            const Seen after = Look(window.GetActiveDocument());
-            if (after == before && !inForce) silent.push_back(std::to_string(command.id) + " " + command.path);
-            for (CMDIChildWnd* other : frame.GetChildFrames()) {
-                if (other != &window) other->DestroyWindow();
-            }
-            QCoreApplication::processEvents();
-        }
-        return silent;
-    }
-};
-
 CEMFView* ScoreViewOf(CMDIChildWnd& window) { return dynamic_cast<CEMFView*>(window.GetActiveView()); }
 
 TEST(ScoreMenuWalkTest, NoEnabledCommandChangesNothingOnScreen) {
@@ -435,7 +266,7 @@ TEST(ScoreMenuWalkTest, NoEnabledCommandChangesNothingOnScreen) {
     const std::uint32_t toolState = PaletteManager().State();
     test::RecordingMessageSink messages;
     int shown = 0;
-    WatchedDesktop desktop(shown);
+    test::WatchedDesktop desktop(shown);
     ScopedAppDesktop desktopGuard(&desktop);
     const std::string saved = folders.Root() + "/Walked.vov";
     bool saving = true;
@@ -449,7 +280,7 @@ TEST(ScoreMenuWalkTest, NoEnabledCommandChangesNothingOnScreen) {
     std::vector<std::string> silentInPreview;
     test::RunProgram(
         [&](CWinApp&, CMainFrame& frame) {
-            CountingModalCloser closer(shown);
+            test::CountingModalCloser closer(shown);
             test::ScoreWindowUser user{frame};
             ASSERT_TRUE(user.NewScore());
             // A few notes on the first staff, then the score saved: its file
@@ -463,28 +294,34 @@ TEST(ScoreMenuWalkTest, NoEnabledCommandChangesNothingOnScreen) {
             CMDIChildWnd* window = frame.MDIGetActive();
             ASSERT_NE(window, nullptr);
             const QPointer<QWidget> score(window);
-            SilentWalk walk{frame, messages, shown};
-            silentInView = walk.Walk(*window, [&] {
-                if (CEMFView* view = ScoreViewOf(*window); view != nullptr && view->InPrintPreview())
-                    view->OnReturnToMainView();
-            });
+            test::SilentWalk walk{frame, messages, shown};
+            // The score window, put back in the view the walk is made in.
+            const auto inView = [&](bool preview) {
+                return [&, preview]() -> CMDIChildWnd* {
+                    if (score.isNull()) return nullptr;
+                    if (frame.MDIGetActive() != window) frame.MDIActivate(window);
+                    CEMFView* view = ScoreViewOf(*window);
+                    if (view != nullptr && view->InPrintPreview() != preview) {
+                        if (preview) {
+                            frame.CommandAction(ID_FILE_PRINT_PREVIEW)->trigger();
+                        } else {
+                            view->OnReturnToMainView();
+                        }
+                    }
+                    return window;
+                };
+            };
+            silentInView = walk.Walk(inView(false), LeavesTheWalk);
             if (score.isNull()) return;
-            silentInPreview = walk.Walk(*window, [&] {
-                if (CEMFView* view = ScoreViewOf(*window); view != nullptr && !view->InPrintPreview())
-                    frame.CommandAction(ID_FILE_PRINT_PREVIEW)->trigger();
-            });
+            silentInPreview = walk.Walk(inView(true), LeavesTheWalk);
             test::CloseScoresUnsaved();
         },
         [&messages] { SetMessageSink(&messages); });
     PaletteManager().ResetToolFlags(true);
     PaletteManager().SetToolBits(0xFFFFFFFF, toolState);
-    const auto listed = [](const std::vector<std::string>& items) {
-        std::string text;
-        for (const std::string& item : items) text += "\n  " + item;
-        return text;
-    };
-    EXPECT_TRUE(silentInView.empty()) << "enabled, changing nothing a user sees:" << listed(silentInView);
-    EXPECT_TRUE(silentInPreview.empty()) << "enabled, changing nothing in Print Preview:" << listed(silentInPreview);
+    EXPECT_TRUE(silentInView.empty()) << "enabled, changing nothing a user sees:" << test::Listed(silentInView);
+    EXPECT_TRUE(silentInPreview.empty()) << "enabled, changing nothing in Print Preview:"
+                                         << test::Listed(silentInPreview);
 }
 
 }  // namespace

@@ -22,6 +22,21 @@ constexpr COLORREF kNameOnWhite = 0x0A0A0A;
 // The name's baseline above the key's row, logical units.
 constexpr std::int32_t kNameBaseline = 42;
 
+// The name as it fits in `width` pixels: whole, or cut on the right with
+// "..." after what is left of it.
+std::string FittedName(DeviceContext& out, const std::string& name, int width) {
+    SIZE size{};
+    if (!out.GetTextExtent(name, &size) || size.cx <= width) return name;
+    std::string kept = name;
+    while (!kept.empty()) {
+        kept.pop_back();
+        while (!kept.empty() && kept.back() == ' ') kept.pop_back();
+        const std::string cut = kept + "...";
+        if (out.GetTextExtent(cut, &size) && size.cx <= width) return cut;
+    }
+    return {};
+}
+
 }  // namespace
 
 const char* PitchClassName(int pitchClass) { return kPitchNames[static_cast<std::size_t>(pitchClass % 12)]; }
@@ -117,7 +132,9 @@ void CKeyBoardKey::Draw(MidiView& view, CCoordMap& dc, CMidItemList* items, cons
         }
     }
     if (m_pitchClass == 0 || RowNamesKey(row)) {
-        const std::string name = GetNameText(row);
+        // A name wider than the key loses its end, not its beginning: it is
+        // drawn against the key's right edge.
+        const std::string name = FittedName(*out, GetNameText(row), device.right - device.left - 4);
         if (!name.empty()) {
             const int mode = out->SetBkMode(gdi::TRANSPARENT);
             const COLORREF colour = out->SetTextColor(m_black ? kNameOnBlack : kNameOnWhite);

@@ -194,7 +194,7 @@ void CElstView::ShowTrack(int track) {
     if (track == kNoTrack || track == m_track) return;
     CMidDoc* doc = GetMidDoc();
     if (!doc || !doc->m_Song.GetTrack(track)) throw std::invalid_argument("no such track");
-    if (CFrameWnd* frame = GetParentFrame()) doc->SetFrameTitle(*frame, doc->TrackLabel(track));
+    if (CFrameWnd* frame = GetParentFrame()) doc->SetFrameTitle(*frame, doc->EventListLabel(track));
     SetTrackIndex(track);
     m_list->Refill();
 }

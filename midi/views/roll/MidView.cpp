@@ -84,7 +84,12 @@ CMidView::CMidView() {
 CMidView::~CMidView() { m_items.RemoveAll(); }
 
 void CMidView::OnDestroy() {
-    if (CMidDoc* doc = GetMidDoc()) doc->Transport().ForgetView(this);
+    // Recording into this window ends with it.
+    if (CMidDoc* doc = GetMidDoc()) {
+        MidiTransport& transport = doc->Transport();
+        if (transport.IsRecordArmed() && transport.Recorder().TargetsView(this)) transport.OnRealtimeStop();
+        transport.ForgetView(this);
+    }
     m_items.RemoveAll();
     ReleaseChannelUse();
     CView::OnDestroy();

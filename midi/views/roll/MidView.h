@@ -82,6 +82,11 @@ public:
     // The logical rectangle that can be shown: song start to song end over
     // every key row (top above bottom).
     virtual RECT GetUsedArea() const;
+    // The texts of a device point: the time under it in the document's time
+    // format (empty over the keyboard column) and the key under it (empty
+    // over the ruler, and in a view of all tracks), named as the track's
+    // channel slot names its keys.
+    void DescribePoint(int x, int y, std::string& time, std::string& note);
     // The cells in device pixels.
     RECT KeyboardCell() const;
     RECT NotesCell() const;
@@ -180,6 +185,8 @@ public:
     void SetPosition(std::int32_t tick) override { SetPlayPosition(tick); }
 
 protected:
+    // The point's time and key in the main window's status bar.
+    void ShowPointInStatusBar(int x, int y);
     void OnSize(UINT nType, int cx, int cy) override;
     void OnDestroy() override;
     void scrollContentsBy(int dx, int dy) override;

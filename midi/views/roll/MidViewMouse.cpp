@@ -19,9 +19,13 @@
 #include "midi/sequencer/MidiHint.h"
 #include "midi/sequencer/MidiPlayer.h"
 #include "midi/sequencer/MidiRecording.h"
+#include "midi/sequencer/MidiTimeText.h"
+#include "midi/sequencer/items/KeyBoardKey.h"
 #include "midi/sequencer/items/MidItem.h"
 #include "midi/views/roll/MidView.h"
 #include "midi/views/roll/MidiZoomMode.h"
+#include "midi/views/roll/NoteComboBox.h"
+#include "platform/ui/StatusBar.h"
 #include "midi/views/roll/ZoomClicks.h"
 
 namespace lyr {
@@ -137,10 +141,35 @@ void CMidView::mousePressEvent(QMouseEvent* event) {
     }
 }
 
+void CMidView::DescribePoint(int x, int y, std::string& time, std::string& note) {
+    time.clear();
+    note.clear();
+    CCoordMap& map = GetMappedDC();
+    const std::int32_t tick = map.DPtoLPX(x);
+    const std::int32_t logicalY = map.DPtoLPY(y);
+    ReleaseMappedDC(map);
+    if (x >= KeybWidth && tick >= 0) FormatMidiTime(tick, time, kMidiTimeTextCapacity, 0, false);
+    if (y < AxesWidth || m_allTracks || logicalY < kLogYMin || logicalY > kLogYMax) return;
+    const CKeyBoardKey key(PitchRowFromY(logicalY) + 12);  // row 0 is note 12
+    note = key.GetNameText(TrackKeyNamingRow(GetMidDoc(), m_track, m_channelSlot - 1));
+    if (note.size() > kMidiTimeTextCapacity - 1) note.resize(kMidiTimeTextCapacity - 1);
+}
+
+void CMidView::ShowPointInStatusBar(int x, int y) {
+    std::string time;
+    std::string note;
+    DescribePoint(x, y, time, note);
+    // Leading spaces: the numbers keep off the bar's edge.
+    std::string text = time;
+    if (!note.empty()) text += (text.empty() ? "" : "    ") + note;
+    SetStatusPaneText(0, text.empty() ? std::string() : "  " + text);
+}
+
 void CMidView::mouseMoveEvent(QMouseEvent* event) {
     if (CMidDoc* doc = GetMidDoc()) doc->MakeCurrent();
     const QPoint point = event->position().toPoint();
     event->accept();
+    ShowPointInStatusBar(point.x(), point.y());
     if (MidiZoomMode()) {
         CursorChoice zoom;
         zoom.id = ZoomCursorOfArea(HitTestArea(point.x(), point.y()));

@@ -57,7 +57,10 @@ void CMidNoteComboBox::FillFromOwner(MidiView* owner, CMidiEvent* event) {
 void CMidNoteComboBox::FillForTrackChannel(int track, int channel) { FillNames(NamingRow(track, channel)); }
 
 int CMidNoteComboBox::NamingRow(int track, int channel) const {
-    const CMidDoc* document = m_document ? m_document : CMidDoc::GetCurrent();
+    return TrackKeyNamingRow(m_document ? m_document : CMidDoc::GetCurrent(), track, channel);
+}
+
+int TrackKeyNamingRow(const CMidDoc* document, int track, int channel) {
     const CMidiTrack* songTrack = document ? document->m_Song.GetTrack(track) : nullptr;
     if (!songTrack || channel < 0 || channel > 15) return 0;
     try {

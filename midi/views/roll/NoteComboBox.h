@@ -8,6 +8,12 @@
 
 namespace lyr {
 
+class CMidDoc;
+
+// The naming row of a song track's channel slot (0 to 15) in a document (the
+// first system for none).
+int TrackKeyNamingRow(const CMidDoc* document, int track, int channel);
+
 class CMidNoteComboBox : public CMidFieldComboBox {
 public:
     static constexpr int kHighestNote = 107;

@@ -69,10 +69,26 @@ TEST_F(KaraokeLinesTest, SyllablesShowDashesAndUnderlinesOnlyWithTheOption) {
         ASSERT_EQ(doc->m_KaraokeLines.size(), 1u);
         const KaraokeLine& line = doc->m_KaraokeLines[0];
         const std::string expected = c.shown.empty() ? "" : "[" + c.shown + "]";
-        const std::string end = c.dashes ? "[end-]" : "[end]";
-        EXPECT_EQ(Texts(line), expected + end + "[     ][     ]") << c.lyric.substr(0, 10) << " dashes " << c.dashes;
+        EXPECT_EQ(Texts(line), expected + "[end][     ][     ]") << c.lyric.substr(0, 10) << " dashes " << c.dashes;
         doc->OnCloseDocument();
     }
+}
+
+// A hyphen joins a syllable only to the next syllable of its word: not to
+// one that starts a word of its own (a leading blank, or the line and
+// paragraph marks "/" and "\\"), and not after the song's last syllable; an
+// extender between two syllables of a word is passed over.
+TEST_F(KaraokeLinesTest, HyphensJoinOnlySyllablesOfOneWord) {
+    const std::vector<std::string> sung = {"Twin", "kle", " twin", "kle ", "lit", "_", "tle", "/star", "\\How"};
+    std::vector<TimedRecord> lyrics;
+    for (std::size_t i = 0; i < sung.size(); ++i) lyrics.push_back(Lyric(static_cast<std::int32_t>(i) * 24, sung[i]));
+    CMidDoc* doc = OpenWithLyrics(1, lyrics);
+    ASSERT_NE(doc, nullptr);
+    doc->m_bKaraokeDashes = true;
+    doc->BuildKaraokeLines();
+    ASSERT_EQ(doc->m_KaraokeLines.size(), 1u);
+    EXPECT_EQ(Texts(doc->m_KaraokeLines[0]),
+              "[Twin-][kle][ twin-][kle ][lit-][_][tle][/star][\\How][     ][     ]");
 }
 
 // A song without lyrics has no lines; a track's lyrics alone make one.

@@ -161,10 +161,10 @@ TEST(KeyBoardKeyTest, NamesAreRightAlignedOnTheirBaselineInTheKeysColour) {
     CCoordMap map(&dc);
     TenPixelRows(map);
     FakeMidiView view;
-    CKeyBoardKey(37).Draw(view, map, nullptr, FontDesc{"Arial", -9, 600}, RECT{0, 0, 1000, 1000}, 10, 90, 7);
+    CKeyBoardKey(37).Draw(view, map, nullptr, FontDesc{"Arial", -9, 600}, RECT{0, 0, 1000, 1000}, 10, 130, 7);
     // Key 37 (row y -2944) is black: 3/4 of the lane wide, its name 2 pixels
     // left of its right edge at y -2944 + 42.
-    EXPECT_EQ(dc.CallsStartingWith("TextOut"), (std::vector<std::string>{"TextOut(68,727,\"string 22303\")"}));
+    EXPECT_EQ(dc.CallsStartingWith("TextOut"), (std::vector<std::string>{"TextOut(98,727,\"string 22303\")"}));
     EXPECT_EQ(dc.CountCalls("SetTextAlign(26)"), 1);
     EXPECT_EQ(dc.CountCalls("SetBkMode(1)"), 1);
     EXPECT_EQ(dc.CallsStartingWith("SetTextColor").front(), "SetTextColor(0xFAFAFA)");

@@ -1,0 +1,159 @@
+// Commands of the MIDI windows as the user meets them, in the program
+// (offscreen) with a timer module on a virtual clock: Realtime > Mini
+// Console in the piano roll and the karaoke view, the MIDI tool bar's
+// "Record into a new track", the time and key under the mouse in the status
+// bar, and the drum roll's key names.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMouseEvent>
+#include <QToolBar>
+
+#include <algorithm>
+#include <string>
+
+#include "app/MainFrame.h"
+#include "app/program/MainStatusBar.h"
+#include "midi/document/MidDoc.h"
+#include "midi/document/MidiCommandIds.h"
+#include "midi/sequencer/MidiTimeText.h"
+#include "midi/sequencer/items/KeyBoardKey.h"
+#include "midi/views/console/MiniConsoleBar.h"
+#include "midi/views/roll/MidView.h"
+#include "midi/views/roll/RollCommandIds.h"
+#include "platform/gfx/RecordingDC.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/Menus.h"
+#include "tests/app/AppTestFolders.h"
+#include "tests/app/MenuStates.h"
+#include "tests/app/PianoRollProbes.h"
+#include "tests/app/ProgramTimerFakes.h"
+#include "tests/midi/sequencer/SmfBytes.h"
+
+namespace lyr::test {
+namespace {
+
+inline constexpr UINT kMiniConsoleItem = 32935;
+
+// Realtime > Mini Console in a piano roll and in the karaoke view shows and
+// hides the Mini Console, its item checked while it shows.
+TEST(MidiWindowCommandsUserTest, RealtimeMiniConsoleSwitchesTheMiniConsoleInTheMidiWindows) {
+    ScopedXdgFolders folders;
+    ShownMessages messages;
+    const std::string song = folders.TempFolder() + "/four.mid";
+    WriteScaleSong(song);
+    VirtualTimerModule timer;
+
+    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        CMidDoc* doc = nullptr;
+        ASSERT_NE(OpenSongInPianoRoll(frame, song, doc), nullptr);
+        for (const char* window : {"piano roll", "karaoke view"}) {
+            SCOPED_TRACE(window);
+            if (std::string(window) == "karaoke view") {
+                FindMenuAction(frame.menuBar(), kWindowKaraokeCommand)->trigger();
+                QCoreApplication::processEvents();
+                ASSERT_NE(doc->FindView(4, 127), nullptr);
+            }
+            QAction* item = FindMenuAction(frame.menuBar(), kMiniConsoleItem);
+            ASSERT_NE(item, nullptr) << "no Mini Console item";
+            bool inRealtime = false;
+            for (QObject* object : item->associatedObjects()) {
+                if (auto* menu = qobject_cast<QMenu*>(object))
+                    inRealtime = inRealtime || menu->title().remove('&') == "Realtime";
+            }
+            EXPECT_TRUE(inRealtime);
+            const bool shown = frame.MiniConsole().isVisible();
+            EXPECT_EQ(MenuState(frame, kMiniConsoleItem).checked, shown);
+            item->trigger();
+            EXPECT_EQ(frame.MiniConsole().isVisible(), !shown);
+            EXPECT_EQ(MenuState(frame, kMiniConsoleItem).checked, !shown);
+            item->trigger();
+            EXPECT_EQ(frame.MiniConsole().isVisible(), shown);
+        }
+        EXPECT_TRUE(messages.shown.empty());
+    });
+}
+
+// The MIDI tool bar offers "Record into a new track": it opens a piano roll
+// on a new track and arms recording.
+TEST(MidiWindowCommandsUserTest, TheMidiToolBarRecordsIntoANewTrack) {
+    ScopedXdgFolders folders;
+    ShownMessages messages;
+    const std::string song = folders.TempFolder() + "/four.mid";
+    WriteScaleSong(song);
+    VirtualTimerModule timer;
+
+    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        CMidDoc* doc = nullptr;
+        ASSERT_NE(OpenSongInPianoRoll(frame, song, doc), nullptr);
+        QAction* button = nullptr;
+        for (QToolBar* bar : frame.findChildren<QToolBar*>()) {
+            if (!bar->isVisible()) continue;
+            for (QAction* action : bar->actions()) {
+                if (action->text() == "Record into a new track") button = action;
+            }
+        }
+        ASSERT_NE(button, nullptr) << "no shown tool bar has the button";
+        frame.OnIdleUpdateCmdUI();
+        ASSERT_TRUE(button->isEnabled());
+        const int tracks = doc->m_Song.CountTracks();
+        button->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(doc->m_Song.CountTracks(), tracks + 1);
+        EXPECT_NE(doc->FindView(1, doc->m_Song.GetLastTrack()), nullptr);
+        EXPECT_TRUE(doc->Transport().IsRecordArmed());
+        doc->Transport().OnRealtimeStop();
+        doc->SetModifiedFlag(false);
+    });
+}
+
+void MoveMouse(CMidView& view, QPoint point) {
+    QMouseEvent move(QEvent::MouseMove, point, view.viewport()->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(view.viewport(), &move);
+}
+
+// The mouse over the piano roll: the status bar tells the time under it in
+// the chosen time format and the key's name; over the keyboard column only
+// the key.
+TEST(MidiWindowCommandsUserTest, TheStatusBarTellsTheTimeAndKeyUnderTheMouse) {
+    ScopedXdgFolders folders;
+    ShownMessages messages;
+    const std::string song = folders.TempFolder() + "/four.mid";
+    WriteScaleSong(song);
+    VirtualTimerModule timer;
+
+    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        CMidDoc* doc = nullptr;
+        CMidView* view = OpenSongInPianoRoll(frame, song, doc);
+        ASSERT_NE(view, nullptr);
+        const std::string key = CKeyBoardKey(64).GetNameText(0);
+        ASSERT_FALSE(key.empty());
+        const QPoint over = PianoRollPoint(*view, 384 + 48, 64);
+        ASSERT_GT(over.x(), view->KeybWidth);
+
+        FindMenuAction(frame.menuBar(), kTimeMeasureCommand)->trigger();
+        MoveMouse(*view, over);
+        std::string shown = frame.StatusBar().GetPaneText(0);
+        EXPECT_NE(shown.find("2:1:"), std::string::npos) << shown << ": measure 2, beat 1";
+        EXPECT_NE(shown.find(key), std::string::npos) << shown;
+
+        // Options > Time Format > Tick Number: the tick itself.
+        FindMenuAction(frame.menuBar(), kTimeTicksCommand)->trigger();
+        MoveMouse(*view, over);
+        shown = frame.StatusBar().GetPaneText(0);
+        const std::size_t digits = shown.find_first_of("0123456789");
+        ASSERT_NE(digits, std::string::npos) << shown;
+        const int tick = std::stoi(shown.substr(digits));
+        EXPECT_NEAR(tick, 384 + 48, 16) << shown;
+
+        MoveMouse(*view, QPoint(view->KeybWidth / 2, over.y()));
+        shown = frame.StatusBar().GetPaneText(0);
+        EXPECT_EQ(shown, "  " + key) << "over the keyboard column, the key alone";
+        FindMenuAction(frame.menuBar(), kTimeMeasureCommand)->trigger();
+    });
+}
+
+}  // namespace
+}  // namespace lyr::test
