@@ -165,10 +165,6 @@ TEST(MidiMenuWalkTest, NoEnabledCommandOfAMidiWindowChangesNothingOnScreen) {
             InstallTimerModule(nullptr);
         },
         [&messages] { SetMessageSink(&messages); });
-    // The overview's Edit > Select All selects nothing yet: it is mended with
-    // the overview's own update, apart from this walk.
-    const std::string overviewSelectAll = std::to_string(ID_EDIT_SELECT_ALL) + " Edit > Select All";
-    std::erase(silent[3], overviewSelectAll);
     for (int kind : {1, 5, 3, 2, 4}) {
         EXPECT_TRUE(silent[kind].empty()) << "enabled in the " << names[kind]
                                           << ", changing nothing a user sees:" << Listed(silent[kind]);
