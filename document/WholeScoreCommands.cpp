@@ -100,15 +100,6 @@ int RoomAboveFirstSystem(CEMFScore& score) {
 
 }  // namespace
 
-int HeaderSpace(const std::string& title, bool showTitle, const std::string& composer, bool showComposer, int tempo) {
-    int space = 0;
-    if (!title.empty() && showTitle) space += 200;
-    if (!composer.empty() && showComposer) space += 100;
-    if (space != 0) space += 100;
-    if (tempo > 0) space += 100;
-    return space;
-}
-
 void CompleteTitleStyles(CTextStyleLib& styles) {
     if (styles.GetSize() >= 4) return;
     const CTextStyleLib builtIn;

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "model/score/TitleBlockSpace.h"
+
 namespace lyr {
 
 class CEMFDoc;
@@ -30,11 +32,6 @@ int PrepareMidiView(CEMFDoc& doc, bool* cancelled);
 void NewMidiView(CEMFDoc& doc);
 // scorecmd::kMidiViewFirst to kMidiViewLast.
 void MidiWindow(CEMFDoc& doc, int id);
-
-// The space the header needs above the first system: 200 for a shown title,
-// 100 for a shown composer, 100 more when either counted, 100 for a tempo
-// above 0.
-int HeaderSpace(const std::string& title, bool showTitle, const std::string& composer, bool showComposer, int tempo);
 
 // Styles 2 and 3 (composer and title) are read from the score's library; a
 // library of fewer than 4 styles is completed from the built-in ones first.

@@ -1,6 +1,7 @@
 // Flowing the systems of a work copy onto pages, and the space a removed
 // system leaves behind.
 
+#include <algorithm>
 #include <cstring>
 
 #include "model/score/EMFScore.h"
@@ -8,6 +9,7 @@
 #include "model/score/PageTopRequest.h"
 #include "model/score/StaffTable.h"
 #include "model/score/StaffTypeTable.h"
+#include "model/score/TitleBlockSpace.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/Progress.h"
 #include "store/blocks/BlockFields.h"
@@ -16,6 +18,8 @@
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/records/Rect16.h"
+#include "store/records/RecordTags.h"
+#include "store/records/StaffStream.h"
 #include "store/spacing/StaffRespacing.h"
 
 namespace lyr {
@@ -79,6 +83,7 @@ private:
         if (!m_source.SeekPage(kScratchRow, 0) || !m_target.CopyPageFrom(kSeekNext, m_source)) return;
         m_y = FrameWord(Frame(), frame::kMarginTop);
         m_systemsOnPage = 0;
+        m_lastStaffBottom = 0;
         double indent = -1.0;
         for (int page = 0; !m_stopped && m_source.SeekPage(kScratchRow, page); ++page) {
             for (int system = 0; !m_stopped && m_source.SeekSystem(kScratchRow, system); ++system) {
@@ -99,10 +104,12 @@ private:
         const auto frame = Frame();
         const int limit = FrameWord(frame, frame::kHeight) - (m_request ? 0 : FrameWord(frame, frame::kMarginBottom));
         RECT rect{};
+        KeepClear();
         int bottom = LayOut(rect);
         bool fits = bottom <= limit;
         if (!fits && m_systemsOnPage > 0) {
             NewPage(sourcePage);
+            KeepClear();
             bottom = LayOut(rect);
             fits = bottom <= FrameWord(Frame(), frame::kHeight) -
                                  (m_request ? 0 : FrameWord(Frame(), frame::kMarginBottom));
@@ -113,6 +120,33 @@ private:
         PlaceSystem(rect);
         // Stopping in the progress dialog ends the reflow like a cancelled enlargement.
         if (m_progress && !m_progress->StepIt()) m_stopped = true;
+    }
+
+    // The first system of a score part starts below its title block; a later
+    // system of a page keeps the texts over its first staff (chord names and
+    // the like) clear of the system above it.
+    void KeepClear() {
+        if (m_systemsOnPage == 0) {
+            if (m_target.GetCurPage(0) == 0) m_y = std::max(m_y, TitleBlockBottom(Target(), kEditRow));
+            return;
+        }
+        m_y = std::max(m_y, m_lastStaffBottom + 1 + TextsAboveFirstStaff());
+    }
+
+    // How far the texts and guitar chords of the source system's first staff
+    // reach above its top line.
+    int TextsAboveFirstStaff() const {
+        int above = 0;
+        if (EmfSeekStaff(Source(), kScratchRow, 0) == 0) return 0;
+        const StaffStreamView view = EmfStaffStreamView(Source(), kScratchRow);
+        const auto stream = view.Stream();
+        for (int at = 0; view && at >= 0; at = view.NextRecord(at)) {
+            const std::uint32_t tag = view.TagAt(at);
+            if (tag != tag::kText && tag != tag::kGuch) continue;
+            if (stream.size() >= static_cast<std::size_t>(at) + 16) above = std::max(above, -fld::I16(stream, static_cast<std::size_t>(at) + 10));
+        }
+        EmfReleaseStaff(Source(), kScratchRow);
+        return above;
     }
 
     // Appends the next destination page, a copy of the source page with its
@@ -130,6 +164,7 @@ private:
         ApplyRequest(false);
         m_y = FrameWord(Frame(), frame::kMarginTop);
         m_systemsOnPage = 0;
+        m_lastStaffBottom = 0;
     }
 
     void ApplyRequest(bool firstPage) {
@@ -175,6 +210,7 @@ private:
             RECT placed{};
             m_y = m_target.StaffRectFromStaffTable(&placed, m_y, staff, 0);
             m_target.SetStaffRect(0, &placed);
+            m_lastStaffBottom = placed.bottom;
             if (widthChange != 0) EmfSpaceStaffFrom(Target(), widthChange);
             const int heightChange = (placed.bottom - placed.top) - (old.bottom - old.top);
             if (heightChange != 0) EmfScaleStaffHeight(Target(), heightChange);
@@ -189,6 +225,7 @@ private:
     bool m_partHasImages = false;
     int m_y = 0;
     int m_systemsOnPage = 0;
+    int m_lastStaffBottom = 0;
 };
 
 }  // namespace

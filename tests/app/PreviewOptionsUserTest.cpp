@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -18,10 +19,15 @@
 #include "document/view/EMFView.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Menus.h"
+#include "document/PartArrangeCommands.h"
+#include "document/ScoreCommandIds.h"
 #include "tests/app/AppTestFolders.h"
+#include "tests/app/NewScoreConfirmed.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/app/ScoreWindowUser.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/RecordingMessageSink.h"
+#include "tools/dialogs/NewScoreDlg.h"
 
 namespace lyr {
 namespace {
@@ -73,6 +79,61 @@ TEST(PreviewOptionsUserTest, ThePreviewShowsTheOptionsThatChangeThePrintedPage) 
     PaletteManager().ResetToolFlags(true);
     PaletteManager().SetToolBits(0xFFFFFFFF, toolState);
     EXPECT_EQ(unchanged, std::vector<std::string>{});
+}
+
+// A score of several parts ("S, A, T, B" and a piano score part after it): View > Break Barlines changes the
+// barlines between the parts' groups in the normal view and, as it changes
+// the printed page, in Print Preview too.
+TEST(PreviewOptionsUserTest, BreakBarlinesOnAScoreOfSeveralParts) {
+    test::ScopedXdgFolders folders;
+    const std::uint32_t toolState = PaletteManager().State();
+    test::RecordingMessageSink messages;
+    bool normalChanged = false, previewChanged = false;
+    test::RunProgram(
+        [&](CWinApp&, CMainFrame& frame) {
+            test::ScoreWindowUser user{frame};
+            {
+                test::AnswerNewScoreDialog answering;
+                test::QtTestApp::WhenModalShown([](QWidget& modal) {
+                    auto* dialog = dynamic_cast<CNewScoreDlg*>(&modal);
+                    ASSERT_NE(dialog, nullptr);
+                    dialog->SystemType()->setCurrentIndex(dialog->SystemType()->findText("S, A, T, B"));
+                    dialog->accept();
+                });
+                ASSERT_TRUE(user.NewScore());
+                // A second score part after it: Score-Part > Insert After, a piano.
+                test::QtTestApp::WhenModalShown([](QWidget& modal) {
+                    auto* dialog = dynamic_cast<CNewScoreDlg*>(&modal);
+                    ASSERT_NE(dialog, nullptr);
+                    dialog->SystemType()->setCurrentIndex(dialog->SystemType()->findText("Piano"));
+                    dialog->accept();
+                });
+                FindMenuAction(frame.menuBar(), cmd::kInsertPartAfter)->trigger();
+                QTest::qWait(20);
+            }
+            QAction* breakBarlines = FindMenuAction(frame.menuBar(), scorecmd::kBreakBarlines);
+            ASSERT_NE(breakBarlines, nullptr);
+            const auto toggled = [&] {
+                const QImage before = Shown(*user.view);
+                breakBarlines->trigger();
+                const bool changed = Shown(*user.view) != before;
+                breakBarlines->trigger();
+                QCoreApplication::processEvents();
+                return changed;
+            };
+            normalChanged = toggled();
+            FindMenuAction(frame.menuBar(), ID_FILE_PRINT_PREVIEW)->trigger();
+            QTest::qWait(50);
+            ASSERT_TRUE(user.TakeActiveView());
+            ASSERT_TRUE(user.view->InPrintPreview());
+            previewChanged = toggled();
+            test::CloseScoresUnsaved();
+        },
+        [&messages] { SetMessageSink(&messages); });
+    PaletteManager().ResetToolFlags(true);
+    PaletteManager().SetToolBits(0xFFFFFFFF, toolState);
+    EXPECT_TRUE(normalChanged) << "the normal view";
+    EXPECT_TRUE(previewChanged) << "Print Preview";
 }
 
 }  // namespace

@@ -8,6 +8,10 @@
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/cursor/CursorRow.h"
+#include "store/records/RecordLayouts.h"
+#include "store/records/RecordTypeTable.h"
+#include "store/records/Rect16.h"
+#include "store/records/StaffStream.h"
 #include "tests/store/support/ScoreFixture.h"
 #include "tests/support/RecordingMessageSink.h"
 
@@ -112,6 +116,31 @@ TEST_F(PageReflowTest, OnOkEachPageThatIsTooSmallGrowsWithItsOwnQuestion) {
         EXPECT_EQ(Systems(page), 1);
         EXPECT_EQ(fld::U16(EmfCurrentFrameInfo(work, 2), frame::kHeight), kMargin + 80 + kMargin);
     }
+}
+
+// A text 250 above the first staff of the second system (a chord name over
+// it) keeps the system that far below the first one on the shared page, so
+// that the text stays clear of the staff above; without texts the system
+// follows at the staff's distance.
+TEST_F(PageReflowTest, ATextOverAStaffKeepsItsSystemClearOfTheSystemAbove) {
+    SetFrame(3300);
+    ASSERT_EQ(SeekTo(0, 0, 1, 0, 0), kDepthStaff);
+    auto block = EmfCurrentStaffBlock(data, 0);
+    CursorRow(data, 0).SetCurrentRecord(fld::U16(block, staff::kSendOffset));
+    std::uint8_t* record = EmfInsertRecord(data, 0, TypeSize(kTypeText), kTypeText);
+    ASSERT_NE(record, nullptr);
+    WriteRect16(std::span<std::uint8_t>(record, static_cast<std::size_t>(TypeSize(kTypeText))), rec::hdr::kBoxOffset,
+                {10, -250, 90, -200});
+    EmfResetCursor(data, 0);
+    const ScopedMessageSink sink(&messages);
+    EXPECT_EQ(Reflow(), 1);
+    ASSERT_EQ(Systems(0), 2);
+    ASSERT_EQ(SeekIn(work, 2, 0, 0, 0, 0), kDepthStaff);
+    const CShortRect first = ReadRect16(EmfStaffRect(work, 2), 0);
+    ASSERT_EQ(SeekIn(work, 2, 0, 0, 1, 0), kDepthStaff);
+    const CShortRect second = ReadRect16(EmfStaffRect(work, 2), 0);
+    EXPECT_GT(second.top - 250, first.bottom) << "the text below the first system";
+    EXPECT_EQ(second.top, first.bottom + 1 + 250);
 }
 
 }  // namespace
