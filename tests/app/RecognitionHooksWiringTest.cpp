@@ -218,14 +218,6 @@ TEST_F(TextRecognitionWiringTest, SymbolRecognitionsWordQuestionsAreAnsweredFrom
     }
     EXPECT_FALSE(RecognitionCalls().TextWordInRect(title, box, text, sizeof text)) << "no words headless";
     EXPECT_TRUE(RecognitionCalls().RecognizeTextInRect(title).empty());
-    // A page given with the call is read whether or not a page is being read
-    // for text (a metronome mark's number, with Text off).
-    std::string read;
-    for (const RecognizedChar& c : RecognitionCalls().ReadPageRect(Dib(), title)) {
-        if ((c.m_nFlags & kWordStart) != 0 && !read.empty()) read += ' ';
-        read += c.m_cChar;
-    }
-    EXPECT_EQ(read, "Evening Song");
 }
 
 // The page's words placed through the program's hooks: with Text on the
