@@ -65,6 +65,10 @@ std::vector<RecognizedChar> ProgramRecognition::RecognizeTextInRect(const RECT& 
     return context != nullptr ? context->ReadRect(rect) : std::vector<RecognizedChar>{};
 }
 
+std::vector<RecognizedChar> ProgramRecognition::ReadPageRect(std::span<const std::uint8_t> pageDib, const RECT& rect) {
+    return ReadCharsOfPage(pageDib, rect);
+}
+
 void ProgramRecognition::RecognizePageText(ScoreData data, int row, const RlePageImage& rowImage) {
     RecognizeScoreText(data, row, rowImage);
 }

@@ -130,6 +130,8 @@ void Print(const Row& row) {
                 Count(s.keys).c_str(), Count(s.times).c_str(), s.measures.found, s.measures.truth,
                 Percent(s.CompleteShare()).c_str(), row.Seconds(), row.run.retries ? " (turned level)" : "",
                 row.problems.empty() ? "" : "  ", row.problems.c_str());
+    if (s.tempos.truth > 0 || s.tempos.found > 0)
+        std::printf("          metronome marks read as tempo %s, tempos read %d\n", Count(s.tempos).c_str(), s.tempos.found);
     if (row.Seconds() > kSecondsGoal) std::printf("          slowest step: %s\n", SlowestStep(row.run).c_str());
     if (g_text) std::printf("          text pass: %.3f s\n", row.run.textSeconds);
 }
@@ -173,6 +175,23 @@ Sum Summed(const std::vector<Row>& rows, int group, const std::string& engraver)
         sum.slowest = std::max(sum.slowest, row.Seconds());
     }
     return sum;
+}
+
+// The metronome marks of the pages that print any, read as the score's
+// tempo (beat unit and number), by engraver and copy.
+void PrintTempoTable(const std::vector<Row>& rows) {
+    if (std::none_of(rows.begin(), rows.end(), [](const Row& row) { return row.scores.tempos.truth > 0; })) return;
+    std::printf("\n| Engraver | Copy | Pages | Metronome marks read as tempo | Tempos read | Notes precision |\n"
+                "|---|---|---|---|---|---|\n");
+    for (const std::string& engraver : Engravers(rows)) {
+        for (int g = 0; g < kGroupCount; ++g) {
+            const Sum sum = Summed(rows, g, engraver);
+            if (sum.pages == 0) continue;
+            const PageScores& s = sum.scores;
+            std::printf("| %s | %s | %d | %s | %d | %s |\n", engraver.c_str(), kGroups[g].name, sum.pages,
+                        Count(s.tempos).c_str(), s.tempos.found, Percent(s.notes.Precision()).c_str());
+        }
+    }
 }
 
 std::string Table(const std::vector<Row>& rows) {
@@ -385,6 +404,7 @@ int main(int argc, char** argv) {
     for (const Row& row : rows) Print(row);
     const std::string summary = Table(rows);
     std::printf("\n%s", summary.c_str());
+    PrintTempoTable(rows);
     if (floors) PrintFloors(rows);
     if (g_text) PrintTextPass(rows);
     if (table && !WriteTable(fs::path(LYR_SOURCE_DIR) / "docs/recognition-accuracy.md", summary)) {

@@ -83,7 +83,9 @@ void HalveTempoOfFourTwo(CEMFScore& score) {
     CStaffScan scan;
     scan.Init(&score, kScratchRow);
     const int time = scan.GetInitialTimeSig();
-    // Half notes as beats: the tempo was measured in quarters.
+    // Half notes as beats: the tempo was measured in quarters. A tempo read
+    // from the page's metronome mark (shown, so positive) is the page's.
+    if (fld::I16(data.Bytes(), layout::data::kTempo) > 0) return;
     if ((time & 0xFF) == 4 && ((time >> 8) & 0x0F) == 2) {
         const auto bytes = data.Bytes();
         fld::SetI16(bytes, layout::data::kTempo, static_cast<std::int16_t>(fld::I16(bytes, layout::data::kTempo) / 2));

@@ -167,6 +167,12 @@ std::vector<RecognizedChar> TextRecognitionContext::ReadRect(const RECT& rect) c
     return chars;
 }
 
+std::vector<RecognizedChar> ReadCharsOfPage(std::span<const std::uint8_t> pageDib, const RECT& rect) {
+    TextRecognitionContext reader;
+    if (!reader.SetPage(pageDib, nullptr)) return {};
+    return reader.ReadRect(rect);
+}
+
 bool TextRecognitionContext::SaveCursor(int slot) {
     if (slot < 0 || slot > 3) return false;
     m_saved[slot] = m_current;

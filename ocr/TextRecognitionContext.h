@@ -19,6 +19,10 @@ namespace lyr {
 struct ImageObject;
 struct RecognizedChar;
 
+// The characters inside the rectangle of a page (a packed bitmap), read on
+// their own apart from the page being read; none when it cannot be read.
+std::vector<RecognizedChar> ReadCharsOfPage(std::span<const std::uint8_t> pageDib, const RECT& rect);
+
 class TextRecognitionContext {
 public:
     TextRecognitionContext() : m_current(m_words.end()) {}

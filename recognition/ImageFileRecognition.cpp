@@ -205,6 +205,8 @@ bool ImageFileJob::FinishPart() {
         UnifySignatures(m_data);
         SeekFirstStaff(m_data, part);
     }
+    // After the signatures, whose time gives a beat unit of its own.
+    SetTempoOfReadMark(m_data, 0, m_job);
     return true;
 }
 

@@ -136,6 +136,7 @@ constexpr RecognitionStep kSteps[] = {
     {PageDriver, "Stems",                       &PageRun::Stems},
     {PageDriver, "Stems prepared",              &PageRun::PrepareStems},
     {PageDriver, "Stem stage",                  &PageRun::StemStage,               Step,   {},           SetsTo(550)},
+    {PageDriver, "Metronome marks",             &PageRun::MetronomeMarks},
     {PageDriver, "Match stage",                 &PageRun::MatchStage},
     {PageDriver, "Sign stage",                  &PageRun::SignStage},
     {PageDriver, "Curve stage",                 &PageRun::CurveStage,              Step,   {},           SetsTo(950)},

@@ -130,6 +130,7 @@ void PageScores::Add(const PageScores& other) {
     clefs.Add(other.clefs);
     keys.Add(other.keys);
     times.Add(other.times);
+    tempos.Add(other.tempos);
     measures.Add(other.measures);
     completeMeasures += other.completeMeasures;
     recognisedMeasures += other.recognisedMeasures;
@@ -148,6 +149,7 @@ PageScores ComparePage(const PageContent& truth, const PageContent& recognised) 
         scores.clefs.Add(MatchSigns(t.clefs, r.clefs));
         scores.keys.Add(MatchSigns(t.keys, r.keys));
         scores.times.Add(MatchSigns(t.times, r.times));
+        scores.tempos.Add(MatchSigns(t.tempos, r.tempos));
         scores.measures.Add({t.measures, r.measures, std::min(t.measures, r.measures)});
         scores.completeMeasures += r.completeMeasures;
         scores.recognisedMeasures += r.measures;
@@ -201,6 +203,7 @@ std::vector<std::string> Differences(const PageContent& truth, const PageContent
         compare(t.clefs, r.clefs, "clef", sign);
         compare(t.keys, r.keys, "key", sign);
         compare(t.times, r.times, "time", sign);
+        compare(t.tempos, r.tempos, "tempo", sign);
     }
     return lines;
 }

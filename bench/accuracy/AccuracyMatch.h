@@ -56,6 +56,7 @@ struct MissTally {
 
 struct PageScores {
     Tally notes, rests, clefs, keys, times;
+    Tally tempos;  // metronome marks read as the score's tempo
     MissTally misses;  // the notes missed, by kind
     Tally measures;           // truth: measures engraved; found: recognised; matched: staves agreeing, per measure
     int completeMeasures = 0; // recognised measures whose voices add up to the time signature

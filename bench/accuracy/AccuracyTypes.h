@@ -44,6 +44,10 @@ struct StaffContent {
     std::vector<Sign> clefs;
     std::vector<Sign> keys;
     std::vector<Sign> times;
+    // Metronome marks as "<beat unit in whole notes>=<number>" ("3/8=92");
+    // on the recognised side the score's tempo when it was read from the
+    // page, on staff 1 in measure 1.
+    std::vector<Sign> tempos;
     int measures = 0;          // barlines ending a measure
     int completeMeasures = 0;  // recognised side: measures whose every voice fills the time signature
     // Recognised side: the first measure's time signature and the length of

@@ -131,6 +131,8 @@ bool ParseListing(std::string_view text, PageContent& page, std::string& error) 
             content.keys.push_back({measure, value});
         } else if (what == "time") {
             content.times.push_back({measure, value});
+        } else if (what == "tempo") {
+            content.tempos.push_back({measure, value});
         } else if (what == "bar") {
             ++content.measures;
         } else {

@@ -16,7 +16,8 @@ namespace lyr::accuracy {
 
 // The page's truth; an empty page and `error` set when a file cannot be read.
 // The lines of a listing ("<staff> <what> <measure> <onset> <value>") added
-// to `page`: rests, clefs, keys, times and a measure per barline. False with
+// to `page`: rests, clefs, keys, times, metronome marks ("tempo", valued
+// "1/4=132") and a measure per barline. False with
 // `error` naming the line that is not one (staves 1 to 64, measures up to
 // 100,000, onsets and rest values fractions of terms up to a million).
 bool ParseListing(std::string_view text, PageContent& page, std::string& error);

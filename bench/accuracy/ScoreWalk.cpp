@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <string>
 #include <utility>
 
+#include "model/elements/TaggedElements.h"
+#include "store/blocks/BlockFields.h"
+#include "store/blocks/BlockLayouts.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
@@ -254,6 +258,25 @@ CRational ValueDuration(int value, int dots) {
     return Whole(numerator, denominator);
 }
 
-PageContent WalkScore(ScoreData data) { return Walker(data).Run(); }
+// The score's tempo, when recognition read it from a metronome mark (a
+// shown tempo): its beat unit in whole notes and beats of it per minute.
+std::optional<Sign> ReadTempo(ScoreData data) {
+    const auto bytes = ResolveScoreData(data).Bytes();
+    if (bytes.size() < layout::data::kSize) return std::nullopt;
+    const int quarters = fld::I16(bytes, layout::data::kTempo);
+    const int unit = fld::I16(bytes, layout::data::kTempoUnit);
+    const int ticks = TicksOfBeatUnit(unit);
+    if (quarters <= 0 || ticks <= 0) return std::nullopt;
+    constexpr int kWholeTicks = 0x10000;
+    const int common = std::gcd(ticks, kWholeTicks);
+    const int bpm = (quarters * (kWholeTicks / 4) + ticks / 2) / ticks;
+    return Sign{1, std::to_string(ticks / common) + "/" + std::to_string(kWholeTicks / common) + "=" + std::to_string(bpm)};
+}
+
+PageContent WalkScore(ScoreData data) {
+    PageContent page = Walker(data).Run();
+    if (const std::optional<Sign> tempo = ReadTempo(data); tempo && !page.empty()) page.front().tempos.push_back(*tempo);
+    return page;
+}
 
 }  // namespace lyr::accuracy

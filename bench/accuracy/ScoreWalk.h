@@ -3,7 +3,8 @@
 // compares it, in one walk over every staff record: rests with their onset
 // and duration (from the value, dots and tuplet, the stems of each voice
 // laid end to end), clefs, keys, times, measures and the measures whose
-// voices fill their time. The notes come from the score's rendering
+// voices fill their time; and the score's tempo when it was read from a
+// metronome mark. The notes come from the score's rendering
 // (RenderedNotes.h). The staves of every system are joined by their place
 // in the system; a page's systems must hold the same number of staves.
 

@@ -46,6 +46,10 @@ struct RecognitionJob {
     std::int32_t retryAllowed = 0;
     std::int32_t skewOut = 0;               // the skew when the page was handed back for a retry
     std::int32_t localizerOut = 0;
+    // The score part's first metronome mark read: its beat unit (as a tempo
+    // mark's) and beats of that unit per minute; 0 while none was read.
+    std::int32_t tempoUnit = 0;
+    std::int32_t tempoBpm = 0;
 };
 
 // The page-analysis buffers of one page: the stave table and both barline

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "model/elements/TaggedElements.h"
 #include "recognition/analysis/PageAnalysisEntry.h"
 #include "recognition/analysis/RecognitionOptions.h"
 #include "store/blocks/BlockFields.h"
@@ -257,6 +258,15 @@ void AssignStavesToParts(ScoreData data, int row, int flag) {
     }
     NameParts(data, row, partTable, parts);
     EmfReleasePage(data, row);
+}
+
+void SetTempoOfReadMark(ScoreData data, int row, const RecognitionJob& job) {
+    if (job.tempoBpm <= 0) return;
+    CursorRow cursor(data, row);
+    const auto bytes = cursor.DataBytes();
+    if (bytes.empty()) return;
+    fld::SetI16(bytes, data::kTempo, static_cast<std::int16_t>(QuarterBpm(job.tempoBpm, job.tempoUnit)));
+    fld::SetI16(bytes, data::kTempoUnit, static_cast<std::int16_t>(job.tempoUnit));
 }
 
 }  // namespace lyr

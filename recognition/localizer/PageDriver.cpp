@@ -16,6 +16,7 @@
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/Localizer.h"
 #include "recognition/localizer/BarlineRow.h"
+#include "recognition/localizer/MetronomeMarks.h"
 #include "recognition/localizer/PageRun.h"
 #include "recognition/localizer/PageStages.h"
 #include "recognition/localizer/PageTrace.h"
@@ -91,6 +92,15 @@ bool PageRun::PrepareStems() {
 bool PageRun::StemStage() {
     LocStemStage(m_localizer);
     TraceChords(m_localizer);
+    return true;
+}
+
+bool PageRun::MetronomeMarks() {
+    const std::vector<MetronomeMark> marks = TakeMetronomeMarks(m_localizer, m_runs, m_page.m_dib, m_firstStaves);
+    if (!marks.empty() && m_page.m_nTempoBpm == 0) {
+        m_page.m_nTempoUnit = marks.front().beatUnit;
+        m_page.m_nTempoBpm = marks.front().bpm;
+    }
     return true;
 }
 

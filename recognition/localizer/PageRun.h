@@ -43,6 +43,8 @@ public:
     // then the stem, match, sign, curve and write stages, the page's text.
     bool PrepareStems();
     bool StemStage();
+    // Metronome marks over the staves leave the stems; the first is the page's tempo.
+    bool MetronomeMarks();
     bool MatchStage();
     bool SignStage();
     bool CurveStage();

@@ -14,6 +14,10 @@ struct RecPageContext {
     std::span<std::uint8_t> m_dib;
     // The mean width of the page's open note heads, written by the driver.
     int m_nMeanOpenHeadWidth = 0;
+    // The page's first metronome mark (top staff, leftmost): its beat unit
+    // and beats per minute, 0 when the page prints none.
+    int m_nTempoUnit = 0;
+    int m_nTempoBpm = 0;
 };
 
 }  // namespace lyr

@@ -3,6 +3,7 @@
 // installed they do nothing.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/core/Geometry.h"
@@ -32,6 +33,12 @@ public:
     // The characters recognised inside a rectangle of the page, in reading
     // order; none while text recognition is not ready.
     virtual std::vector<RecognizedChar> RecognizeTextInRect(const RECT& /*rect*/) { return {}; }
+    // The characters inside a rectangle of the page bitmap given (info
+    // header, colour table, rows bottom-up), read on their own whether or
+    // not the job reads text; none while no reader is installed.
+    virtual std::vector<RecognizedChar> ReadPageRect(std::span<const std::uint8_t> /*pageDib*/, const RECT& /*rect*/) {
+        return {};
+    }
     // The palette manager's tool state word with the bits of `mask`
     // replaced by `bits` (a mask of 0 reads it); answers the new word. The
     // curve writer switches the tool class around its insertions.

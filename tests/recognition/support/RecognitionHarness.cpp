@@ -134,6 +134,8 @@ int RecognitionHarness::RecognizeOnce(const ImageObject& page, int retryAllowed,
     out.progress = m_progress.m_calls;
     out.localizerStaves = TheLocalizer().CountStaves();
     m_nSkew = job.skewOut;
+    out.tempoUnit = job.tempoUnit;
+    out.tempoBpm = job.tempoBpm;
     return out.result;
 }
 

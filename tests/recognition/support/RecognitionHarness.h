@@ -105,6 +105,8 @@ struct PageRecognition {
     std::vector<std::string> progress;
     PageTrace trace;
     bool retried = false;              // handed back with its skew first
+    int tempoUnit = 0;                 // the job's metronome mark read: beat unit and number, 0 for none
+    int tempoBpm = 0;
     int localizerStaves = 0;           // stem arrays left after the page
     long driverBlocksLeft = 0;         // memory blocks the page driver left behind
     long pageBlocks = 0;               // blocks the whole page added: the score's page, systems and staves

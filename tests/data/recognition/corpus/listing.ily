@@ -2,7 +2,9 @@
 % line per clef, key, time signature, barline and rest, written to the log as
 % "listing <staff> <what> <measure> <onset> <values>", the staff numbered in
 % the order the staves are made (top down), the onset in whole notes from
-% the start of the piece. Included by every source of the corpus.
+% the start of the piece; a metronome mark as "tempo" on staff 1, its value
+% the beat unit in whole notes and the number ("1/4=132"). Included by every
+% source of the corpus.
 #(define listing-staff-count 0)
 
 #(define (listing-later grob line)
@@ -65,6 +67,21 @@
        (let ((h (head "rest")) (length (ly:context-property context 'measureLength)))
          (listing-later grob (lambda (g) (format #f "~a ~a" h (ly:moment-main length))))))))))
 
+#(define (Tempo_listing_engraver context)
+  (make-engraver
+   (acknowledgers
+    ((metronome-mark-interface engraver grob source-engraver)
+     (let* ((cause (ly:grob-property grob 'cause))
+            (unit (and (ly:stream-event? cause) (ly:event-property cause 'tempo-unit #f)))
+            (count (and (ly:stream-event? cause) (ly:event-property cause 'metronome-count #f)))
+            (h (format #f "listing 1 tempo ~a ~a"
+                       (ly:context-property context 'currentBarNumber)
+                       (ly:moment-main (ly:context-current-moment context)))))
+       (if (and (ly:duration? unit) (number? count))
+           (listing-later grob
+             (lambda (g) (format #f "~a ~a=~a" h (ly:moment-main (ly:duration-length unit)) count)))))))))
+
 \layout {
   \context { \Staff \consists #Listing_engraver }
+  \context { \Score \consists #Tempo_listing_engraver }
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Lists what every staff of an abc tune prints, in the form of the corpus
 listings (listing.ily): "<staff> <what> <measure> <onset> <value>" for every
-clef, key, time signature, barline and rest, a staff per voice in the order
+clef, key, time signature, barline and rest, and the metronome mark of the
+Q: field on staff 1 (its beat unit in whole notes and its number, "1/4=132"),
+a staff per voice in the order
 the voices are defined, the measure counted from 1 in the order engraved (a
 pickup is measure 1), the onset in whole notes from the start of the tune.
 Each line of a voice is a system: its clef and key (other than none) are
@@ -114,6 +116,11 @@ def main(path):
                 unit = length_of(value.replace("1/", "/")) if value.startswith("1/") else Fraction(value)
             elif name == "M":
                 time = value
+            elif name == "Q":
+                mark = re.search(r"(\d+)/(\d+)\s*=\s*(\d+)", value)
+                if mark:
+                    beat = Fraction(int(mark.group(1)), int(mark.group(2)))
+                    lines.append((1, "tempo", 1, Fraction(0), f"{beat}={mark.group(3)}"))
             elif name == "V":
                 words = value.split()
                 clef = next((w[5:] for w in words[1:] if w.startswith("clef=")), "treble")

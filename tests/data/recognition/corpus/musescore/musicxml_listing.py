@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Lists what every staff of a MusicXML score prints, in the form of the
 corpus listings (listing.ily): "<staff> <what> <measure> <onset> <value>"
-for every clef, key, time signature, barline and rest, the staff numbered top
+for every clef, key, time signature, barline, rest and metronome mark (its
+beat unit in whole notes and its number, "1/4=132", on the part's first
+staff), the staff numbered top
 down over all parts, the measure counted from 1 in the order engraved (a
 pickup is measure 1), the onset in whole notes from the start of the piece.
 A clef and a key (other than none) are listed again at every system's start,
@@ -14,6 +16,10 @@ from fractions import Fraction
 CLEF_GLYPHS = {"G": "clefs.G", "F": "clefs.F", "C": "clefs.C"}
 BARS = {None: "|", "light-light": "||", "light-heavy": "|."}
 
+
+# A metronome mark's beat unit in whole notes.
+BEAT_UNITS = {"whole": Fraction(1), "half": Fraction(1, 2), "quarter": Fraction(1, 4), "eighth": Fraction(1, 8),
+              "16th": Fraction(1, 16)}
 
 def main(path):
     root = ET.parse(path).getroot()
@@ -70,6 +76,14 @@ def main(path):
                         for staff in range(1, staves + 1):
                             lines.append((staff_base + staff, "time", number, start + cursor,
                                           f"{beats.find('beats').text}/{beats.find('beat-type').text}"))
+                elif child.tag == "direction":
+                    metronome = child.find("direction-type/metronome")
+                    if metronome is not None and metronome.findtext("per-minute"):
+                        beat = BEAT_UNITS[metronome.findtext("beat-unit")]
+                        if metronome.find("beat-unit-dot") is not None:
+                            beat = beat * 3 / 2
+                        lines.append((staff_base + 1, "tempo", number, start + cursor,
+                                      f"{beat}={metronome.findtext('per-minute').strip()}"))
                 elif child.tag == "backup":
                     cursor -= Fraction(int(child.find("duration").text), 4 * divisions)
                 elif child.tag == "forward":

@@ -3,6 +3,9 @@
 
 A .notes file holds, a line each:
   title <words>                      the page's title
+  tempo <unit> <number> [<words>]    a metronome mark over the first measure
+                                     (unit: 2 4 4. 8, a half to an eighth),
+                                     after the tempo words when given
   part <name> <clef> [<clef>]        a part with one staff or two (a brace);
                                      clefs: treble, bass, alto
   staff <n> <tokens...>              music of staff n (top down, counted over
@@ -69,6 +72,7 @@ class Measure:
 
 def read(path):
     title = ""
+    tempo = None
     parts = []
     staves = {}
     for number, line in enumerate(open(path, encoding="utf-8"), 1):
@@ -78,13 +82,18 @@ def read(path):
         words = line.split()
         if words[0] == "title":
             title = line[len("title"):].strip()
+        elif words[0] == "tempo":
+            unit = words[1].rstrip(".") if len(words) > 1 else ""
+            if len(words) < 3 or not unit.isdigit() or int(unit) not in TYPES or not words[2].isdigit():
+                fail(f"bad tempo line: {line}")
+            tempo = (int(words[1].rstrip(".")), words[1].endswith("."), int(words[2]), " ".join(words[3:]))
         elif words[0] == "part":
             parts.append((words[1], words[2:]))
         elif words[0] == "staff":
             staves.setdefault(int(words[1]), []).extend(words[2:])
         else:
             fail(f"{path}:{number}: unknown line")
-    return title, parts, staves
+    return title, tempo, parts, staves
 
 
 def measures_of(tokens):
@@ -143,7 +152,7 @@ def measures_of(tokens):
 
 
 def main(source, target):
-    title, parts, staves = read(source)
+    title, tempo, parts, staves = read(source)
     music = {n: measures_of(tokens) for n, tokens in staves.items()}
     count = len(music[1])
     for n, ms in music.items():
@@ -227,6 +236,8 @@ def main(source, target):
                     attributes.append(f'<clef number="{s}"><sign>{sign}</sign><line>{line}</line></clef>')
             if attributes:
                 out.append('<attributes>' + ''.join(attributes) + '</attributes>')
+            if tempo and p == 1 and i == 0:
+                out.append(tempo_xml(*tempo))
             for s, n in enumerate(numbers, 1):
                 if s > 1:
                     out.append(f'<backup><duration>{int(lengths[s - 2] * 4 * DIVISIONS)}</duration></backup>')
@@ -245,6 +256,18 @@ def main(source, target):
     out.append('</score-partwise>')
     with open(target, "w", encoding="utf-8") as f:
         f.write("\n".join(out) + "\n")
+
+
+def tempo_xml(value, dotted, number, words):
+    """The metronome mark (after its words) over the first staff, and the
+    tempo it plays in quarters per minute."""
+    types = [f'<direction-type><words font-weight="bold">{escape(words)}</words></direction-type>'] if words else []
+    dot = "<beat-unit-dot/>" if dotted else ""
+    types.append(f'<direction-type><metronome parentheses="no"><beat-unit>{TYPES[value]}</beat-unit>{dot}'
+                 f'<per-minute>{number}</per-minute></metronome></direction-type>')
+    quarters = Fraction(4, value) * (Fraction(3, 2) if dotted else 1) * number
+    return (f'<direction placement="above">{"".join(types)}<staff>1</staff>'
+            f'<sound tempo="{float(quarters):g}"/></direction>')
 
 
 def lengths_pickup(music, times):

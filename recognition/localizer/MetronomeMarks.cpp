@@ -1,0 +1,232 @@
+#include "recognition/localizer/MetronomeMarks.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "recognition/analysis/AnalysisPage.h"
+#include "recognition/localizer/BoxProfiles.h"
+#include "recognition/localizer/LocExc.h"
+#include "recognition/localizer/Localizer.h"
+#include "recognition/localizer/RecognitionHooks.h"
+#include "recognition/notes/RunLookup.h"
+#include "recognition/notes/StemStore.h"
+#include "store/records/Rect16.h"
+
+namespace lyr {
+namespace {
+
+constexpr int kLowestBpm = 20;
+constexpr int kHighestBpm = 400;
+constexpr int kHalf = 3;
+constexpr int kQuarter = 4;
+constexpr int kEighth = 5;
+constexpr int kDotted = 0x100;
+
+// A bar of an "=" through the black pixel (x, y), when it is short and thin:
+// its columns (the row runs through column x over its thickness, joined, so
+// that a bar turned by a pixel stays one) and its rows, in `bar`.
+bool EqualsBar(const AnalysisPage& runs, int x, int y, int space, RECT& bar) {
+    const PixelRun column = ColumnRunAt(runs, x, y);
+    if (column.white || column.Length() > std::max(2, space / 3)) return false;
+    bar = RECT{x, column.start, x, column.end - 1};
+    for (int row = column.start; row < column.end; ++row) {
+        const PixelRun run = RowRunAt(runs, x, row);
+        if (run.white) continue;
+        bar.left = std::min<int>(bar.left, run.start);
+        bar.right = std::max<int>(bar.right, run.end - 1);
+    }
+    const int length = bar.right - bar.left + 1;
+    return length >= space / 3 && length <= 2 * space;
+}
+
+// Columns [left, right] of rows [top, bottom] hold no black pixel.
+bool WhiteBox(const AnalysisPage& runs, int left, int right, int top, int bottom) {
+    for (int y = top; y <= bottom; ++y)
+        if (RowBlackIn(runs, y, left, right + 1) > 0) return false;
+    return true;
+}
+
+bool Meets(const RECT& a, const RECT& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+}  // namespace
+
+std::vector<RECT> FindEqualsSigns(const AnalysisPage& runs, const RECT& band, int space) {
+    std::vector<RECT> found;
+    for (int y = band.top; y <= band.bottom; ++y) {
+        for (int x = band.left; x <= band.right;) {
+            const PixelRun row = RowRunAt(runs, x, y);
+            x = std::max(row.end, x + 1);
+            RECT upper{};
+            if (row.white || !EqualsBar(runs, (row.start + row.end) / 2, y, space, upper) || upper.top != y) continue;
+            // The lower bar: below a gap of at most about half a space, on the same columns.
+            const int mid = (upper.left + upper.right) / 2;
+            const PixelRun gap = ColumnRunAt(runs, mid, upper.bottom + 1);
+            if (!gap.white || gap.Length() > std::max(3, space * 2 / 3)) continue;
+            RECT lower{};
+            if (!EqualsBar(runs, mid, gap.end, space, lower)) continue;
+            const int tolerance = std::max(2, (upper.right - upper.left) / 5);
+            if (std::abs(lower.left - upper.left) > tolerance || std::abs(lower.right - upper.right) > tolerance) continue;
+            const RECT sign{std::min(upper.left, lower.left), upper.top, std::max(upper.right, lower.right), lower.bottom};
+            // Alone: white just above, below and between the bars.
+            if (!WhiteBox(runs, sign.left, sign.right, sign.top - 2, sign.top - 1) ||
+                !WhiteBox(runs, sign.left, sign.right, sign.bottom + 1, sign.bottom + 2) ||
+                !WhiteBox(runs, sign.left, sign.right, upper.bottom + 1, lower.top - 1))
+                continue;
+            if (std::none_of(found.begin(), found.end(), [&](const RECT& f) { return Meets(f, sign); }))
+                found.push_back(sign);
+        }
+    }
+    return found;
+}
+
+int ReadBeatGlyph(const AnalysisPage& runs, const RECT& equals, int space, RECT& box) {
+    const int top = equals.bottom - 5 * space;
+    const int bottom = equals.bottom + space;
+    auto black = [&](int x) { return ColumnBlackIn(runs, x, top, bottom + 1) > 0; };
+    // The block of black columns ending at or left of x after a white gap of
+    // at most `gapLimit` columns: [left, right], false when the gap is wider.
+    auto blockLeftOf = [&](int x, int gapLimit, int& left, int& right) {
+        int gap = 0;
+        while (x >= 0 && !black(x)) {
+            if (++gap > gapLimit) return false;
+            --x;
+        }
+        if (x < 0) return false;
+        right = x;
+        while (x >= 0 && black(x)) --x;
+        left = x + 1;
+        return true;
+    };
+    auto rowsOf = [&](int left, int right, int& glyphTop, int& glyphBottom) {
+        glyphTop = bottom + 1;
+        glyphBottom = top - 1;
+        for (int y = top; y <= bottom; ++y) {
+            if (RowBlackIn(runs, y, left, right + 1) == 0) continue;
+            glyphTop = std::min(glyphTop, y);
+            glyphBottom = std::max(glyphBottom, y);
+        }
+        return glyphBottom >= glyphTop;
+    };
+    int left = 0, right = 0, glyphTop = 0, glyphBottom = 0;
+    if (!blockLeftOf(equals.left - 1, 2 * space, left, right) || !rowsOf(left, right, glyphTop, glyphBottom)) return 0;
+    bool dotted = false;
+    if (right - left <= space / 2 && glyphBottom - glyphTop <= space / 2) {
+        dotted = true;
+        if (!blockLeftOf(left - 1, space, left, right) || !rowsOf(left, right, glyphTop, glyphBottom)) return 0;
+    }
+    const int height = glyphBottom - glyphTop + 1;
+    const int width = right - left + 1;
+    const int equalsHeight = equals.bottom - equals.top + 1;
+    // A note with a stem standing on the number's baseline.
+    if (height < space || 2 * height < 3 * equalsHeight || width > height || glyphBottom < equals.bottom - space / 4 ||
+        glyphBottom > equals.bottom + space)
+        return 0;
+    // The stem: the column with the most black in the glyph's upper half;
+    // the head stands left of it (an opening bracket further left is not
+    // the glyph's), a flag right of it at the top.
+    int stemX = right;
+    int stemBlack = -1;
+    for (int x = left; x <= right; ++x) {
+        const int n = ColumnBlackIn(runs, x, glyphTop, glyphTop + height / 2);
+        if (n > stemBlack) {
+            stemBlack = n;
+            stemX = x;
+        }
+    }
+    const int headLeft = std::max(left, stemX - 2 * space);
+    bool open = false;
+    for (int y = glyphBottom - height / 5; y <= glyphBottom - height / 16 && !open; ++y) {
+        const PixelRun first = FirstBlackRunFrom(runs, headLeft, y, stemX + 1);
+        if (first.white) continue;
+        const PixelRun hole = RowRunAt(runs, first.end, y);
+        open = hole.white && hole.end <= stemX && !FirstBlackRunFrom(runs, hole.end, y, stemX + 2).white;
+    }
+    int flagWidth = 0;
+    for (int y = glyphTop; y <= glyphTop + height * 2 / 5; ++y)
+        flagWidth = std::max(flagWidth, RowBlackIn(runs, y, stemX + 2, right + 1));
+    const bool flag = flagWidth >= std::max(2, space / 4);
+    for (int x = headLeft; x <= stemX; ++x) {
+        if (ColumnBlackIn(runs, x, glyphBottom - height * 3 / 10, glyphBottom + 1) == 0) continue;
+        left = x;
+        break;
+    }
+    box = RECT{left, glyphTop, right, glyphBottom};
+    const int value = open ? kHalf : (flag ? kEighth : kQuarter);
+    return value | (dotted ? kDotted : 0);
+}
+
+int ReadNumberAfter(const std::vector<RecognizedChar>& chars, const RECT& equals, int space, int& right) {
+    int bpm = 0;
+    int digits = 0;
+    int edge = equals.right;
+    for (const RecognizedChar& c : chars) {
+        if (c.m_rcBox.right <= equals.right || c.m_cChar == ' ' || c.m_cChar == '=') continue;
+        if (!std::isdigit(static_cast<unsigned char>(c.m_cChar)) || c.m_rcBox.left - edge > 2 * space) break;
+        bpm = bpm * 10 + (c.m_cChar - '0');
+        edge = c.m_rcBox.right;
+        if (++digits > 3) return 0;
+    }
+    if (digits < 2 || bpm < kLowestBpm || bpm > kHighestBpm) return 0;
+    right = edge;
+    return bpm;
+}
+
+std::vector<MetronomeMark> TakeMetronomeMarks(CLocalizer& localizer, const AnalysisPage& runs,
+                                              std::span<const std::uint8_t> pageDib,
+                                              std::span<const int> systemFirstStaves) {
+    std::vector<MetronomeMark> marks;
+    if (pageDib.empty()) return marks;
+    for (const int s : systemFirstStaves) {
+        try {
+            if (s < 0 || s >= localizer.CountStaves()) continue;
+            CLocStemArray& stems = localizer.GetStaffStems(s);
+            CStaveParams& params = stems.Params();
+            const int space = params.m_nStaffHeight / 4;
+            if (!params.m_bValid || space < 4) continue;
+            int leftX = 0, leftY = 0, rightX = 0, rightY = 0;
+            params.GetLeftEnd(leftX, leftY);
+            params.GetRightEnd(rightX, rightY);
+            // Above the staff, up to the staff before it or eight spaces.
+            int ceiling = std::min(leftY, rightY) - 8 * space;
+            if (s > 0) {
+                try {
+                    ceiling = std::max(ceiling, localizer.GetStaffStems(s - 1).Params().BottomLineAt(leftX) + space);
+                } catch (const CLocExc&) {
+                }
+            }
+            RECT band{leftX, std::max(0, ceiling), rightX, std::min(leftY, rightY) - space / 2};
+            params.ClampRect(band);
+            if (band.bottom <= band.top) continue;
+            for (const RECT& equals : FindEqualsSigns(runs, band, space)) {
+                RECT glyph{};
+                const int unit = ReadBeatGlyph(runs, equals, space, glyph);
+                if (unit == 0) continue;
+                RECT text{equals.left, equals.top - 2 * space, equals.right + 10 * space,
+                          std::min<int>(equals.bottom + space, band.bottom)};
+                params.ClampRect(text);
+                int right = 0;
+                const int bpm = ReadNumberAfter(RecognitionCalls().ReadPageRect(pageDib, text), equals, space, right);
+                if (bpm == 0) continue;
+                const MetronomeMark mark{s, unit, bpm,
+                                         RECT{glyph.left, std::min(glyph.top, equals.top), right,
+                                              std::max(glyph.bottom, equals.bottom)}};
+                // Whatever the stem search took from the mark goes.
+                for (int i = stems.Count() - 1; i >= 0; --i)
+                    if (Meets(stems.GetAt(i).m_rcChord, mark.box)) localizer.RemoveStemAt(s, i);
+                CShortRect zone{};
+                zone.FromRect(&mark.box);
+                localizer.AddSymbolZone(s, zone);
+                marks.push_back(mark);
+            }
+        } catch (const CLocExc&) {
+        }
+    }
+    std::stable_sort(marks.begin(), marks.end(), [](const MetronomeMark& a, const MetronomeMark& b) {
+        return a.staff != b.staff ? a.staff < b.staff : a.box.left < b.box.left;
+    });
+    return marks;
+}
+
+}  // namespace lyr

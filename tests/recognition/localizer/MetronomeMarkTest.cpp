@@ -1,0 +1,88 @@
+// Metronome marks over the first staff, cut from pages of three engravers:
+// each is read as the tempo (beat unit and number) and no note is made of
+// its glyph. The pages' sources are in tests/data/recognition/metronome.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+#include "ocr/TextRecognitionContext.h"
+#include "platform/core/HookSlot.h"
+#include "recognition/localizer/MetronomeMarks.h"
+#include "recognition/localizer/RecognitionHooks.h"
+#include "tests/recognition/support/RecognitionHarness.h"
+
+namespace lyr::test {
+namespace {
+
+constexpr int kTopLineStep = 136;
+
+struct MarkCase {
+    const char* name;
+    const char* file;  // under tests/data/recognition
+    int beatUnit;
+    int bpm;
+    int highestStep = kTopLineStep + 2;  // of the music of the system: the mark's glyph stands higher
+    friend void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// The numbers read as the program reads them.
+class PageCharReader : public RecognitionHooks {
+public:
+    std::vector<RecognizedChar> ReadPageRect(std::span<const std::uint8_t> pageDib, const RECT& rect) override {
+        return ReadCharsOfPage(pageDib, rect);
+    }
+};
+
+class MetronomeMarkTest : public ::testing::TestWithParam<MarkCase> {
+protected:
+    PageCharReader m_reader;
+    ScopedHook<RecognitionHooks> m_calls{RecognitionSlot(), &m_reader};
+};
+
+TEST_P(MetronomeMarkTest, TheMarkIsTheTempoAndNoNote) {
+    const MarkCase& c = GetParam();
+    const PageRecognition result = RecognizeEngravedBand(c.file, 0, 900);
+    ASSERT_EQ(result.result, 1) << c.file;
+    EXPECT_EQ(result.tempoUnit, c.beatUnit);
+    EXPECT_EQ(result.tempoBpm, c.bpm);
+    // The glyph stands two spaces or more over the top line without ledger
+    // lines, higher than any note of these systems.
+    ASSERT_FALSE(result.stems.empty());
+    for (const WrittenStem& stem : result.stems[0])
+        for (const auto& [step, accidental] : stem.notes) EXPECT_LE(step, c.highestStep) << "stem at x " << stem.x;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engravers, MetronomeMarkTest,
+    testing::Values(
+        // "Allegro (♩ = 135)": the quarter's glyph was read as a C two ledger lines up.
+        MarkCase{"LilyPondQuarter", "metronome-lily-allegro.tif", 4, 135},
+        MarkCase{"LilyPondEighth", "metronome-lily-eighth.tif", 5, 168},
+        MarkCase{"AbcQuarterAfterWord", "metronome-hill.tif", 4, 112},
+        MarkCase{"AbcEighth", "metronome-pipes.tif", 5, 184},
+        MarkCase{"MuseScoreDottedQuarter", "metronome-hunt-emmentaler.tif", 0x104, 104, kTopLineStep + 3},
+        MarkCase{"MuseJazzHalf", "metronome-chorus-musejazz.tif", 3, 48}),
+    [](const testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
+
+// The number after the "=": its digits must start near it and read 20 to 400.
+TEST(MetronomeNumberTest, TheDigitsRightAfterTheEqualsSign) {
+    const RECT equals{100, 50, 120, 60};
+    auto chars = [](std::initializer_list<std::pair<char, int>> list) {
+        std::vector<RecognizedChar> out;
+        for (const auto& [c, x] : list) out.push_back({c, RECT{x, 45, x + 12, 65}, 0});
+        return out;
+    };
+    int right = 0;
+    EXPECT_EQ(ReadNumberAfter(chars({{'=', 100}, {'1', 130}, {'3', 143}, {'5', 156}, {')', 170}}), equals, 20, right), 135);
+    EXPECT_EQ(right, 168);
+    EXPECT_EQ(ReadNumberAfter(chars({{'9', 128}, {'2', 141}}), equals, 20, right), 92);
+    EXPECT_EQ(ReadNumberAfter(chars({{'1', 200}, {'2', 213}, {'0', 226}}), equals, 20, right), 0) << "too far";
+    EXPECT_EQ(ReadNumberAfter(chars({{'8', 128}}), equals, 20, right), 0) << "one digit";
+    EXPECT_EQ(ReadNumberAfter(chars({{'9', 128}, {'9', 141}, {'9', 154}}), equals, 20, right), 0) << "above 400";
+    EXPECT_EQ(ReadNumberAfter(chars({{'a', 128}, {'1', 141}, {'2', 154}}), equals, 20, right), 0) << "a word";
+}
+
+}  // namespace
+}  // namespace lyr::test
