@@ -116,7 +116,7 @@ def _open_hairpin(piece, s, m, i):
 def write(piece):
     width, height = PAGES[piece.page]
     lines = ["X:1", f"T:{piece.title}", f"C:{piece.composer}", f"%%pagewidth {width}", f"%%pageheight {height}",
-             f"%%scale {SCALES[piece.staff_size]}", "%%measurenb 0", f"L:1/{UNIT}",
+             f"%%scale {SCALES[piece.staff_size]}", "%%maxshrink 1", "%%measurenb 0", f"L:1/{UNIT}",
              f"M:{time_text(piece.measures[0].time)}", f'Q:"{piece.tempo_word}" 1/4={piece.bpm}']
     # %%score: brackets and braces of the groups, barlines through each group.
     groups = {first: (kind, last) for kind, first, last in piece.groups}

@@ -58,8 +58,10 @@ def engrave(job):
         elif engraver == "abcm2ps":
             piece = generate(piece_seed)
             paper = "a4" if piece.page == "a4" else "letter"
-            ok = (run(["abcm2ps", "-q", "-O", base + ".ps", sources + ".abc"], log) and
-                  run(["ps2pdf", f"-sPAPERSIZE={paper}", "-dFIXEDMEDIA", base + ".ps", pdf], log))
+            # abcm2ps fails a line it had to shrink too much, yet engraves it.
+            run(["abcm2ps", "-q", "-O", base + ".ps", sources + ".abc"], log)
+            ok = os.path.exists(base + ".ps") and run(
+                ["ps2pdf", f"-sPAPERSIZE={paper}", "-dFIXEDMEDIA", base + ".ps", pdf], log)
         else:
             env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=base + "-config",
                        XDG_DATA_HOME=base + "-data", XDG_CACHE_HOME=base + "-cache")
