@@ -1,0 +1,132 @@
+"""A generated piece as a LilyPond source: one page, systems broken where the
+piece breaks them and nowhere else."""
+from fractions import Fraction
+
+from piece import STEPS, Chord, ClefChange
+
+PAPER = {"a4": "a4", "letter": "letter"}
+STAFF_SIZES = [15, 16.5, 18, 19.5, 21]
+TONICS = {0: "c", 1: "g", 2: "d", 3: "a", 4: "e", 5: "b", 6: "fis", 7: "cis", -1: "f", -2: "bes", -3: "es",
+          -4: "as", -5: "des", -6: "ges", -7: "ces"}
+ALTERS = {-2: "eses", -1: "es", 0: "", 1: "is", 2: "isis"}
+
+
+def pitch_name(pitch):
+    diatonic, alter = pitch
+    step = STEPS[diatonic % 7].lower()
+    suffix = ALTERS[alter]
+    if step in "ea" and alter < 0:
+        suffix = suffix[1:]  # "es", "eses", "as", "ases"
+    octave = diatonic // 7
+    marks = "'" * (octave - 3) if octave >= 3 else "," * (3 - octave)
+    return step + suffix + marks
+
+
+def duration_text(chord):
+    return str(chord.value) + "." * chord.dots
+
+
+def time_text(time):
+    beats, kind, symbol = time
+    style = "\\defaultTimeSignature" if symbol else "\\numericTimeSignature"
+    return f"{style} \\time {beats}/{kind}"
+
+
+def staff_text(piece, s):
+    out = []
+    for m, measure in enumerate(piece.measures):
+        parts = []
+        if measure.system_start and m > 0:
+            parts.append("\\break")
+        if measure.start_repeat:
+            parts.append('\\bar ".|:"')
+        if measure.time is not None:
+            parts.append(time_text(measure.time))
+        if m == 0 and measure.length != Fraction(measure.time[0], measure.time[1]):
+            parts.append(f"\\partial 128*{int(measure.length * 128)}")
+        if measure.key is not None:
+            parts.append(f"\\key {TONICS[measure.key]} \\major")
+        in_triplet = False
+        for item in piece.music[s][m]:
+            if isinstance(item, ClefChange):
+                parts.append(f"\\clef {item.clef}")
+                continue
+            if item.triplet == 1:
+                parts.append("\\tuplet 3/2 {")
+                in_triplet = True
+            if item.measure_rest:
+                parts.append(f"R1*{measure.length.numerator}/{measure.length.denominator}")
+            elif item.is_rest():
+                parts.append("r" + duration_text(item))
+            else:
+                heads = [pitch_name(p) for p in item.pitches]
+                text = heads[0] if len(heads) == 1 else "<" + " ".join(heads) + ">"
+                text += duration_text(item)
+                if item.tie:
+                    text += "~"
+                if item.dynamic:
+                    text += "\\" + item.dynamic
+                if item.hairpin == "<":
+                    text += "\\<"
+                elif item.hairpin == ">":
+                    text += "\\>"
+                elif item.hairpin == "!" and not item.dynamic:
+                    text += "\\!"
+                if item.slur == 1:
+                    text += "("
+                elif item.slur == 2:
+                    text += ")"
+                parts.append(text)
+            if item.triplet == 3 and in_triplet:
+                parts.append("}")
+                in_triplet = False
+        if measure.end_repeat:
+            parts.append('\\bar ":|."')
+        elif measure.final:
+            parts.append('\\bar "|."')
+        parts.append("|")
+        out.append(" ".join(parts))
+    return "\n    ".join(out)
+
+
+def lyrics_text(piece):
+    words = [c.lyric for items in piece.music[0] for c in items if isinstance(c, Chord) and c.lyric]
+    return " ".join(words)
+
+
+def write(piece):
+    lines = [
+        '\\version "2.24.0"',
+        f"#(set-global-staff-size {STAFF_SIZES[piece.staff_size]})",
+        f'\\paper {{ #(set-paper-size "{PAPER[piece.page]}") page-count = 1 ragged-last = ##f'
+        ' ragged-last-bottom = ##t print-page-number = ##f }',
+        f'\\header {{ title = "{piece.title}" composer = "{piece.composer}" tagline = ##f }}',
+        "\\score {",
+        "  <<",
+    ]
+    groups = {first: (kind, last) for kind, first, last in piece.groups}
+    closing = {}
+    for s, staff in enumerate(piece.staves):
+        if s in groups:
+            kind, last = groups[s]
+            lines.append("  \\new " + ("PianoStaff" if kind == "brace" else "StaffGroup") + " <<")
+            closing[last] = closing.get(last, 0) + 1
+        name = f' \\with {{ instrumentName = "{staff.name}" }}' if staff.name else ""
+        lines.append(f"  \\new Staff = \"s{s}\"{name} {{")
+        tempo = f'\\tempo "{piece.tempo_word}" 4 = {piece.bpm} ' if s == 0 else ""
+        lines.append(f"    \\clef {staff.clef} {tempo}")
+        lines.append("    " + staff_text(piece, s))
+        lines.append("  }")
+        if s == 0 and lyrics_text(piece):
+            lines.append("  \\addlyrics { " + lyrics_text(piece) + " }")
+        for _ in range(closing.get(s, 0)):
+            lines.append("  >>")
+    lines += [
+        "  >>",
+        "  \\layout {",
+        "    \\context { \\Score \\override NonMusicalPaperColumn.line-break-permission = ##f",
+        "                \\override NonMusicalPaperColumn.page-break-permission = ##f }",
+        "  }",
+        "}",
+    ]
+    return "\n".join(lines) + "\n"

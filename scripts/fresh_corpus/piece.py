@@ -1,0 +1,409 @@
+"""Random but plausible one-page pieces for the recognition accuracy corpus.
+
+A piece is made from a seed alone (random.Random(seed)), so the same seed
+always gives the same piece on every machine: the writers of this folder turn
+it into LilyPond, MusicXML and ABC sources, and truth.py into the corpus
+truth (.midi and .listing), never going through an engraver.
+
+What a piece may hold: 1 to 6 staves (a solo line, a piano's braced pair, a
+voice or instrument over a piano, string and wind groups in brackets, with
+instrument names); treble, bass, alto and tenor clefs, clef changes at a
+measure's start and inside a measure; every key from 7 flats to 7 sharps and
+key changes (at a system's start or inside one); the times C, cut time, 2/2,
+2/4, 3/4, 4/4, 3/8, 6/8, 9/8, 12/8, 5/4 and 7/8 and changes of them; a
+pickup; chords and seconds, dotted notes, ties (inside a measure and over a
+barline), triplets, accidentals (double ones included), rests of every value
+from the whole to the thirty-second and whole-measure rests; slurs, dynamics
+and hairpins; a start and an end repeat; a title, a composer, a tempo word
+with a metronome mark, lyrics under the top staff; the staff size and the
+page (A4 or Letter) vary. Systems are broken where the piece says.
+"""
+from dataclasses import dataclass, field
+from fractions import Fraction
+import random
+
+STEPS = "CDEFGAB"
+SEMITONES = [0, 2, 4, 5, 7, 9, 11]
+SHARP_ORDER = [3, 0, 4, 1, 5, 2, 6]  # F C G D A E B
+# The middle line of each clef as a diatonic number (octave * 7 + step).
+CLEF_MIDDLE = {"treble": 4 * 7 + 6, "bass": 3 * 7 + 1, "alto": 4 * 7 + 0, "tenor": 3 * 7 + 5}
+CLEF_FAMILY = {"treble": "G", "bass": "F", "alto": "C", "tenor": "C"}
+# (beats, beat type, printed symbol): "common" C, "cut" the struck C.
+TIMES = [(4, 4, "common"), (2, 2, "cut"), (2, 2, None), (2, 4, None), (3, 4, None), (4, 4, None), (3, 8, None),
+         (6, 8, None), (9, 8, None), (12, 8, None), (5, 4, None), (7, 8, None)]
+TEMPO_WORDS = ["Allegro", "Andante", "Moderato", "Adagio", "Presto", "Largo", "Allegretto", "Vivace", "Lento",
+               "Andantino", "Allegro moderato", "Con moto", "Grave", "Maestoso"]
+TITLE_WORDS = ["Sonatina", "Prelude", "Dance", "Air", "Song", "March", "Minuet", "Study", "Rondo", "Chorale",
+               "Serenade", "Nocturne", "Waltz", "Canon", "Fantasy", "Ballad", "Pastorale", "Caprice", "Elegy"]
+TITLE_AFTER = ["in Spring", "for Anna", "of the River", "at Dusk", "on a Hill", "for Two", "of Lanterns",
+               "in the Garden", "by the Sea", "of Morning", "after Rain"]
+NAMES = ["Mira Holst", "Jonas Feld", "Clara Wendt", "Paul Ortega", "Ines Varga", "Tomas Lind", "Edda Moor",
+         "Hugo Brandt", "Lena Kovac", "Oskar Reyes", "Nora Blum", "Felix Aalto"]
+LYRIC_WORDS = ["sing", "light", "morning", "river", "over", "the", "green", "hill", "and", "far", "away", "we",
+               "go", "home", "evening", "star", "bright", "wind", "softly", "calling", "song", "of", "love"]
+DYNAMICS = ["pp", "p", "mp", "mf", "f", "ff"]
+
+
+@dataclass
+class Chord:
+    """A note, chord or rest of a staff: pitches as (diatonic, alter), none for a rest."""
+    pitches: list
+    value: int                  # 1 2 4 8 16 32: the written value
+    dots: int = 0
+    triplet: int = 0            # 1 first, 2 middle, 3 last of a triplet; 0 none
+    tie: bool = False           # tied to the next chord of the staff (same pitches)
+    measure_rest: bool = False  # a rest filling its measure
+    slur: int = 0               # 1 starts a slur here, 2 ends one
+    dynamic: str = ""           # printed below the staff
+    hairpin: str = ""           # "<" or ">" starts a hairpin here, "!" ends one
+    lyric: str = ""             # the syllable under it (top staff)
+    duration: Fraction = Fraction(0)  # whole notes it lasts (a measure rest: the measure)
+
+    def is_rest(self):
+        return not self.pitches
+
+
+@dataclass
+class ClefChange:
+    clef: str
+
+
+@dataclass
+class Measure:
+    time: tuple = None          # (beats, type, symbol) when it changes here (always in measure 1)
+    key: int = None             # fifths when it changes here (always in measure 1)
+    system_start: bool = False
+    length: Fraction = Fraction(0)  # as long as its notes (a pickup is shorter than its time)
+    start_repeat: bool = False
+    end_repeat: bool = False
+    final: bool = False
+
+
+@dataclass
+class StaffDef:
+    name: str
+    clef: str
+
+
+@dataclass
+class Piece:
+    seed: int
+    title: str
+    composer: str
+    tempo_word: str
+    bpm: int
+    page: str                   # "a4" or "letter"
+    staff_size: int             # 0 smallest .. 4 largest
+    staves: list                # StaffDef, top down
+    groups: list                # (kind "brace" or "bracket", first staff, last staff), 0-based
+    measures: list              # Measure
+    music: list = field(default_factory=list)  # per staff, per measure: list of Chord and ClefChange
+
+    def time_at(self, index):
+        for m in range(index, -1, -1):
+            if self.measures[m].time is not None:
+                return self.measures[m].time
+        raise ValueError("no time")
+
+    def key_at(self, index):
+        for m in range(index, -1, -1):
+            if self.measures[m].key is not None:
+                return self.measures[m].key
+        raise ValueError("no key")
+
+
+def midi_key(pitch):
+    diatonic, alter = pitch
+    return (diatonic // 7 + 1) * 12 + SEMITONES[diatonic % 7] + alter
+
+
+def key_alter(fifths, step):
+    """The alteration a key signature gives a step."""
+    if fifths > 0:
+        return 1 if step in SHARP_ORDER[:fifths] else 0
+    if fifths < 0:
+        return -1 if step in SHARP_ORDER[::-1][:-fifths] else 0
+    return 0
+
+
+def measure_length(time):
+    return Fraction(time[0], time[1])
+
+
+def value_duration(value, dots):
+    duration = Fraction(1, value)
+    part = duration
+    for _ in range(dots):
+        part /= 2
+        duration += part
+    return duration
+
+
+def displayed_accidentals(piece, staff):
+    """For every chord of a staff, the accidental each pitch prints (None, or
+    its alteration), by the usual rule: an accidental holds for its line or
+    space to the end of the measure; a note tied from the one before prints
+    none. Returns {(measure, item index): [alter or None per pitch]}."""
+    shown = {}
+    tied_from = False
+    for m, items in enumerate(piece.music[staff]):
+        fifths = piece.key_at(m)
+        current = {}
+        for i, item in enumerate(items):
+            if not isinstance(item, Chord) or item.is_rest():
+                continue
+            marks = []
+            for diatonic, alter in item.pitches:
+                state = current.get(diatonic, key_alter(fifths, diatonic % 7))
+                if tied_from:
+                    marks.append(None)
+                elif alter != state:
+                    marks.append(alter)
+                else:
+                    marks.append(None)
+                current[diatonic] = alter
+            shown[(m, i)] = marks
+            tied_from = item.tie
+    return shown
+
+
+class Generator:
+    def __init__(self, seed):
+        self.seed = seed
+        self.rng = random.Random(seed)
+
+    def layout(self):
+        r = self.rng
+        n = r.choices([1, 2, 3, 4, 5, 6], weights=[4, 4, 3, 3, 1, 1])[0]
+        if n == 1:
+            kind = r.choice(["Flute", "Violin", "Viola", "Cello", "Clarinet", "Bassoon", "Voice", "Trombone"])
+            clef = {"Viola": "alto", "Cello": r.choice(["bass", "tenor"]), "Bassoon": "bass",
+                    "Trombone": r.choice(["bass", "tenor"])}.get(kind, "treble")
+            return [StaffDef(kind, clef)], []
+        if n == 2:
+            if r.random() < 0.6:
+                return [StaffDef("Piano", "treble"), StaffDef("", "bass")], [("brace", 0, 1)]
+            upper = r.choice([("Violin", "treble"), ("Flute", "treble"), ("Viola", "alto")])
+            return [StaffDef(*upper), StaffDef(r.choice(["Cello", "Bassoon"]), "bass")], [("bracket", 0, 1)]
+        if n == 3:
+            if r.random() < 0.5:
+                solo = r.choice([("Voice", "treble"), ("Violin", "treble"), ("Viola", "alto"), ("Cello", "tenor")])
+                return ([StaffDef(*solo), StaffDef("Piano", "treble"), StaffDef("", "bass")], [("brace", 1, 2)])
+            return ([StaffDef("Violin", "treble"), StaffDef("Viola", "alto"), StaffDef("Cello", "bass")],
+                    [("bracket", 0, 2)])
+        if n == 4:
+            if r.random() < 0.5:
+                return ([StaffDef("Violin I", "treble"), StaffDef("Violin II", "treble"), StaffDef("Viola", "alto"),
+                         StaffDef("Cello", "bass")], [("bracket", 0, 3)])
+            return ([StaffDef("Soprano", "treble"), StaffDef("Alto", "treble"), StaffDef("Tenor", "tenor"),
+                     StaffDef("Bass", "bass")], [("bracket", 0, 3)])
+        winds = [StaffDef("Flute", "treble"), StaffDef("Oboe", "treble"), StaffDef("Clarinet", "treble"),
+                 StaffDef("Bassoon", "bass")][: n - 2]
+        return winds + [StaffDef("Piano", "treble"), StaffDef("", "bass")], [("bracket", 0, n - 3), ("brace", n - 2, n - 1)]
+
+    def piece(self):
+        r = self.rng
+        staves, groups = self.layout()
+        n = len(staves)
+        title = r.choice(TITLE_WORDS) + (" " + r.choice(TITLE_AFTER) if r.random() < 0.6 else "")
+        piece = Piece(seed=self.seed, title=title, composer=r.choice(NAMES), tempo_word=r.choice(TEMPO_WORDS),
+                      bpm=r.choice(range(48, 184, 4)), page=r.choice(["a4", "letter"]), staff_size=r.randrange(5),
+                      staves=staves, groups=groups, measures=[])
+        # Systems: about ten staves a page, fewer with lyrics.
+        self.lyrics = r.random() < 0.35
+        budget = r.randint(6, 10) - (3 if self.lyrics else 0) - (2 if piece.staff_size >= 3 else 0)
+        systems = max(1, min(7, budget // n))
+        time = r.choice(TIMES)
+        key = r.randint(-7, 7)
+        pickup = r.random() < 0.3
+        measures = []
+        for s in range(systems):
+            per_system = r.randint(2, 4) if n <= 3 else r.randint(2, 3)
+            if measure_length(time) >= Fraction(9, 8):
+                per_system = max(2, per_system - 1)
+            for k in range(per_system):
+                m = Measure(system_start=(k == 0))
+                if not measures:
+                    m.time, m.key = time, key
+                elif r.random() < (0.25 if k == 0 else 0.08):
+                    new = r.choice([t for t in TIMES if t != time])
+                    m.time = time = new
+                elif r.random() < (0.2 if k == 0 else 0.07):
+                    key = r.choice([f for f in range(-7, 8) if f != key])
+                    m.key = key
+                measures.append(m)
+        if pickup and len(measures) > 1:
+            measures[1].system_start = False
+        measures[-1].final = True
+        if len(measures) >= 4 and r.random() < 0.3:
+            first = r.randrange(1, len(measures) - 2)
+            measures[first].start_repeat = True
+            measures[r.randrange(first + 1, len(measures) - 1)].end_repeat = True
+        piece.measures = measures
+        for index, m in enumerate(measures):
+            full = measure_length(piece.time_at(index))
+            if index == 0 and pickup:
+                beat = Fraction(1, piece.time_at(0)[1])
+                if piece.time_at(0)[1] == 8 and piece.time_at(0)[0] % 3 == 0:
+                    beat = Fraction(3, 8)
+                m.length = r.choice([beat, Fraction(1, piece.time_at(0)[1])])
+                if m.length >= full:
+                    m.length = full / 2
+            else:
+                m.length = full
+        for s, staff in enumerate(staves):
+            music = self.staff_music(piece, s, staff)
+            chords = [c for items in music for c in items if isinstance(c, Chord)]
+            if all(c.is_rest() for c in chords):
+                # Every staff plays: a staff without notes is no track of the truth.
+                first = next(c for c in chords if not c.measure_rest) if any(
+                    not c.measure_rest for c in chords) else None
+                if first is not None:
+                    d = CLEF_MIDDLE[staff.clef]
+                    first.pitches = [(d, key_alter(piece.key_at(0), d % 7))]
+            piece.music.append(music)
+        self.decorate(piece)
+        return piece
+
+    def staff_music(self, piece, s, staff):
+        r = self.rng
+        clef = staff.clef
+        position = CLEF_MIDDLE[clef] + r.randint(-3, 3)
+        density = r.choice([0, 1, 1, 2])  # how short the values run
+        out = []
+        previous = None
+        for index, m in enumerate(piece.measures):
+            items = []
+            fifths = piece.key_at(index)
+            changed = m.time is not None or m.key is not None
+            # A clef change at the measure's start, not at a system's start.
+            if index > 0 and not m.system_start and r.random() < 0.06:
+                clef = r.choice([c for c in CLEF_MIDDLE if c != clef])
+                items.append(ClefChange(clef))
+                position = CLEF_MIDDLE[clef] + r.randint(-2, 2)
+                changed = True
+            if index > 1 and r.random() < 0.08:
+                rest = Chord([], 1, measure_rest=True, duration=m.length)
+                items.append(rest)
+                out.append(items)
+                previous = None
+                continue
+            # A tie over the barline: the last chord of the measure before, in
+            # key, into this one's first when nothing changes here.
+            tie_in = (previous is not None and not changed and r.random() < 0.15 and
+                      all(alter == key_alter(fifths, d % 7) for d, alter in previous.pitches))
+            values = self.rhythm(piece, index, m.length, density)
+            clef_inside = index > 0 and len(values) >= 4 and r.random() < 0.05
+            tied_pitches = list(previous.pitches) if tie_in else None
+            if tie_in:
+                previous.tie = True
+            for v, (value, dots, triplet) in enumerate(values):
+                duration = value_duration(value, dots) * (Fraction(2, 3) if triplet else 1)
+                if tied_pitches is not None:
+                    # The note a tie ends on: the pitches of the one before.
+                    items.append(Chord(tied_pitches, value, dots, triplet, duration=duration))
+                    tied_pitches = None
+                    continue
+                if clef_inside and v >= len(values) // 2 and triplet in (0, 1):
+                    clef = r.choice([c for c in CLEF_MIDDLE if c != clef])
+                    items.append(ClefChange(clef))
+                    position = CLEF_MIDDLE[clef] + r.randint(-2, 2)
+                    clef_inside = False
+                if r.random() < 0.14 and triplet in (0, 1):
+                    items.append(Chord([], value, dots, triplet, duration=duration))
+                    continue
+                position = max(CLEF_MIDDLE[clef] - 7, min(CLEF_MIDDLE[clef] + 7, position + r.choice(
+                    [-3, -2, -1, -1, 0, 1, 1, 2, 3, 4, -4])))
+                steps = [position]
+                if r.random() < 0.22:
+                    for extra in r.sample([-4, -3, -2, -1, 1, 2, 3, 4, 5], r.choice([1, 1, 2])):
+                        d = position + extra
+                        if abs(d - CLEF_MIDDLE[clef]) <= 8 and d not in steps:
+                            steps.append(d)
+                pitches = []
+                for d in sorted(steps):
+                    alter = key_alter(fifths, d % 7)
+                    if r.random() < 0.09:
+                        alter = max(-2, min(2, alter + r.choice([-1, 1])))
+                    # No two heads of a chord on one key (E sharp and F).
+                    if all(midi_key((d, alter)) != midi_key(p) for p in pitches):
+                        pitches.append((d, alter))
+                chord = Chord(pitches, value, dots, triplet, duration=duration)
+                items.append(chord)
+                # A tie to the next note inside the measure, same pitches.
+                if v + 1 < len(values) and not triplet and values[v + 1][2] == 0 and r.random() < 0.08:
+                    chord.tie = True
+                    tied_pitches = list(pitches)
+            chords = [i for i in items if isinstance(i, Chord)]
+            previous = chords[-1] if chords and not chords[-1].is_rest() and not chords[-1].triplet else None
+            out.append(items)
+        return out
+
+    def rhythm(self, piece, index, length, density):
+        """The values of a measure: (value, dots, triplet place) filling `length`,
+        each starting on a grid of its own value so that beams group sanely."""
+        r = self.rng
+        time = piece.time_at(index)
+        choices = [(1, 0), (2, 1), (2, 0), (4, 1), (4, 0), (8, 1), (8, 0), (16, 0), (32, 0)]
+        weights = {0: [2, 2, 6, 3, 10, 2, 5, 1, 0], 1: [1, 1, 4, 3, 9, 3, 9, 3, 0.4],
+                   2: [0, 1, 2, 2, 6, 3, 10, 7, 1]}[density]
+        out = []
+        at = Fraction(0)
+        # A pickup's notes end on the barline: lay it out from the end.
+        while at < length:
+            left = length - at
+            if (time[1] in (2, 4) and left >= Fraction(1, 4) and at % Fraction(1, 4) == 0 and
+                    r.random() < 0.07 * (density + 1)):
+                out += [(8, 0, 1), (8, 0, 2), (8, 0, 3)]
+                at += Fraction(1, 4)
+                continue
+            fits = []
+            for (value, dots), weight in zip(choices, weights):
+                d = value_duration(value, dots)
+                grid = Fraction(1, value) if dots == 0 else Fraction(1, value * 2)
+                if d <= left and at % grid == 0 and weight > 0:
+                    fits.append(((value, dots), weight))
+            if not fits:
+                value, dots = 32, 0
+            else:
+                value, dots = r.choices([f[0] for f in fits], weights=[f[1] for f in fits])[0]
+            out.append((value, dots, 0))
+            at += value_duration(value, dots)
+        return out
+
+    def decorate(self, piece):
+        """Slurs, dynamics, hairpins and lyrics: signs that change no note."""
+        r = self.rng
+        for staff_music in piece.music:
+            chords = [c for items in staff_music for c in items if isinstance(c, Chord) and not c.measure_rest]
+            notes = [c for c in chords if not c.is_rest()]
+            if notes and r.random() < 0.8:
+                notes[0].dynamic = r.choice(DYNAMICS)
+            taken = set()  # slurs neither cross nor touch
+            for _ in range(r.randint(0, 3)):
+                if len(notes) < 4:
+                    break
+                start = r.randrange(len(notes) - 3)
+                end = start + r.randint(1, 3)
+                a, b = notes[start], notes[end]
+                if not taken & set(range(start, end + 1)) and not a.triplet and not b.triplet:
+                    a.slur, b.slur = 1, 2
+                    taken |= set(range(start, end + 1))
+            if len(notes) >= 6 and r.random() < 0.5:
+                start = r.randrange(len(notes) - 4)
+                a, b = notes[start], notes[start + 3]
+                if not a.hairpin and not a.dynamic and not b.hairpin:
+                    a.hairpin, b.hairpin = r.choice(["<", ">"]), "!"
+                    b.dynamic = b.dynamic or r.choice(DYNAMICS)
+        if self.lyrics:
+            tied = False
+            for items in piece.music[0]:
+                for c in items:
+                    if isinstance(c, Chord) and not c.is_rest() and not tied:
+                        c.lyric = r.choice(LYRIC_WORDS)
+                    if isinstance(c, Chord):
+                        tied = c.tie and not c.is_rest()
+
+
+def generate(seed):
+    return Generator(seed).piece()
