@@ -117,14 +117,17 @@ void CMidDoc::SetPlayRange(std::int32_t start, std::int32_t end) {
 
 void CMidDoc::UpdateViews(int hint, MidiView* source, const MidiHint& update) {
     // The broadcast leaves the sending view out; an edit of events made in
-    // it is handed back to it, so that it repaints what changed as well.
+    // it is handed back to it, so that it repaints what changed as well. A
+    // selection it made is its own state already: it is only repainted.
     CView* sender = dynamic_cast<CView*>(source);
     UpdateViews(sender, hint, update);
     const std::vector<CView*>& views = GetViews();
-    if (sender && !m_bSuspendUpdates && hint >= kHintTrackSelected && hint <= kHintEventInserted &&
-        std::find(views.begin(), views.end(), sender) != views.end()) {
+    if (!sender || m_bSuspendUpdates || std::find(views.begin(), views.end(), sender) == views.end()) return;
+    if (hint == kHintEventChanged || hint == kHintEventMoved || hint == kHintEventRemoved || hint == kHintEventInserted) {
         CMidiHintObject object(update);
         sender->OnUpdate(sender, hint, &object);
+    } else if (hint == kHintSelection || hint == kHintTrackSelected) {
+        sender->Invalidate(false);
     }
 }
 
