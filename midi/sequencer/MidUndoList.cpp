@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "midi/sequencer/MidiScoreRef.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
 
 namespace lyr {
@@ -226,6 +227,7 @@ bool CMidUndoList::UndoLastGroup(CMidUndoList* redo) {
         calls.UpdateViews(kHintTrackRenamed, nullptr, hint);
         calls.TrackNameChanged(renamed);
     }
+    if ((flags & kUndoTempoCurve) && calls.IsLinkedToScore()) ScoreNoteWriterSlot().Get()->WriteTempoToScore();
     return true;
 }
 

@@ -29,6 +29,9 @@ enum MidUndoKind : std::int32_t {
 // Group flag: the group changed tempo, meter or song length, so taking it
 // back rebuilds the measures.
 inline constexpr std::uint16_t kUndoRebuildsMeasures = 0x0001;
+// Group flag: the group replaced the song's tempo curve, which a linked
+// score keeps as its own: taking it back (or again) writes it to the score.
+inline constexpr std::uint16_t kUndoTempoCurve = 0x0002;
 
 class CMidUndoRecord : public CMidiObject {
 public:

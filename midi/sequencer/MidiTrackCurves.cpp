@@ -118,7 +118,7 @@ void CMidiTrack::ReplaceCurve(const CGrCtPointBuffer& buffer, std::uint8_t chann
                               CGrCtPane* source) {
     if (kind == kCurveVelocity) return;
     MidiSequencerHooks& calls = MidiCalls();
-    const std::uint16_t flags = kind == kCurveTempo ? kUndoRebuildsMeasures : 0;
+    const std::uint16_t flags = kind == kCurveTempo ? kUndoRebuildsMeasures | kUndoTempoCurve : 0;
     calls.BeginUndoGroup(flags);
     if (buffer.GetCount() == 0 && CountCurveEvents(channel, kind) == 0) {
         calls.EndUndoGroup(flags);

@@ -317,7 +317,8 @@ std::vector<int> TempoEventBpms(CMidiSong& song) {
 
 // A new score with four notes; in the lane below its piano roll the user
 // chooses TEMPO and draws a fast step: the song's tempo events become the
-// points of the score's tempo curve, and the score counts as changed.
+// points of the score's tempo curve, and the score counts as changed; Undo
+// and Redo of the step reach the curve too.
 TEST(MidiControllerLaneUserTest, DrawingTheTempoBelowAScoresPianoRollSetsTheScoresTempoCurve) {
     ScopedXdgFolders folders;
     const std::uint32_t toolState = PaletteManager().State();
@@ -364,6 +365,23 @@ TEST(MidiControllerLaneUserTest, DrawingTheTempoBelowAScoresPianoRollSetsTheScor
         for (const GrCtTempoPoint& point : curve->Points()) points.push_back(point.nValue);
         EXPECT_EQ(points, drawn) << "the score's tempo curve holds the song's tempo events";
         EXPECT_TRUE(user.Doc().IsModified());
+
+        // Edit > Undo takes the step back from the song and from the score's
+        // curve; Edit > Redo brings it to both again.
+        const auto curvePoints = [&] {
+            std::vector<int> values;
+            for (const GrCtTempoPoint& point : curve->Points()) values.push_back(point.nValue);
+            return values;
+        };
+        frame.OnCommand(ID_EDIT_UNDO);
+        QTest::qWait(20);
+        const std::vector<int> undone = TempoEventBpms(midi->m_Song);
+        EXPECT_NE(undone, drawn) << "Undo takes the drawn tempo events away";
+        EXPECT_EQ(curvePoints(), undone) << "the score's curve follows the Undo";
+        frame.OnCommand(ID_EDIT_REDO);
+        QTest::qWait(20);
+        EXPECT_EQ(TempoEventBpms(midi->m_Song), drawn) << "Redo brings them again";
+        EXPECT_EQ(curvePoints(), drawn) << "the score's curve follows the Redo";
         midi->SetModifiedFlag(false);
         CloseScoresUnsaved();
     });

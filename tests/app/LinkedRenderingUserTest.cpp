@@ -1,10 +1,14 @@
 // A user edits a new score with its piano roll open: after every edit that
-// changes what sounds, the score's MIDI document already holds what Refresh
-// MIDI would render, and the piano roll has painted again.
+// changes what sounds (a note put in, an accidental, Transpose, Undo and
+// Redo, a deletion, Paste, a note dragged), the score's MIDI
+// document already holds what Refresh MIDI would render, and the piano roll
+// has painted again; the structure commands (a system inserted and removed,
+// a score part inserted and removed) leave it as Refresh MIDI renders too.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QMdiArea>
 #include <QTest>
 
@@ -12,11 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "document/PartArrangeCommands.h"
 #include "document/ScoreCommandIds.h"
+#include "document/SystemCommands.h"
 #include "document/WholeScoreCommands.h"
 #include "midi/document/MidiDocumentSeams.h"
 #include "midi/playback/render/ScoreRender.h"
 #include "midi/views/roll/MidView.h"
+#include "notation/edit/records/Selection.h"
+#include "platform/core/KeyState.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "store/cursor/ScoreCursor.h"
@@ -30,6 +38,7 @@
 #include "tests/app/ScoreWindowUser.h"
 #include "tests/document/view/ScoreWindowFixture.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/RecordingMessageSink.h"
 #include "tools/dialogs/TransposeSheet.h"
 
 namespace lyr::test {
@@ -53,6 +62,9 @@ CMidView* PianoRollOf(CMidDoc& midi) {
 struct ScoreEdit {
     const char* name;
     std::function<void(ScoreWindowUser&)> run;
+    // Structure edits that move no note in this score still leave the
+    // rendering as Refresh MIDI makes it.
+    bool changesSound = true;
 };
 
 TEST(LinkedRenderingUserTest, EveryEditReachesTheMidiDocumentAndItsPianoRollWithoutRefresh) {
@@ -93,6 +105,13 @@ TEST(LinkedRenderingUserTest, EveryEditReachesTheMidiDocumentAndItsPianoRollWith
             const CShortRect box = RowStream(user.Score(), 3).BoxAt(stems[n]);
             return POINT{staff.left + (box.left + box.right) / 2, staff.top + (box.top + box.bottom) / 2};
         };
+        // The middle of the n-th note head's box.
+        const auto noteHead = [&](std::size_t n) {
+            const std::vector<int> heads = FirstStaffRecordOffsets(user.Score(), 3, tag::kNote);
+            if (n >= heads.size()) return POINT{0, 0};
+            const CShortRect box = RowStream(user.Score(), 3).BoxAt(heads[n]);
+            return POINT{staff.left + (box.left + box.right) / 2, staff.top + (box.top + box.bottom) / 2};
+        };
         const auto menu = [](ScoreWindowUser& u, UINT id) { FindMenuAction(u.frame.menuBar(), id)->trigger(); };
         const ScoreEdit edits[] = {
             {"a note put in",
@@ -125,6 +144,55 @@ TEST(LinkedRenderingUserTest, EveryEditReachesTheMidiDocumentAndItsPianoRollWith
                  u.frame.OnCommand(scorecmd::kInsertMode);
              }},
             {"Edit > Undo of the deletion", [&](ScoreWindowUser& u) { menu(u, ID_EDIT_UNDO); }},
+            {"Edit > Paste of the first two notes copied",
+             [&](ScoreWindowUser& u) {
+                 const POINT second = stemMiddle(1);
+                 RECT band{staff.left + 300, staff.top - 40, second.x + 40, staff.bottom + 40};
+                 u.view->SelectInRect(0, &band, 4);
+                 menu(u, ID_EDIT_COPY);
+                 ClearSelection(u.Score(), 0, nullptr);
+                 menu(u, ID_EDIT_PASTE);
+                 u.ClickAt(staff.left + 1300, middle);
+                 u.frame.OnCommand(scorecmd::kInsertMode);
+             }},
+            {"the second note dragged up with Shift held",
+             [&](ScoreWindowUser& u) {
+                 u.frame.OnCommand(scorecmd::kChangeMode);
+                 const POINT from = noteHead(1);
+                 const auto client = [&](int x, int y) {
+                     const QPoint at = u.Client(x, y);
+                     return POINT{at.x(), at.y()};
+                 };
+                 // The hand holds Shift and the button for the drag.
+                 static bool buttonHeld = false;
+                 buttonHeld = true;
+                 ScopedHook<KeyStateFunction> hands{KeyStateSlot(), +[](int key) {
+                     return key == kVkShiftKey || (key == kVkLButton && buttonHeld) ? kKeyDownBit : 0;
+                 }};
+                 u.view->OnLButtonDown(MK_LBUTTON | MK_SHIFT, client(from.x, from.y));
+                 for (int i = 1; i <= 4; ++i)
+                     u.view->OnMouseMove(MK_LBUTTON | MK_SHIFT, client(from.x, from.y - i * step / 2));
+                 buttonHeld = false;
+                 u.view->OnLButtonUp(MK_SHIFT, client(from.x, from.y - 2 * step));
+                 u.frame.OnCommand(scorecmd::kInsertMode);
+             }},
+            {"Edit > System > Insert Above", [&](ScoreWindowUser& u) { menu(u, cmd::kInsertSystemAbove); }, false},
+            {"Edit > System > Remove of the new system",
+             [&](ScoreWindowUser& u) {
+                 RecordingMessageSink answers;
+                 answers.Answer(MsgAnswer::Yes);
+                 menu(u, cmd::kRemoveSystem);
+             },
+             false},
+            {"Edit > Score-Part > Remove",
+             [&](ScoreWindowUser& u) {
+                 menu(u, cmd::kInsertPartAfter);
+                 QTest::qWait(20);
+                 RecordingMessageSink answers;
+                 answers.Answer(MsgAnswer::Yes);
+                 menu(u, cmd::kRemovePart);
+             },
+             false},
         };
         for (const ScoreEdit& edit : edits) {
             SCOPED_TRACE(edit.name);
@@ -136,8 +204,10 @@ TEST(LinkedRenderingUserTest, EveryEditReachesTheMidiDocumentAndItsPianoRollWith
             edit.run(user);
             QTest::qWait(20);
             const std::vector<SongNote> now = SongNotes(midi->m_Song);
-            EXPECT_NE(now, before) << "the edit changes what sounds";
-            EXPECT_FALSE(painted.areas.empty()) << "the piano roll painted again";
+            if (edit.changesSound) {
+                EXPECT_NE(now, before) << "the edit changes what sounds";
+                EXPECT_FALSE(painted.areas.empty()) << "the piano roll painted again";
+            }
             EXPECT_EQ(now, RenderedAfresh(user.Doc(), *midi)) << "as Refresh MIDI renders it";
             for (const Message& m : shown.shown) ADD_FAILURE() << "a message was shown: " << m.text;
             shown.shown.clear();
