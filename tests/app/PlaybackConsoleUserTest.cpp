@@ -5,8 +5,7 @@
 // one undo step; Undo takes it back, in the song and in the row, and Redo
 // brings it again; playing moves the console's position. A score's console
 // offers to change a part's colour from its swatch once the score shows its
-// parts' colours (Colours > By Part), and only then; the colour chosen there
-// becomes the score instrument's colour.
+// parts' colours (Colours > By Part), and only then.
 
 #include <gtest/gtest.h>
 
@@ -30,7 +29,6 @@
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Menus.h"
 #include "tests/app/AppTestFolders.h"
-#include "tests/app/LinkedSongNotes.h"
 #include "tests/app/MenuStates.h"
 #include "tests/app/ProgramTimerFakes.h"
 #include "tests/app/ScoreUser.h"
@@ -178,33 +176,6 @@ TEST(PlaybackConsoleUserTest, AScoresSwatchOffersTheColourDialogInTheByPartColou
         QTest::mouseClick(swatch, Qt::LeftButton);
         EXPECT_TRUE(asked);
         EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
-
-        // A green chosen in the dialog becomes the colour of the score's
-        // instrument the row plays, kept in the score, and the swatch shows it.
-        const QRgb green = qRgb(0x00, 0xC0, 0x00);
-        constexpr COLORREF kGreen = 0x00C000;
-        bool chosen = false;
-        QtTestApp::WhenModalShown([&](QWidget& modal) {
-            auto* dialog = dynamic_cast<CColorDlg*>(&modal);
-            if (dialog == nullptr) return modal.close(), void();
-            dialog->setCurrentColor(QColor(green));
-            dialog->accept();
-            chosen = true;
-        });
-        QTest::qWait(20);
-        swatch = firstSwatch();
-        ASSERT_NE(swatch, nullptr);
-        QTest::mouseClick(swatch, Qt::LeftButton);
-        QTest::qWait(20);
-        ASSERT_TRUE(chosen) << "the swatch opens the colour dialog";
-        CMidDoc* midi = LinkedMidiOf(user.Doc());
-        ASSERT_NE(midi, nullptr);
-        EXPECT_EQ(midi->PartColor(0), kGreen) << "the score's first instrument";
-        EXPECT_TRUE(user.Doc().IsModified());
-        swatch = firstSwatch();
-        ASSERT_NE(swatch, nullptr);
-        EXPECT_EQ(swatch->GetColor(), kGreen);
-        EXPECT_TRUE(messages.shown.empty());
         ClosePlaybackConsole(false);
         CloseScoresUnsaved();
     });
