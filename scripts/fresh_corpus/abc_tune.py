@@ -2,7 +2,7 @@
 of every voice per system (abcm2ps breaks systems at the ends of lines)."""
 from fractions import Fraction
 
-from piece import STEPS, Chord, ClefChange, displayed_accidentals
+from composition import STEPS, Chord, ClefChange, displayed_accidentals
 
 UNIT = 32  # L:1/32
 KEYS = {0: "C", 1: "G", 2: "D", 3: "A", 4: "E", 5: "B", 6: "F#", 7: "C#", -1: "F", -2: "Bb", -3: "Eb",

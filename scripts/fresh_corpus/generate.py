@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes a generated piece (piece.py) for the recognition accuracy corpus:
+"""Writes a generated piece (composition.py) for the recognition accuracy corpus:
   <out>/<name>.ly, .musicxml, .abc   its sources for LilyPond, MuseScore 3, abcm2ps
   <out>/<name>.midi, .listing         its truth in the corpus format (truth.py)
 With --notes, prints the notes of the truth instead, a line
@@ -16,7 +16,7 @@ import abc_tune  # noqa: E402
 import lilypond  # noqa: E402
 import musicxml  # noqa: E402
 import truth  # noqa: E402
-from piece import generate  # noqa: E402
+from composition import generate  # noqa: E402
 
 
 def main():

@@ -2,7 +2,7 @@
 piece breaks them and nowhere else."""
 from fractions import Fraction
 
-from piece import STEPS, Chord, ClefChange
+from composition import STEPS, Chord, ClefChange
 
 PAPER = {"a4": "a4", "letter": "letter"}
 STAFF_SIZES = [15, 16.5, 18, 19.5, 21]

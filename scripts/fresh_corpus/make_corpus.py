@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Makes a fresh-seed corpus folder in the format recognition_accuracy
---corpus reads: N generated pieces (piece.py), each engraved by LilyPond,
+--corpus reads: N generated pieces (composition.py), each engraved by LilyPond,
 MuseScore 3 in its four music fonts and abcm2ps from the sources the
 generator writes, their scanner-made copies (corpus_copies), the truth the
 generator writes (truth/<piece>.midi and .listing) and the index `pages`.
@@ -27,7 +27,7 @@ import abc_tune  # noqa: E402
 import lilypond  # noqa: E402
 import musicxml  # noqa: E402
 import truth  # noqa: E402
-from piece import generate  # noqa: E402
+from composition import generate  # noqa: E402
 
 # (folder, engraver name in the tables, engraver, music font, text font)
 ENGRAVINGS = [

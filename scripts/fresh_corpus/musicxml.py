@@ -4,7 +4,7 @@ the piece breaks them (MuseScore adds none on a page this full)."""
 from fractions import Fraction
 from xml.sax.saxutils import escape
 
-from piece import STEPS, Chord, ClefChange, displayed_accidentals
+from composition import STEPS, Chord, ClefChange, displayed_accidentals
 
 DIVISIONS = 96  # per quarter
 MILLIMETERS = [5.4, 5.9, 6.4, 6.9, 7.4]  # a staff's height, by the piece's staff size

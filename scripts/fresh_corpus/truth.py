@@ -9,7 +9,7 @@ first, onsets in whole notes)."""
 from fractions import Fraction
 import struct
 
-from piece import CLEF_FAMILY, Chord, ClefChange, midi_key
+from composition import CLEF_FAMILY, Chord, ClefChange, midi_key
 
 DIVISION = 384  # ticks a quarter
 
