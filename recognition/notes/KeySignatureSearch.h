@@ -24,10 +24,12 @@ inline constexpr int kKeyFlats = 0x200;
 
 // Staff positions (128 the bottom line, 136 the top line) of the seven
 // accidentals, sharps and flats, for treble, mezzo-soprano, alto, tenor and bass.
+// The seventh flat (F) stands a step below the fifth (G): in the treble's
+// lowest space, and in the space below the bass staff.
 using KeyPositionRow = std::array<std::uint8_t, 8>;
 inline constexpr std::array<KeyPositionRow, 10> kKeyPositionTable = {{
     {136, 133, 137, 134, 131, 135, 132, 0},
-    {132, 135, 131, 134, 130, 133, 136, 0},
+    {132, 135, 131, 134, 130, 133, 129, 0},
     {133, 130, 134, 131, 135, 132, 136, 0},
     {129, 132, 128, 131, 134, 137, 133, 0},
     {135, 132, 136, 133, 137, 134, 131, 0},
@@ -35,7 +37,7 @@ inline constexpr std::array<KeyPositionRow, 10> kKeyPositionTable = {{
     {130, 134, 131, 135, 132, 136, 133, 0},
     {133, 136, 132, 135, 131, 134, 130, 0},
     {134, 131, 135, 132, 129, 133, 130, 0},
-    {130, 133, 129, 132, 128, 131, 134, 0},
+    {130, 133, 129, 132, 128, 131, 127, 0},
 }};
 
 // A sign test of page analysis: non-zero when the accidental is at the

@@ -53,6 +53,13 @@ const PageTruth kTimePage = {{3, 3, 3},
 // in common time with instrument names over two.
 const PageTruth kPianoPage = {{2, 2, 2}, {{{S, 1}}, {{S, 1}}, {{S, 1}}}, {{{3, 4}}, {}, {}}};
 const PageTruth kQuartetPage = {{4, 4}, {{}, {}}, {{{0, 4}}, {}}};
+// The first system of a generated piece (scripts/fresh_corpus, run seed 1001,
+// piece seed 850558125, engraved by LilyPond; rows 180 to 690 of the 300-dpi
+// copy, 120 to 460 of the 200-dpi one): voice over piano, treble, treble and
+// bass, seven flats and 3/4 at its start, the seventh flat in the lowest
+// space of the treble staff and below the bass staff; after its last barline
+// the naturals and seven sharps of the next system's key (not read yet).
+const PageTruth kSevenFlatsPage = {{3}, {{{F, 7}, {S, 7}}}, {{{3, 4}}}};
 
 struct SignatureCase {
     const char* file;
@@ -135,10 +142,10 @@ TEST_P(EngravedSignaturesTest, EverySignatureIsWrittenWithItsValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EngravedSignaturesTest,
-                         testing::Values(SignatureCase{"key_signatures.tif", &kKeyPage, 0.0, 50, 0},
-                                         SignatureCase{"key_signatures-200.tif", &kKeyPage, 0.0, 50, 0},
-                                         SignatureCase{"key_signatures.tif", &kKeyPage, 1.5, 36, 0},
-                                         SignatureCase{"key_signatures.tif", &kKeyPage, -1.0, 33, 0, 2},
+                         testing::Values(SignatureCase{"key_signatures.tif", &kKeyPage, 0.0, 52, 0},
+                                         SignatureCase{"key_signatures-200.tif", &kKeyPage, 0.0, 54, 0},
+                                         SignatureCase{"key_signatures.tif", &kKeyPage, 1.5, 47, 0},
+                                         SignatureCase{"key_signatures.tif", &kKeyPage, -1.0, 46, 0, 2},
                                          SignatureCase{"time_signatures.tif", &kTimePage, 0.0, 0, 27},
                                          SignatureCase{"time_signatures-200.tif", &kTimePage, 0.0, 0, 27},
                                          SignatureCase{"time_signatures.tif", &kTimePage, 2.0, 0, 27},
@@ -147,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Pages, EngravedSignaturesTest,
                                          SignatureCase{"piano_systems.tif", &kPianoPage, 1.5, 6, 2},
                                          SignatureCase{"piano_systems.tif", &kPianoPage, -2.0, 6, 2},
                                          SignatureCase{"string_quartet.tif", &kQuartetPage, 0.0, 0, 4},
-                                         SignatureCase{"string_quartet.tif", &kQuartetPage, -1.0, 0, 4}),
+                                         SignatureCase{"string_quartet.tif", &kQuartetPage, -1.0, 0, 4},
+                                         SignatureCase{"seven-flats-lilypond.tif", &kSevenFlatsPage, 0.0, 3, 3},
+                                         SignatureCase{"seven-flats-lilypond-200.tif", &kSevenFlatsPage, 0.0, 3, 3}),
                          [](const testing::TestParamInfo<SignatureCase>& info) {
                              return EngravedCaseName(info.param.file, info.param.degrees, info.index);
                          });
