@@ -5,12 +5,14 @@
 // tool's chord, edited in the Guitar Chord dialog to G, shows its name and
 // diagram (a new profile shows chord symbols), and the next click puts in a
 // G that Edit > Undo takes away. A G over every system of a score turned
-// to landscape prints over its own staff on every page of the PDF.
+// to landscape prints over its own staff on every page of the PDF; Edit >
+// Transpose with Transpose Symbols ticked turns a G into an A.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFontDialog>
@@ -30,6 +32,7 @@
 #include "document/EMFDoc.h"
 #include "document/ScoreCommandIds.h"
 #include "document/ScoreFormatCommands.h"
+#include "document/WholeScoreCommands.h"
 #include "document/view/EMFView.h"
 #include "model/elements/GuitarChordElement.h"
 #include "model/score/ViewSettings.h"
@@ -50,6 +53,7 @@
 #include "tools/dialogs/GuitarChordDlg.h"
 #include "tools/dialogs/PageSetupDlg.h"
 #include "tools/dialogs/TextStyleDlg.h"
+#include "tools/dialogs/TransposeSheet.h"
 #include "tools/dialogs/TextStylesLibDialog.h"
 
 namespace lyr::test {
@@ -358,6 +362,46 @@ TEST(StyleAndChordUserTest, GuitarChordsPrintOverTheirOwnStavesOnEverySystemAndP
             }
         }
         EXPECT_EQ(printed, systems);
+    });
+}
+
+// A G over the first staff; Edit > Transpose to D with Transpose Symbols
+// ticked makes it an A, Undo a G again.
+TEST(StyleAndChordUserTest, TransposeWithSymbolsTickedTransposesTheChordNames) {
+    NewScoreRuns runs;
+    runs.Run([&](CMainFrame& frame, ScoreUser& user, const RECT&) {
+        EXPECT_TRUE(ScoreUser::ChooseTool(tool::kGuitarChord));
+        ClickAboveSystem(user, 0, 500, -80);
+        const std::vector<int> chords = FirstStaffRecordOffsets(user.Score(), kScratchRow, tag::kGuch);
+        ASSERT_EQ(chords.size(), 1U);
+        const RECT box = BoxOf(user.Score(), chords.front());
+        bool picked = false;
+        Answer<CGuitarChordDlg>(picked, PickG);
+        ClickAboveSystem(user, 0, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+        ASSERT_TRUE(picked);
+        const auto name = [&] {
+            const std::vector<int> now = FirstStaffRecordOffsets(user.Score(), kScratchRow, tag::kGuch);
+            if (now.size() != 1) return std::string("chords: ") + std::to_string(now.size());
+            CGuitarChordElement chord(&user.Score(), kScratchRow, now.front());
+            std::string text;
+            chord.FormatName(text);
+            return text;
+        };
+        ASSERT_EQ(name(), "G");
+        bool shown = false;
+        Answer<CTransposeSheet>(shown, [](CTransposeSheet& sheet) {
+            if (!sheet.TypePage().SymbolsBox()->isChecked()) sheet.TypePage().SymbolsBox()->click();
+            sheet.TypePage().ModeButton(1)->click();
+            sheet.TypePage().Bar()->setValue(-2);  // D major
+            sheet.accept();
+        });
+        FindMenuAction(frame.menuBar(), cmd::kTranspose)->trigger();
+        QTest::qWait(20);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(name(), "A");
+        FindMenuAction(frame.menuBar(), ID_EDIT_UNDO)->trigger();
+        QTest::qWait(20);
+        EXPECT_EQ(name(), "G");
     });
 }
 
