@@ -122,15 +122,18 @@ private:
         if (m_progress && !m_progress->StepIt()) m_stopped = true;
     }
 
-    // The first system of a score part starts below its title block; a later
-    // system of a page keeps the texts over its first staff (chord names and
-    // the like) clear of the system above it.
+    // The texts over a system's first staff (chord names and the like) stay
+    // clear of what lies above them: of the system above on the page; over
+    // the first system of a page, of the title block of a score part's first
+    // page, else of the page's top edge (a small top margin would put them
+    // off the page).
     void KeepClear() {
-        if (m_systemsOnPage == 0) {
-            if (m_target.GetCurPage(0) == 0) m_y = std::max(m_y, TitleBlockBottom(Target(), kEditRow));
+        if (m_systemsOnPage > 0) {
+            m_y = std::max(m_y, m_lastStaffBottom + 1 + TextsAboveFirstStaff());
             return;
         }
-        m_y = std::max(m_y, m_lastStaffBottom + 1 + TextsAboveFirstStaff());
+        const int above = m_target.GetCurPage(0) == 0 ? TitleBlockBottom(Target(), kEditRow) : 0;
+        m_y = std::max(m_y, above + TextsAboveFirstStaff());
     }
 
     // How far the texts and guitar chords of the source system's first staff

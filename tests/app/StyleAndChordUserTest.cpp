@@ -4,19 +4,25 @@
 // the library is offered by Load Styles after a restart. The guitar-chord
 // tool's chord, edited in the Guitar Chord dialog to G, shows its name and
 // diagram (a new profile shows chord symbols), and the next click puts in a
-// G that Edit > Undo takes away.
+// G that Edit > Undo takes away. A G over every system of a score turned
+// to landscape prints over its own staff on every page of the PDF; Edit >
+// Transpose with Transpose Symbols ticked turns a G into an A.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFontDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSlider>
 #include <QTest>
+
+#include <filesystem>
 
 #include <functional>
 #include <string>
@@ -25,6 +31,8 @@
 #include "app/MainFrame.h"
 #include "document/EMFDoc.h"
 #include "document/ScoreCommandIds.h"
+#include "document/ScoreFormatCommands.h"
+#include "document/WholeScoreCommands.h"
 #include "document/view/EMFView.h"
 #include "model/elements/GuitarChordElement.h"
 #include "model/score/ViewSettings.h"
@@ -40,9 +48,12 @@
 #include "tests/app/FirstPageStaff.h"
 #include "tests/app/ProgramTimerFakes.h"
 #include "tests/app/ScoreUser.h"
+#include "tests/support/PdfPages.h"
 #include "tests/support/QtTestApp.h"
 #include "tools/dialogs/GuitarChordDlg.h"
+#include "tools/dialogs/PageSetupDlg.h"
 #include "tools/dialogs/TextStyleDlg.h"
+#include "tools/dialogs/TransposeSheet.h"
 #include "tools/dialogs/TextStylesLibDialog.h"
 
 namespace lyr::test {
@@ -64,7 +75,7 @@ int DarkPixels(ScoreUser& user, const RECT& staff, const RECT& around) {
 }
 
 // The box of a record on the first staff, staff-relative.
-RECT BoxOf(CEMFEditScore& score, int offset) { return BoxRect(RowRecord(score, kScratchRow, offset)); }
+RECT BoxOf(CEMFEditScore& score, int offset, int row = kScratchRow) { return BoxRect(RowRecord(score, row, offset)); }
 
 // A modal dialog of the type the step expects, answered; any other is refused.
 template <class Dialog>
@@ -76,6 +87,18 @@ void Answer(bool& shown, std::function<void(Dialog&)> answer) {
         ADD_FAILURE() << "another dialog: " << modal.windowTitle().toStdString();
         if (auto* other = dynamic_cast<QDialog*>(&modal)) other->reject();
     });
+}
+
+// In the Guitar Chord dialog the user slides through the library to G.
+void PickG(CGuitarChordDlg& dialog) {
+    for (int entry = 0; entry <= dialog.Slider()->maximum(); ++entry) {
+        dialog.Slider()->setValue(entry);
+        std::string name;
+        dialog.Chord().FormatName(name);
+        if (name == "G") return dialog.accept();
+    }
+    ADD_FAILURE() << "no G in the library";
+    dialog.reject();
 }
 
 // A run of the program on a virtual clock: a new score window in Insert
@@ -204,16 +227,7 @@ TEST(StyleAndChordUserTest, AGuitarChordPickedInTheDialogIsDrawnWithItsDiagramAn
 
         // A click on it: the Guitar Chord dialog, where the user picks G.
         bool picked = false;
-        Answer<CGuitarChordDlg>(picked, [](CGuitarChordDlg& dialog) {
-            for (int entry = 0; entry <= dialog.Slider()->maximum(); ++entry) {
-                dialog.Slider()->setValue(entry);
-                std::string name;
-                dialog.Chord().FormatName(name);
-                if (name == "G") return dialog.accept();
-            }
-            ADD_FAILURE() << "no G in the library";
-            dialog.reject();
-        });
+        Answer<CGuitarChordDlg>(picked, PickG);
         user.ClickAt(staff.left + (empty.left + empty.right) / 2, staff.top + (empty.top + empty.bottom) / 2);
         EXPECT_TRUE(picked);
         chords = FirstStaffRecordOffsets(user.Score(), kScratchRow, tag::kGuch);
@@ -245,6 +259,149 @@ TEST(StyleAndChordUserTest, AGuitarChordPickedInTheDialogIsDrawnWithItsDiagramAn
         EXPECT_EQ(FirstStaffRecordOffsets(user.Score(), kScratchRow, tag::kGuch).size(), 1U);
         EXPECT_EQ(DarkPixels(user, staff, second), 0) << "nothing left where it stood";
         EXPECT_GT(DarkPixels(user, staff, g), 0) << "the first chord stays";
+    });
+}
+
+// The first staff of a system of a page of the first score part, in page units.
+RECT SystemStaffRect(ScoreUser& user, int page, int system) {
+    SetCurrentScore(user.Doc().GetHeader());
+    CEMFEditScore& score = user.Score();
+    const ScoreData data = score.GetData();
+    EmfResetCursor(data, 3);
+    EmfSeekPart(data, 3, 0);
+    RECT r{};
+    if (EmfSeekPage(data, 3, page) && score.SeekSystem(3, system) && score.SeekStaff(3, 0)) score.GetStaffRect(3, &r);
+    return r;
+}
+
+// The guitar chords over the first staff of a system, each at its place on the page.
+std::vector<RECT> SystemChords(ScoreUser& user, int page, int system) {
+    const RECT staff = SystemStaffRect(user, page, system);
+    std::vector<RECT> chords;
+    const StaffStreamView view = RowStream(user.Score(), 3);
+    for (int at = 0; view && at >= 0; at = view.NextRecord(at)) {
+        if (view.TagAt(at) != tag::kGuch) continue;
+        const RECT b = BoxOf(user.Score(), at, 3);
+        chords.push_back(RECT{staff.left + b.left, staff.top + b.top, staff.left + b.right, staff.top + b.bottom});
+    }
+    return chords;
+}
+
+// The mouse passes over the first staff of a system of the first page (it
+// becomes the active staff) to a point above it and clicks there, the view
+// scrolled to it first.
+void ClickAboveSystem(ScoreUser& user, int system, int x, int y) {
+    const RECT staff = SystemStaffRect(user, 0, system);
+    user.view->ScrollToPixel(0, std::max(0, user.view->Zoom().Scale(staff.top) - user.view->viewport()->height() / 2));
+    QCoreApplication::processEvents();
+    QTest::mouseMove(user.view->viewport(), user.Client(staff.left + x, (staff.top + staff.bottom) / 2));
+    QCoreApplication::processEvents();
+    user.ClickAt(staff.left + x, staff.top + y);
+}
+
+// A G over the first staff of every system of a new score, its page then
+// turned to landscape (the systems flow onto two pages): File > Save as PDF
+// prints every chord inside its own box over its own staff.
+TEST(StyleAndChordUserTest, GuitarChordsPrintOverTheirOwnStavesOnEverySystemAndPage) {
+    NewScoreRuns runs;
+    runs.Run([&](CMainFrame& frame, ScoreUser& user, const RECT&) {
+        const int systems = user.Score().GetSystemCount(3);
+        ASSERT_GE(systems, 5) << "a new piano score's page";
+        EXPECT_TRUE(ScoreUser::ChooseTool(tool::kGuitarChord));
+        ClickAboveSystem(user, 0, 500, -80);
+        // The first one is made a G in the dialog; the tool then remembers it.
+        const std::vector<RECT> first = SystemChords(user, 0, 0);
+        ASSERT_EQ(first.size(), 1U);
+        bool picked = false;
+        Answer<CGuitarChordDlg>(picked, PickG);
+        const RECT staff = SystemStaffRect(user, 0, 0);
+        ClickAboveSystem(user, 0, (first[0].left + first[0].right) / 2 - staff.left,
+                         (first[0].top + first[0].bottom) / 2 - staff.top);
+        ASSERT_TRUE(picked);
+        for (int s = 1; s < systems; ++s) ClickAboveSystem(user, s, 500, -80);
+
+        // File > Page Setup > Landscape.
+        QtTestApp::WhenModalShown([](QWidget& modal) {
+            auto* page = dynamic_cast<CPageSetupDlg*>(&modal);
+            if (page == nullptr) return static_cast<void>(static_cast<QDialog&>(modal).reject());
+            page->Orientation()->setCurrentIndex(1);
+            page->accept();
+        });
+        FindMenuAction(frame.menuBar(), cmd::kPageSetup)->trigger();
+        QTest::qWait(20);
+        const int pages = EmfPageCount(user.Score().GetData(), 3);
+        ASSERT_GE(pages, 2) << "the landscape pages take fewer systems";
+
+        const std::filesystem::path pdf = std::filesystem::path(runs.folders.TempFolder()) / "chords.pdf";
+        {
+            ScopedFileChooser chooser([&](const FileDialogRequest&) { return FileDialogAnswer{true, {pdf.string()}, 1}; });
+            FindMenuAction(frame.menuBar(), viewcmd::kSaveAsPdf)->trigger();
+            QCoreApplication::processEvents();
+        }
+        int firstInk = 0, printed = 0;
+        for (int p = 0; p < pages; ++p) {
+            constexpr int kDpi = 100;
+            const QImage sheet = RasterisePdfPage(pdf.string(), p + 1, kDpi);
+            ASSERT_FALSE(sheet.isNull()) << "pdftoppm reads page " << p + 1;
+            // A 3300 x 2550 page at 300 dpi prints at 97 % in the middle of its sheet.
+            const auto px = [&](int units, int size) { return ((size - size * 97 / 100) / 2 + units * 97 / 100) * kDpi / 300; };
+            const auto dark = [&](const RECT& r) {
+                int count = 0;
+                for (int y = std::max(0, px(r.top, 2550)); y <= std::min(sheet.height() - 1, px(r.bottom, 2550)); ++y)
+                    for (int x = std::max(0, px(r.left, 3300)); x <= std::min(sheet.width() - 1, px(r.right, 3300)); ++x)
+                        count += qGray(sheet.pixel(x, y)) < 128 ? 1 : 0;
+                return count;
+            };
+            SystemStaffRect(user, p, 0);
+            for (int s = 0, n = user.Score().GetSystemCount(3); s < n; ++s, ++printed) {
+                const std::vector<RECT> chords = SystemChords(user, p, s);
+                ASSERT_EQ(chords.size(), 1U) << "page " << p + 1 << " system " << s + 1;
+                if (printed == 0) firstInk = dark(chords[0]);
+                EXPECT_GT(dark(chords[0]), 30) << "page " << p + 1 << " system " << s + 1;
+                EXPECT_NEAR(dark(chords[0]), firstInk, firstInk / 5) << "page " << p + 1 << " system " << s + 1;
+            }
+        }
+        EXPECT_EQ(printed, systems);
+    });
+}
+
+// A G over the first staff; Edit > Transpose to D with Transpose Symbols
+// ticked makes it an A, Undo a G again.
+TEST(StyleAndChordUserTest, TransposeWithSymbolsTickedTransposesTheChordNames) {
+    NewScoreRuns runs;
+    runs.Run([&](CMainFrame& frame, ScoreUser& user, const RECT&) {
+        EXPECT_TRUE(ScoreUser::ChooseTool(tool::kGuitarChord));
+        ClickAboveSystem(user, 0, 500, -80);
+        const std::vector<int> chords = FirstStaffRecordOffsets(user.Score(), kScratchRow, tag::kGuch);
+        ASSERT_EQ(chords.size(), 1U);
+        const RECT box = BoxOf(user.Score(), chords.front());
+        bool picked = false;
+        Answer<CGuitarChordDlg>(picked, PickG);
+        ClickAboveSystem(user, 0, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+        ASSERT_TRUE(picked);
+        const auto name = [&] {
+            const std::vector<int> now = FirstStaffRecordOffsets(user.Score(), kScratchRow, tag::kGuch);
+            if (now.size() != 1) return std::string("chords: ") + std::to_string(now.size());
+            CGuitarChordElement chord(&user.Score(), kScratchRow, now.front());
+            std::string text;
+            chord.FormatName(text);
+            return text;
+        };
+        ASSERT_EQ(name(), "G");
+        bool shown = false;
+        Answer<CTransposeSheet>(shown, [](CTransposeSheet& sheet) {
+            if (!sheet.TypePage().SymbolsBox()->isChecked()) sheet.TypePage().SymbolsBox()->click();
+            sheet.TypePage().ModeButton(1)->click();
+            sheet.TypePage().Bar()->setValue(-2);  // D major
+            sheet.accept();
+        });
+        FindMenuAction(frame.menuBar(), cmd::kTranspose)->trigger();
+        QTest::qWait(20);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(name(), "A");
+        FindMenuAction(frame.menuBar(), ID_EDIT_UNDO)->trigger();
+        QTest::qWait(20);
+        EXPECT_EQ(name(), "G");
     });
 }
 
