@@ -47,6 +47,7 @@ CMidDoc::CMidDoc() : m_pLinked(std::make_unique<MidDocLinked>(*this)) {
     for (MidiChannelEntry& entry : m_Channels) entry.program = 255;
     m_timeBase.keepLinkedNotes = DefaultKeepLinkedNotes();
     LoadMidiDeviceTables();
+    SendOutputVolumes();
     m_pTransport = std::make_unique<MidiTransport>(*this, nullptr, GetMidiDeviceTables().outputMask);
     MapCommand(kPlayPauseCommand, [this] { m_pTransport->OnPlayPause(); });
     MapCommand(kRewindCommand, [this] { m_pTransport->Rewind(); });

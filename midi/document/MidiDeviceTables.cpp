@@ -1,7 +1,11 @@
 #include "midi/document/MidiDeviceTables.h"
 
+#include <algorithm>
+
 #include "midi/document/MidiDocumentSeams.h"
 #include "platform/midi/MidiOutputs.h"
+#include "platform/midi/TimerEntries.h"
+#include "platform/midi/TimerEvent.h"
 #include "platform/ui/Profile.h"
 
 namespace lyr {
@@ -36,6 +40,22 @@ void LoadMidiDeviceTables() {
     // Only eight devices of each kind can be enabled.
     tables.inputMask = static_cast<std::uint8_t>(GetProfileInt("Midi Devs", "InpDevs", 1) & 0xFF);
     tables.outputMask = static_cast<std::uint8_t>(GetProfileInt("Midi Devs", "OutDevs", 1) & 0xFF);
+}
+
+void SendOutputVolumes() {
+    const MidiDeviceTables& tables = Tables();
+    const std::size_t count = std::min(tables.outputSettings.size(), std::size_t{8});
+    for (std::uint32_t slot = 0; slot < count; ++slot) {
+        if ((tables.outputMask >> slot & 1u) == 0) continue;
+        const auto& bytes = tables.outputSettings[slot].m_deviceBytes;
+        const std::uint8_t general = std::max(bytes[0], bytes[1]);
+        const auto word = [slot](std::uint8_t command, std::uint8_t percent) {
+            return std::uint32_t{command} << 24 | slot << 12 | percent;
+        };
+        MidiMessage(word(timer_word::kLeftVolume, bytes[0]), 0);
+        MidiMessage(word(timer_word::kRightVolume, bytes[1]), 0);
+        MidiMessage(word(timer_word::kGeneralVolume, general), 0);
+    }
 }
 
 const MidiDeviceTables& GetMidiDeviceTables() { return Tables(); }

@@ -30,6 +30,10 @@ struct MidiDeviceTables {
 
 // Fills the tables from the devices and the "Midi Devs" profile keys.
 void LoadMidiDeviceTables();
+// Sends every enabled output's kept volumes (its left and right bytes, and
+// the larger as its general volume) to the timer module, so that the
+// outputs play at the volume the console shows before it is ever moved.
+void SendOutputVolumes();
 const MidiDeviceTables& GetMidiDeviceTables();
 MidiDeviceTables& MutableMidiDeviceTables();
 

@@ -267,7 +267,10 @@ void TimerModule::SendLocked(std::uint32_t word, std::uint32_t mask, std::int64_
 
 std::uint8_t TimerModule::ScaledVelocityLocked(std::size_t slot, std::uint8_t velocity) const {
     if (slot >= m_deviceVolumes.size() || m_ownLevel.test(slot)) return velocity;
-    const int general = m_deviceVolumes[slot].general;
+    return VelocityAtVolume(velocity, m_deviceVolumes[slot].general);
+}
+
+std::uint8_t TimerModule::VelocityAtVolume(std::uint8_t velocity, int general) {
     if (general >= 100 || general <= 0) return general <= 0 ? 0 : velocity;
     // A soft note stays audible as long as the device is not turned right down.
     return static_cast<std::uint8_t>(std::max(1, (velocity * general + 50) / 100));

@@ -127,6 +127,9 @@ public:
         friend bool operator==(const DeviceVolumes&, const DeviceVolumes&) = default;
     };
     DeviceVolumes OutputVolumes(int device) const;
+    // The velocity a note-on of `velocity` sounds with at a general volume
+    // of `general` percent (0: not at all).
+    static std::uint8_t VelocityAtVolume(std::uint8_t velocity, int general);
     std::uint16_t PlayFlags() const;
     // Whether a channel key (port << 4 | channel) is muted.
     bool IsMuted(int key) const;

@@ -2,7 +2,8 @@
 // program (offscreen) with a timer module on a virtual clock and a
 // recording output: File > Open of a song, the volume bar's thumb dragged,
 // Play: the notes reach the output at the velocity the volume leaves them;
-// dragged to 0, none sounds.
+// dragged to 0, none sounds. Untouched, the outputs play at the volume the
+// console shows.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/console/MCScrollBar.h"
+#include "midi/document/MidiDeviceTables.h"
 #include "midi/sequencer/MidiPlayer.h"
 #include "midi/views/console/PlaybackConsole.h"
 #include "midi/views/console/PlaybackConsoleDlg.h"
@@ -62,6 +64,7 @@ TEST(ConsoleVolumeUserTest, TheGeneralVolumeScalesWhatTheOutputSounds) {
     const std::string song = folders.TempFolder() + "/four.mid";
     WriteScaleSong(song);
     VirtualTimerModule timer;
+    const std::vector<CMidiOutDeviceSettings> kept = GetMidiDeviceTables().outputSettings;
 
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
         CMidDoc* doc = OpenSongFromFileMenu(frame, song);
@@ -89,6 +92,34 @@ TEST(ConsoleVolumeUserTest, TheGeneralVolumeScalesWhatTheOutputSounds) {
         }
         EXPECT_TRUE(messages.shown.empty());
     });
+    MutableMidiDeviceTables().outputSettings = kept;
+}
+
+// The volume the console keeps (80 % until the user moves it) is what the
+// outputs play at from the start, before the bar is touched.
+TEST(ConsoleVolumeUserTest, TheStoredVolumeIsWhatTheOutputsPlayAtFromTheStart) {
+    // The device tables as a new run of the program finds them: none read yet.
+    const std::vector<CMidiOutDeviceSettings> kept = GetMidiDeviceTables().outputSettings;
+    MutableMidiDeviceTables().outputSettings.clear();
+    ScopedXdgFolders folders;
+    ShownMessages messages;
+    const std::string song = folders.TempFolder() + "/four.mid";
+    WriteScaleSong(song);
+    VirtualTimerModule timer;
+
+    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        CMidDoc* doc = OpenSongFromFileMenu(frame, song);
+        ASSERT_NE(doc, nullptr);
+        CPlaybackConsoleDlg* console = PlaybackConsole();
+        ASSERT_NE(console, nullptr);
+        const int volume = console->ShownVolume();
+        ASSERT_EQ(volume, 80);
+        EXPECT_EQ(timer.module.OutputVolumes(0).general, volume);
+        PlayThrough(frame, timer, *doc);
+        EXPECT_EQ(NoteOnVelocities(*timer.output), std::vector<int>(4, (kSongVelocity * volume + 50) / 100));
+        EXPECT_TRUE(messages.shown.empty());
+    });
+    MutableMidiDeviceTables().outputSettings = kept;
 }
 
 }  // namespace

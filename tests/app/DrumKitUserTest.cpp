@@ -36,8 +36,15 @@
 namespace lyr::test {
 namespace {
 
-constexpr std::uint32_t kSnareOn = 0x99u | 38u << 8 | 85u << 16;
+constexpr std::uint8_t kPadVelocity = 85;
 constexpr std::uint32_t kSnareOff = 0x89u | 38u << 8;
+
+// The snare's note-on as the output hears it: at the general volume the
+// program sent the output.
+std::uint32_t SnareOn(VirtualTimerModule& timer) {
+    const std::uint32_t velocity = TimerModule::VelocityAtVolume(kPadVelocity, timer.module.OutputVolumes(0).general);
+    return 0x99u | 38u << 8 | velocity << 16;
+}
 
 struct Pad {
     int key;
@@ -106,7 +113,7 @@ TEST(DrumKitUserTest, PadsSoundAndWhileRecordingLandInTheTrackOfTheWindowChosen)
         view->setFocus();
         timer.output->Clear();
         QTest::keyPress(view, Qt::Key_C);
-        EXPECT_TRUE(Sent(timer, kSnareOn));
+        EXPECT_TRUE(Sent(timer, SnareOn(timer)));
         QTest::keyRelease(view, Qt::Key_C);
         EXPECT_TRUE(Sent(timer, kSnareOff));
         // The space bar is no pad: it does nothing.

@@ -1,9 +1,11 @@
 // A user edits a new score with its piano roll open: after every edit that
 // changes what sounds (a note put in, an accidental, Transpose, Undo and
-// Redo, a deletion, Paste, a note dragged), the score's MIDI
-// document already holds what Refresh MIDI would render, and the piano roll
-// has painted again; the structure commands (a system inserted and removed,
-// a score part inserted and removed) leave it as Refresh MIDI renders too.
+// Redo, a deletion, Paste, a note dragged, a key signature, a measure put
+// in by a barline and taken out again), the score's MIDI document already
+// holds what Refresh MIDI would render, and the piano roll has painted
+// again; the structure commands (a system inserted and removed, a score part
+// inserted and removed, Unify Signatures, Format Score) leave it as Refresh
+// MIDI renders too.
 
 #include <gtest/gtest.h>
 
@@ -12,12 +14,15 @@
 #include <QMdiArea>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "document/PartArrangeCommands.h"
 #include "document/ScoreCommandIds.h"
+#include "document/ScoreFormatCommands.h"
 #include "document/SystemCommands.h"
 #include "document/WholeScoreCommands.h"
 #include "midi/document/MidiDocumentSeams.h"
@@ -40,6 +45,7 @@
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RecordingMessageSink.h"
 #include "tools/dialogs/TransposeSheet.h"
+#include "tools/dialogs/UnifyScoreDlg.h"
 
 namespace lyr::test {
 namespace {
@@ -112,6 +118,16 @@ TEST(LinkedRenderingUserTest, EveryEditReachesTheMidiDocumentAndItsPianoRollWith
             const CShortRect box = RowStream(user.Score(), 3).BoxAt(heads[n]);
             return POINT{staff.left + (box.left + box.right) / 2, staff.top + (box.top + box.bottom) / 2};
         };
+        // The page x of the first staff's barlines, left to right.
+        const auto barlines = [&] {
+            std::vector<int> centres;
+            for (const int at : FirstStaffRecordOffsets(user.Score(), 3, tag::kBarl)) {
+                const CShortRect box = RowStream(user.Score(), 3).BoxAt(at);
+                centres.push_back(staff.left + (box.left + box.right) / 2);
+            }
+            return centres;
+        };
+        int insertedBarline = 0;
         const auto menu = [](ScoreWindowUser& u, UINT id) { FindMenuAction(u.frame.menuBar(), id)->trigger(); };
         const ScoreEdit edits[] = {
             {"a note put in",
@@ -176,6 +192,35 @@ TEST(LinkedRenderingUserTest, EveryEditReachesTheMidiDocumentAndItsPianoRollWith
                  u.view->OnLButtonUp(MK_SHIFT, client(from.x, from.y - 2 * step));
                  u.frame.OnCommand(scorecmd::kInsertMode);
              }},
+            {"a measure made by a barline put in after the second note",
+             [&](ScoreWindowUser& u) {
+                 const std::vector<int> before = barlines();
+                 ASSERT_TRUE(ScoreWindowUser::ChooseTool(tool::kBarline));
+                 u.ClickAt((stemMiddle(1).x + stemMiddle(2).x) / 2, middle);
+                 for (const int x : barlines())
+                     if (std::ranges::find(before, x) == before.end()) insertedBarline = x;
+                 ASSERT_NE(insertedBarline, 0) << "a barline was put in";
+             },
+             false},
+            {"a key signature of seven flats put in after that barline",
+             [&](ScoreWindowUser& u) {
+                 ASSERT_TRUE(ScoreWindowUser::ChooseTool(tool::kLastFlatKey));
+                 const std::size_t signatures = FirstStaffRecordOffsets(u.Score(), 3, tag::kKysg).size();
+                 u.ClickAt(insertedBarline + 20, middle);
+                 EXPECT_GT(FirstStaffRecordOffsets(u.Score(), 3, tag::kKysg).size(), signatures) << "a key signature was put in";
+             }},
+            {"the measure taken out by deleting that barline",
+             [&](ScoreWindowUser& u) {
+                 const std::vector<int> before = barlines();
+                 const auto nearest = std::ranges::min_element(before, {}, [&](int x) { return std::abs(x - insertedBarline); });
+                 ASSERT_NE(nearest, before.end());
+                 u.frame.OnCommand(scorecmd::kDeleteGroupMode);
+                 ASSERT_TRUE(ScoreWindowUser::ChooseTool(tool::kBarline));
+                 u.ClickAt(*nearest, middle);
+                 u.frame.OnCommand(scorecmd::kInsertMode);
+                 EXPECT_EQ(barlines().size() + 1, before.size()) << "the barline was deleted";
+             },
+             false},
             {"Edit > System > Insert Above", [&](ScoreWindowUser& u) { menu(u, cmd::kInsertSystemAbove); }, false},
             {"Edit > System > Remove of the new system",
              [&](ScoreWindowUser& u) {
@@ -193,6 +238,20 @@ TEST(LinkedRenderingUserTest, EveryEditReachesTheMidiDocumentAndItsPianoRollWith
                  menu(u, cmd::kRemovePart);
              },
              false},
+            {"Edit > Unify Signatures",
+             [&](ScoreWindowUser& u) {
+                 bool unified = false;
+                 QtTestApp::WhenModalShown([&unified](QWidget& modal) {
+                     auto* dialog = dynamic_cast<CUnifyScoreDlg*>(&modal);
+                     if (dialog == nullptr) return static_cast<void>(static_cast<QDialog&>(modal).reject());
+                     unified = true;
+                     dialog->accept();  // key and time from the topmost staff
+                 });
+                 menu(u, cmd::kUnifySignatures);
+                 EXPECT_TRUE(unified) << "the Unify Score dialog was shown";
+             },
+             false},
+            {"Edit > Format Score", [&](ScoreWindowUser& u) { menu(u, cmd::kFormatScore); }, false},
         };
         for (const ScoreEdit& edit : edits) {
             SCOPED_TRACE(edit.name);

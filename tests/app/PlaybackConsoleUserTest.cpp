@@ -5,7 +5,9 @@
 // one undo step; Undo takes it back, in the song and in the row, and Redo
 // brings it again; playing moves the console's position. A score's console
 // offers to change a part's colour from its swatch once the score shows its
-// parts' colours (Colours > By Part), and only then.
+// parts' colours (Colours > By Part), and only then; the colour chosen there
+// becomes the score instrument's colour, and the score draws that
+// instrument's notes in it.
 
 #include <gtest/gtest.h>
 
@@ -29,7 +31,9 @@
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Menus.h"
 #include "tests/app/AppTestFolders.h"
+#include "tests/app/LinkedSongNotes.h"
 #include "tests/app/MenuStates.h"
+#include "tests/app/NewScoreProgram.h"
 #include "tests/app/ProgramTimerFakes.h"
 #include "tests/app/ScoreUser.h"
 #include "tests/support/QtTestApp.h"
@@ -126,6 +130,7 @@ TEST(PlaybackConsoleUserTest, CtrlNineShowsTheRowsWhoseProgramSoundsUndoesAndFol
 }
 
 constexpr UINT kColoursByPart = 117;
+constexpr UINT kShowActiveStaff = 32918;
 
 TEST(PlaybackConsoleUserTest, AScoresSwatchOffersTheColourDialogInTheByPartColoursOnly) {
     ScopedXdgFolders folders;
@@ -176,6 +181,37 @@ TEST(PlaybackConsoleUserTest, AScoresSwatchOffersTheColourDialogInTheByPartColou
         QTest::mouseClick(swatch, Qt::LeftButton);
         EXPECT_TRUE(asked);
         EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+
+        // A green chosen for the swatch (the program's colour dialog answers
+        // through the console's colour seam) becomes the colour of the score
+        // instrument the row plays, kept in the score; the swatch shows it
+        // and the score draws that instrument's notes green.
+        const QRgb green = qRgb(0x00, 0xC0, 0x00);
+        static constexpr COLORREF kGreen = 0x00C000;
+        ScopedHook<ConsoleColourChooser> chooser{ConsoleColourSlot(), +[](COLORREF& colour) {
+                                                     colour = kGreen;
+                                                     return true;
+                                                 }};
+        EXPECT_EQ(ViewPixelsOf(*user.view, green), 0);
+        swatch = firstSwatch();
+        ASSERT_NE(swatch, nullptr);
+        QTest::mouseClick(swatch, Qt::LeftButton);
+        CMidDoc* midi = LinkedMidiOf(user.Doc());
+        ASSERT_NE(midi, nullptr);
+        EXPECT_EQ(midi->PartColor(0), kGreen) << "the score's first instrument";
+        EXPECT_TRUE(user.Doc().IsModified());
+        swatch = firstSwatch();
+        ASSERT_NE(swatch, nullptr);
+        EXPECT_EQ(swatch->GetColor(), kGreen);
+        // Show Active Staff (on from the start) greys every staff but the
+        // edit staff, which the notes were last put on, on the first page:
+        // with it off the window shows the parts in their colours.
+        QApplication::setActiveWindow(&frame);
+        user.view->setFocus();
+        FindMenuAction(frame.menuBar(), kShowActiveStaff)->trigger();
+        QTest::qWait(10);
+        EXPECT_GT(ViewPixelsOf(*user.view, green), 20) << "the instrument's notes are drawn green";
+        EXPECT_TRUE(messages.shown.empty());
         ClosePlaybackConsole(false);
         CloseScoresUnsaved();
     });

@@ -358,7 +358,9 @@ TEST_F(MidDocTest, ASongPlaysThroughTheDocumentsTransportAndNotifications) {
     const std::vector<int> handled = PlayUntilStopped(*doc, module, clock, poster);
     const auto sent = output->Messages();
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0].word, 0x403C90u);
+    // The note sounds at the general volume the document sent the output.
+    const std::uint32_t velocity = TimerModule::VelocityAtVolume(0x40, module.OutputVolumes(0).general);
+    EXPECT_EQ(sent[0].word, 0x3C90u | velocity << 16);
     EXPECT_EQ(sent[1].word, 0x403C80u);
     EXPECT_EQ(sent[1].timeUs - sent[0].timeUs, 500000);
     // Positions went to the views as hint 6; the end of the song stopped the
