@@ -76,20 +76,22 @@ def note_xml(chord, shown, staff_number, first_part, at_start_of_piece):
         parts.append(f"<pitch><step>{STEPS[diatonic % 7]}</step>" + (f"<alter>{alter}</alter>" if alter else "")
                      + f"<octave>{diatonic // 7}</octave></pitch>")
         parts.append(f"<duration>{duration}</duration>")
-        if chord.tie:
-            parts.append('<tie type="start"/>')
+        # The middle note of a chain of ties: the tie it ends, then the one it
+        # starts (MuseScore drops a start that a later stop of the note ends).
         if chord.tied_from:
             parts.append('<tie type="stop"/>')
+        if chord.tie:
+            parts.append('<tie type="start"/>')
         parts.append(f"<voice>1</voice><type>{TYPES[chord.value]}</type>" + "<dot/>" * chord.dots)
         if shown[index] is not None:
             parts.append(f"<accidental>{ACCIDENTALS[shown[index]]}</accidental>")
         parts.append(modification)
         parts.append(f"<staff>{staff_number}</staff>")
         marks = list(notations) if index == 0 else []
-        if chord.tie:
-            marks.append('<tied type="start"/>')
         if chord.tied_from:
             marks.append('<tied type="stop"/>')
+        if chord.tie:
+            marks.append('<tied type="start"/>')
         if index == 0 and chord.slur == 1:
             marks.append(f'<slur type="start" number="{staff_number}"/>')
         if index == 0 and chord.slur == 2:
@@ -175,6 +177,11 @@ def write(piece):
                 if count > 1:
                     attributes.append(f"<staves>{count}</staves>")
                 attributes += [clef_xml(piece.staves[first + k].clef, k + 1) for k in range(count)]
+            # A clef that changes where the measure starts goes with its key and
+            # time, so that it stands before them (at the barline), not after.
+            opening_clefs = [k for k in range(count) if piece.music[first + k][m] and
+                             isinstance(piece.music[first + k][m][0], ClefChange)]
+            attributes += [clef_xml(piece.music[first + k][m][0].clef, k + 1) for k in opening_clefs]
             if attributes:
                 out.append("<attributes>" + "".join(attributes) + "</attributes>")
             if m == 0 and p == 0:
@@ -189,7 +196,8 @@ def write(piece):
                     out.append(f"<backup><duration>{ticks(measure.length)}</duration></backup>")
                 for i, item in enumerate(piece.music[s][m]):
                     if isinstance(item, ClefChange):
-                        out.append("<attributes>" + clef_xml(item.clef, k + 1) + "</attributes>")
+                        if i > 0 or k not in opening_clefs:
+                            out.append("<attributes>" + clef_xml(item.clef, k + 1) + "</attributes>")
                     else:
                         out += note_xml(item, shown[s].get((m, i)), k + 1, p == 0, m == 0)
             if measure.end_repeat:
