@@ -50,7 +50,7 @@ SYSTEM_ROOM = [105, 95, 86, 79, 72]
 # the gap after them; a column with a lyric word under it takes the word.
 SPACES_PER_COLUMN = 3.5
 SPACES_PER_WORD = 6.5
-FINEST_VALUES = (32, 16, 8)
+FINEST_VALUES = (32, 16, 8, 4)
 
 
 @dataclass
@@ -150,6 +150,12 @@ def value_duration(value, dots):
     return duration
 
 
+def coarsest_columns(time):
+    """The columns of a measure of `time` in its longest beat grid: quarters,
+    eighths in a time of eighths."""
+    return measure_length(time) * max(4, time[1])
+
+
 def system_columns(piece):
     """The columns a system can hold: its room over what a column takes."""
     per_column = SPACES_PER_WORD if piece.lyrics else SPACES_PER_COLUMN
@@ -226,10 +232,11 @@ class Generator:
         piece = Piece(seed=self.seed, title=title, composer=r.choice(NAMES), tempo_word=r.choice(TEMPO_WORDS),
                       bpm=r.choice(range(48, 184, 4)), page=r.choice(["a4", "letter"]), staff_size=r.randrange(5),
                       staves=staves, groups=groups, measures=[])
-        # Systems: about ten staves a page, fewer with lyrics.
+        # Systems: ten to thirteen staves a page at the smallest staff size,
+        # a staff fewer a size larger; a line of lyrics takes about half a staff.
         piece.lyrics = r.random() < 0.35
-        budget = r.randint(6, 10) - (3 if piece.lyrics else 0) - (2 if piece.staff_size >= 3 else 0)
-        systems = max(1, min(7, budget // n))
+        budget = r.randint(10, 13) - piece.staff_size
+        systems = max(1 if n >= 4 else 2, min(8, int(budget / (n + (0.6 if piece.lyrics else 0)))))
         time = r.choice(TIMES)
         key = r.randint(-7, 7)
         pickup = r.random() < 0.3
@@ -239,12 +246,12 @@ class Generator:
             per_system = r.randint(2, 4) if n <= 3 else r.randint(2, 3)
             if measure_length(time) >= Fraction(9, 8):
                 per_system = max(2, per_system - 1)
-            # No more measures than the line holds in eighths, and no value
-            # shorter than the measures' share of the line allows: an engraver
-            # told where systems break cannot break a line that is too full,
-            # and runs it past the page's edge.
+            # No more measures than the line holds in quarters (eighths in a
+            # time of eighths), and no value shorter than the measures' share
+            # of the line allows: an engraver told where systems break cannot
+            # break a line that is too full, and runs it past the page's edge.
             for k in range(per_system):
-                if k >= max(1, int(columns // (measure_length(time) * 8))):
+                if k >= max(1, int(columns // coarsest_columns(time))):
                     break
                 m = Measure(system_start=(k == 0))
                 if not measures:
@@ -269,8 +276,9 @@ class Generator:
         for first, end in zip(starts, starts[1:]):
             share = columns / (end - first)
             for index in range(first, end):
-                length = measure_length(piece.time_at(index))
-                measures[index].finest = next((v for v in FINEST_VALUES if length * v <= share), FINEST_VALUES[-1])
+                time = piece.time_at(index)
+                finest = next((v for v in FINEST_VALUES if measure_length(time) * v <= share), FINEST_VALUES[-1])
+                measures[index].finest = max(finest, time[1])
         for index, m in enumerate(measures):
             full = measure_length(piece.time_at(index))
             if index == 0 and pickup:
