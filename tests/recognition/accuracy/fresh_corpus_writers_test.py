@@ -1,7 +1,8 @@
 """The fresh-seed corpus' pieces as the engravers get them: every system fits
 its line (an engraver told where systems break runs a full line past the
 page's edge), the MusicXML keeps chains of ties and clef changes the way
-MuseScore reads them, and the truth holds the metronome mark.
+MuseScore reads them, an ABC key change prints no clef again, and the truth
+holds the metronome mark.
 
 Usage: fresh_corpus_writers_test.py [folder of the generator]"""
 import os
@@ -14,6 +15,7 @@ FOLDER = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(
     os.path.dirname(os.path.abspath(__file__)), "../../../scripts/fresh_corpus")
 sys.path.insert(0, FOLDER)
 
+import abc_tune  # noqa: E402
 import musicxml  # noqa: E402
 import truth  # noqa: E402
 from composition import Chord, ClefChange, generate  # noqa: E402
@@ -83,6 +85,17 @@ class FreshCorpusWritersTest(unittest.TestCase):
                         self.assertIn(musicxml.clef_xml(items[0].clef, k + 1), opening.group(1),
                                       f"seed {seed} measure {m + 1}")
                         self.assertEqual(before_notes.count("<attributes>"), 1, f"seed {seed} measure {m + 1}")
+        self.assertGreater(changes, 0)
+
+    def test_an_abc_key_change_prints_no_clef_again(self):
+        changes = 0
+        for seed in SEEDS:
+            piece = generate(seed)
+            text = abc_tune.write(piece)
+            for inline in re.findall(r"\[K:[^\]]*\]", text):
+                if not inline.startswith("[K:clef="):
+                    changes += 1
+                    self.assertNotIn("clef=", inline, f"seed {seed}")
         self.assertGreater(changes, 0)
 
     def test_the_listing_holds_the_metronome_mark(self):
