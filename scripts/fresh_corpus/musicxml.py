@@ -177,11 +177,6 @@ def write(piece):
                 if count > 1:
                     attributes.append(f"<staves>{count}</staves>")
                 attributes += [clef_xml(piece.staves[first + k].clef, k + 1) for k in range(count)]
-            # A clef that changes where the measure starts goes with its key and
-            # time, so that it stands before them (at the barline), not after.
-            opening_clefs = [k for k in range(count) if piece.music[first + k][m] and
-                             isinstance(piece.music[first + k][m][0], ClefChange)]
-            attributes += [clef_xml(piece.music[first + k][m][0].clef, k + 1) for k in opening_clefs]
             if attributes:
                 out.append("<attributes>" + "".join(attributes) + "</attributes>")
             if m == 0 and p == 0:
@@ -196,10 +191,18 @@ def write(piece):
                     out.append(f"<backup><duration>{ticks(measure.length)}</duration></backup>")
                 for i, item in enumerate(piece.music[s][m]):
                     if isinstance(item, ClefChange):
-                        if i > 0 or k not in opening_clefs:
+                        if i > 0:
                             out.append("<attributes>" + clef_xml(item.clef, k + 1) + "</attributes>")
                     else:
                         out += note_xml(item, shown[s].get((m, i)), k + 1, p == 0, m == 0)
+            # A clef that changes where the next measure starts ends this one,
+            # before its barline, as engravers print it (MuseScore puts one at
+            # a measure's start after that measure's key and time).
+            following = [k for k in range(count) if m + 1 < len(piece.measures) and piece.music[first + k][m + 1]
+                         and isinstance(piece.music[first + k][m + 1][0], ClefChange)]
+            if following:
+                out.append("<attributes>" + "".join(clef_xml(piece.music[first + k][m + 1][0].clef, k + 1)
+                                                    for k in following) + "</attributes>")
             if measure.end_repeat:
                 out.append('<barline location="right"><bar-style>light-heavy</bar-style>'
                            '<repeat direction="backward"/></barline>')

@@ -1,7 +1,7 @@
 """The fresh-seed corpus' pieces as the engravers get them: every system fits
 its line (an engraver told where systems break runs a full line past the
-page's edge), the MusicXML keeps chains of ties and clef changes the way
-MuseScore reads them, an ABC key change prints no clef again, and the truth
+page's edge), the MusicXML keeps chains of ties and places clef changes the way
+MuseScore engraves them, an ABC key change prints no clef again, and the truth
 holds the metronome mark.
 
 Usage: fresh_corpus_writers_test.py [folder of the generator]"""
@@ -65,7 +65,7 @@ class FreshCorpusWritersTest(unittest.TestCase):
                     self.assertLess(note.index('tied type="stop"'), note.index('tied type="start"'), note)
         self.assertGreater(chains, 0)
 
-    def test_a_clef_changed_where_a_measure_starts_stands_with_its_key_and_time(self):
+    def test_a_clef_changed_where_a_measure_starts_ends_the_measure_before(self):
         changes = 0
         for seed in SEEDS:
             piece = generate(seed)
@@ -78,13 +78,13 @@ class FreshCorpusWritersTest(unittest.TestCase):
                             continue
                         changes += 1
                         text = text or musicxml.write(piece)
-                        xml = measure_xml(text, p + 1, m)
-                        opening = re.search(r"<attributes>(.*?)</attributes>", xml, re.S)
-                        before_notes = xml[:xml.index("<note>")]
-                        self.assertIsNotNone(opening, f"seed {seed} measure {m + 1}")
-                        self.assertIn(musicxml.clef_xml(items[0].clef, k + 1), opening.group(1),
-                                      f"seed {seed} measure {m + 1}")
-                        self.assertEqual(before_notes.count("<attributes>"), 1, f"seed {seed} measure {m + 1}")
+                        clef = musicxml.clef_xml(items[0].clef, k + 1)
+                        # After the last note of the measure before, and not before the first of this one.
+                        before = measure_xml(text, p + 1, m - 1)
+                        self.assertIn(clef, before[before.rindex("</note>"):], f"seed {seed} measure {m + 1}")
+                        this = measure_xml(text, p + 1, m)
+                        self.assertNotIn(f'<clef number="{k + 1}">', this[:this.index("<note>")],
+                                         f"seed {seed} measure {m + 1}")
         self.assertGreater(changes, 0)
 
     def test_an_abc_key_change_prints_no_clef_again(self):
