@@ -180,8 +180,9 @@ def write(piece):
             if attributes:
                 out.append("<attributes>" + "".join(attributes) + "</attributes>")
             if m == 0 and p == 0:
+                # The word ends in a space: MuseScore joins it to the mark as written.
                 out.append('<direction placement="above"><direction-type>'
-                           f'<words font-weight="bold">{escape(piece.tempo_word)}</words></direction-type>'
+                           f'<words font-weight="bold">{escape(piece.tempo_word)} </words></direction-type>'
                            '<direction-type><metronome><beat-unit>quarter</beat-unit>'
                            f'<per-minute>{piece.bpm}</per-minute></metronome></direction-type>'
                            f'<staff>1</staff><sound tempo="{piece.bpm}"/></direction>')

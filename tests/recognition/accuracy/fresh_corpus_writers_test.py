@@ -98,10 +98,12 @@ class FreshCorpusWritersTest(unittest.TestCase):
                     self.assertNotIn("clef=", inline, f"seed {seed}")
         self.assertGreater(changes, 0)
 
-    def test_the_listing_holds_the_metronome_mark(self):
+    def test_the_listing_holds_the_metronome_mark_and_musescore_prints_it_apart(self):
         for seed in (3, 40, 77):
             piece = generate(seed)
             self.assertIn(f"1 tempo 1 0 1/4={piece.bpm}\n", truth.listing_text(piece))
+            # MuseScore prints the tempo word and the mark as one text, as written.
+            self.assertIn(f'<words font-weight="bold">{piece.tempo_word} </words>', musicxml.write(piece))
 
 
 if __name__ == "__main__":
