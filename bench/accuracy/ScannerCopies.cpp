@@ -9,7 +9,9 @@
 #include <sstream>
 
 #include "imaging/library/ImageObject.h"
+#include "imaging/library/ImageResults.h"
 #include "imaging/library/ImagingEntryPoints.h"
+#include "imaging/library/Rotation.h"
 
 // The copies go over pages of 35 million pixels: optimised and without the
 // sanitizers' checks in every build (the test build compiles without
@@ -141,45 +143,36 @@ LYR_PIXEL_LOOP GrayPage SoftBlur(const GrayPage& page) {
     return out;
 }
 
-LYR_PIXEL_LOOP GrayPage TurnAndReduce(const GrayPage& page, double degrees, int factor) {
-    GrayPage out;
-    out.width = page.width / factor;
-    out.height = page.height / factor;
-    out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
-    const double radians = degrees * 3.14159265358979323846 / 180.0;
-    const double c = std::cos(radians);
-    const double s = std::sin(radians);
-    const double cx = page.width / 2.0;
-    const double cy = page.height / 2.0;
-    const auto sample = [&](double x, double y) {
-        // Bilinear, white outside the page.
-        const int x0 = static_cast<int>(std::floor(x));
-        const int y0 = static_cast<int>(std::floor(y));
-        const double fx = x - x0;
-        const double fy = y - y0;
-        const auto pixel = [&](int px, int py) {
-            if (px < 0 || py < 0 || px >= page.width || py >= page.height) return 255.0;
-            return static_cast<double>(page.pixels[static_cast<std::size_t>(py) * page.width + px]);
-        };
-        return (pixel(x0, y0) * (1 - fx) + pixel(x0 + 1, y0) * fx) * (1 - fy) +
-               (pixel(x0, y0 + 1) * (1 - fx) + pixel(x0 + 1, y0 + 1) * fx) * fy;
-    };
-    for (int y = 0; y < out.height; ++y) {
-        for (int x = 0; x < out.width; ++x) {
-            double sum = 0;
-            for (int dy = 0; dy < factor; ++dy) {
-                for (int dx = 0; dx < factor; ++dx) {
-                    // The source point that lands on this sample when the page is turned.
-                    const double px = x * factor + dx + 0.5 - cx;
-                    const double py = y * factor + dy + 0.5 - cy;
-                    sum += sample(c * px - s * py + cx - 0.5, s * px + c * py + cy - 0.5);
-                }
-            }
-            out.pixels[static_cast<std::size_t>(y) * out.width + x] =
-                static_cast<std::uint8_t>(std::lround(sum / (factor * factor)));
-        }
+LYR_PIXEL_LOOP bool Turn(const GrayPage& page, double degrees, GrayPage& turned, std::string& error) {
+    ImageObject source;
+    if (ImgAlloc(&source, page.height, page.width, kImgGray) != kImgOk) {
+        error = "a page too large to turn";
+        return false;
     }
-    return out;
+    for (int y = 0; y < page.height; ++y)
+        std::copy_n(page.pixels.begin() + static_cast<std::ptrdiff_t>(y) * page.width, page.width, ImgGetRow(&source, y));
+    ImageObject whole;
+    const int result = Rotate(&whole, &source, degrees, 1);
+    ImgFreeData(&source);
+    if (result != kImgOk) {
+        error = "a page too large to turn";
+        return false;
+    }
+    // Rotate's result holds the whole turned page; the window of the page's
+    // size about the same centre is the turned copy.
+    const int left = ImgGetWidth(&whole) / 2 - page.width / 2;
+    const int top = ImgGetHeight(&whole) / 2 - page.height / 2;
+    turned.width = page.width;
+    turned.height = page.height;
+    turned.pixels.assign(static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height), 255);
+    for (int y = 0; y < page.height; ++y) {
+        if (top + y < 0 || top + y >= ImgGetHeight(&whole)) continue;
+        const std::uint8_t* row = ImgGetRow(&whole, top + y);
+        for (int x = std::max(0, -left); x < page.width && left + x < ImgGetWidth(&whole); ++x)
+            turned.pixels[static_cast<std::size_t>(y) * page.width + x] = row[left + x];
+    }
+    ImgFreeData(&whole);
+    return true;
 }
 
 LYR_PIXEL_LOOP std::vector<std::uint8_t> Threshold(const GrayPage& page, int threshold, int unevenness, int direction) {
@@ -232,7 +225,12 @@ bool WriteScannerCopies(const std::filesystem::path& pgm600, const std::string& 
     chosen = ChooseScannerCopies(seed);
     const GrayPage clean = SoftBlur(AreaAverage(page, 2));
     const GrayPage low = SoftBlur(AreaAverage(page, 3));
-    GrayPage turned = SoftBlur(TurnAndReduce(page, chosen.degrees, 2));
+    GrayPage whole;
+    if (!Turn(page, chosen.degrees, whole, error)) {
+        error = pgm600.string() + ": " + error;
+        return false;
+    }
+    const GrayPage turned = SoftBlur(AreaAverage(whole, 2));
     std::vector<std::uint8_t> scan =
         Threshold(turned, chosen.thresholdScan, chosen.unevenness, chosen.direction);
     Speckle(scan, turned.width, turned.height, chosen.speckSeed, 2000);

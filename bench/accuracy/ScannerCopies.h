@@ -45,10 +45,11 @@ GrayPage AreaAverage(const GrayPage& page, int factor);
 // A light blur: each pixel mixed with its eight neighbours (weights 4, 2, 1).
 GrayPage SoftBlur(const GrayPage& page);
 
-// The page turned by `degrees` (counterclockwise on the page) about its
-// centre, reduced by `factor` in the same pass (area averaging of bilinear
-// samples); white comes in at the corners.
-GrayPage TurnAndReduce(const GrayPage& page, double degrees, int factor);
+// The page turned by `degrees` (counterclockwise on the page, as Rotate
+// turns it) about its centre, the same size: white comes in at the corners and
+// the corners turned out are cut. False with `error` set when the imaging
+// library cannot hold the page.
+bool Turn(const GrayPage& page, double degrees, GrayPage& turned, std::string& error);
 
 // Bilevel rows, a set bit black, each row `(width + 7) / 8` bytes; a pixel is
 // black when its gray is below the threshold, which falls by `unevenness`

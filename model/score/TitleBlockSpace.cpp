@@ -33,7 +33,7 @@ int HeaderSpace(const std::string& title, bool showTitle, const std::string& com
 int TitleBlockBottom(ScoreData data, int row) {
     const CursorRow cursor(data, row);
     if (!cursor) return 0;
-    const auto part = cursor.LevelBytes(kLevelPart);
+    const auto part = cursor.LevelBytes(layout::kLevelPart);
     const auto bytes = cursor.DataBytes();
     if (part.size() < layout::part::kSize || (part[layout::part::kFlags] & kNoTitleBlock) != 0) return 0;
     const int show = part[layout::part::kShowFlags];

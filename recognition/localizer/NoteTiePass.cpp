@@ -145,6 +145,10 @@ void CCurveFinder::LinkNoteTies(const AnalysisPage& runs, ScoreData data, int ro
                 const int tieEnd = tag == tag::kTieEnd ? at : s.tieEnd;
                 const CShortRect tieBox = view.BoxAt(tieEnd);
                 const bool underSlur = s.slurOpen && (tieBox.right - tieBox.left) >= 0.8 * s.slurWidth;
+                // Read before linking: a tie inserted into the staff may move
+                // its records, and `record` with them.
+                const int noteTies = atNote ? GetField(record, rec::note::kTies) : 0;
+                const int notePosition = atNote ? GetField(record, rec::note::kStep) : 0;
                 int linked = 0;
                 if (!underSlur) {
                     const CStemScan head(score, row, s.endNote);
@@ -152,8 +156,6 @@ void CCurveFinder::LinkNoteTies(const AnalysisPage& runs, ScoreData data, int ro
                     if (direction == 0) direction = s.endPosition == s.highest ? -1 : 1;
                     linked = ScoreApiCalls().LinkStems(data, s.startNote, s.endNote, direction, nullptr);
                 }
-                const int noteTies = atNote ? GetField(record, rec::note::kTies) : 0;
-                const int notePosition = atNote ? GetField(record, rec::note::kStep) : 0;
                 if (linked != 0) {
                     linkedStarts.push_back(s.startNote);
                     next = EmfStaffStreamView(data, row).NextRecord(s.returnStem);

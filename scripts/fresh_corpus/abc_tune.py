@@ -49,7 +49,8 @@ def measure_text(piece, s, m, shown, clef):
     if measure.time is not None and m > 0:
         parts.append(f"[M:{time_text(measure.time)}]")
     if measure.key is not None and m > 0:
-        parts.append(f"[K:{KEYS[measure.key]} clef={clef}]")
+        # The clef in force stays: naming it again would print it again.
+        parts.append(f"[K:{KEYS[measure.key]}]")
     beat = beat_of(piece.time_at(m))
     at = Fraction(0)
     token = ""

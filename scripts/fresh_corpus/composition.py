@@ -42,6 +42,15 @@ NAMES = ["Mira Holst", "Jonas Feld", "Clara Wendt", "Paul Ortega", "Ines Varga",
 LYRIC_WORDS = ["sing", "light", "morning", "river", "over", "the", "green", "hill", "and", "far", "away", "we",
                "go", "home", "evening", "star", "bright", "wind", "softly", "calling", "song", "of", "love"]
 DYNAMICS = ["pp", "p", "mp", "mf", "f", "ff"]
+# The room a system's notes have, in staff spaces, by the piece's staff size
+# (0 smallest): the line of an A4 or Letter page less its margins, the
+# instrument names and the clef, key and time at the system's start.
+SYSTEM_ROOM = [105, 95, 86, 79, 72]
+# What a column of notes takes: the heads with their accidentals, flags and
+# the gap after them; a column with a lyric word under it takes the word.
+SPACES_PER_COLUMN = 3.5
+SPACES_PER_WORD = 6.5
+FINEST_VALUES = (32, 16, 8, 4)
 
 
 @dataclass
@@ -77,6 +86,7 @@ class Measure:
     start_repeat: bool = False
     end_repeat: bool = False
     final: bool = False
+    finest: int = 32            # the shortest value its notes take (so that its system fits the line)
 
 
 @dataclass
@@ -97,6 +107,7 @@ class Piece:
     staves: list                # StaffDef, top down
     groups: list                # (kind "brace" or "bracket", first staff, last staff), 0-based
     measures: list              # Measure
+    lyrics: bool = False        # words under the top staff
     music: list = field(default_factory=list)  # per staff, per measure: list of Chord and ClefChange
 
     def time_at(self, index):
@@ -137,6 +148,18 @@ def value_duration(value, dots):
         part /= 2
         duration += part
     return duration
+
+
+def coarsest_columns(time):
+    """The columns of a measure of `time` in its longest beat grid: quarters,
+    eighths in a time of eighths."""
+    return measure_length(time) * max(4, time[1])
+
+
+def system_columns(piece):
+    """The columns a system can hold: its room over what a column takes."""
+    per_column = SPACES_PER_WORD if piece.lyrics else SPACES_PER_COLUMN
+    return SYSTEM_ROOM[piece.staff_size] / per_column
 
 
 def displayed_accidentals(piece, staff):
@@ -209,25 +232,34 @@ class Generator:
         piece = Piece(seed=self.seed, title=title, composer=r.choice(NAMES), tempo_word=r.choice(TEMPO_WORDS),
                       bpm=r.choice(range(48, 184, 4)), page=r.choice(["a4", "letter"]), staff_size=r.randrange(5),
                       staves=staves, groups=groups, measures=[])
-        # Systems: about ten staves a page, fewer with lyrics.
-        self.lyrics = r.random() < 0.35
-        budget = r.randint(6, 10) - (3 if self.lyrics else 0) - (2 if piece.staff_size >= 3 else 0)
-        systems = max(1, min(7, budget // n))
+        # Systems: ten to thirteen staves a page at the smallest staff size,
+        # a staff fewer a size larger; a line of lyrics takes about half a staff.
+        piece.lyrics = r.random() < 0.35
+        budget = r.randint(10, 13) - piece.staff_size
+        systems = max(1 if n >= 4 else 2, min(8, int(budget / (n + (0.6 if piece.lyrics else 0)))))
         time = r.choice(TIMES)
         key = r.randint(-7, 7)
         pickup = r.random() < 0.3
+        columns = system_columns(piece)
         measures = []
         for s in range(systems):
             per_system = r.randint(2, 4) if n <= 3 else r.randint(2, 3)
             if measure_length(time) >= Fraction(9, 8):
                 per_system = max(2, per_system - 1)
+            # No more measures than the line holds in quarters (eighths in a
+            # time of eighths), and no value shorter than the measures' share
+            # of the line allows: an engraver told where systems break cannot
+            # break a line that is too full, and runs it past the page's edge.
             for k in range(per_system):
+                if k >= max(1, int(columns // coarsest_columns(time))):
+                    break
                 m = Measure(system_start=(k == 0))
                 if not measures:
                     m.time, m.key = time, key
-                elif r.random() < (0.25 if k == 0 else 0.08):
-                    new = r.choice([t for t in TIMES if t != time])
-                    m.time = time = new
+                elif r.random() < (0.25 if k == 0 else 0.08) and (k == 0 or measure_length(time) > Fraction(3, 8)):
+                    # Inside a system, a time no longer than the one it follows.
+                    m.time = time = r.choice([t for t in TIMES if t != time and (
+                        k == 0 or measure_length(t) <= measure_length(time))])
                 elif r.random() < (0.2 if k == 0 else 0.07):
                     key = r.choice([f for f in range(-7, 8) if f != key])
                     m.key = key
@@ -240,6 +272,13 @@ class Generator:
             measures[first].start_repeat = True
             measures[r.randrange(first + 1, len(measures) - 1)].end_repeat = True
         piece.measures = measures
+        starts = [index for index, m in enumerate(measures) if m.system_start or index == 0] + [len(measures)]
+        for first, end in zip(starts, starts[1:]):
+            share = columns / (end - first)
+            for index in range(first, end):
+                time = piece.time_at(index)
+                finest = next((v for v in FINEST_VALUES if measure_length(time) * v <= share), FINEST_VALUES[-1])
+                measures[index].finest = max(finest, time[1])
         for index, m in enumerate(measures):
             full = measure_length(piece.time_at(index))
             if index == 0 and pickup:
@@ -344,15 +383,18 @@ class Generator:
         each starting on a grid of its own value so that beams group sanely."""
         r = self.rng
         time = piece.time_at(index)
+        finest = piece.measures[index].finest
         choices = [(1, 0), (2, 1), (2, 0), (4, 1), (4, 0), (8, 1), (8, 0), (16, 0), (32, 0)]
         weights = {0: [2, 2, 6, 3, 10, 2, 5, 1, 0], 1: [1, 1, 4, 3, 9, 3, 9, 3, 0.4],
                    2: [0, 1, 2, 2, 6, 3, 10, 7, 1]}[density]
+        # Nothing shorter than the measure's finest value, a dot's half included.
+        weights = [w if value * (2 if dots else 1) <= finest else 0 for (value, dots), w in zip(choices, weights)]
         out = []
         at = Fraction(0)
         # A pickup's notes end on the barline: lay it out from the end.
         while at < length:
             left = length - at
-            if (time[1] in (2, 4) and left >= Fraction(1, 4) and at % Fraction(1, 4) == 0 and
+            if (time[1] in (2, 4) and finest >= 16 and left >= Fraction(1, 4) and at % Fraction(1, 4) == 0 and
                     r.random() < 0.07 * (density + 1)):
                 out += [(8, 0, 1), (8, 0, 2), (8, 0, 3)]
                 at += Fraction(1, 4)
@@ -395,7 +437,7 @@ class Generator:
                 if not a.hairpin and not a.dynamic and not b.hairpin:
                     a.hairpin, b.hairpin = r.choice(["<", ">"]), "!"
                     b.dynamic = b.dynamic or r.choice(DYNAMICS)
-        if self.lyrics:
+        if piece.lyrics:
             tied = False
             for items in piece.music[0]:
                 for c in items:

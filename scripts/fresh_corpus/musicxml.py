@@ -76,20 +76,22 @@ def note_xml(chord, shown, staff_number, first_part, at_start_of_piece):
         parts.append(f"<pitch><step>{STEPS[diatonic % 7]}</step>" + (f"<alter>{alter}</alter>" if alter else "")
                      + f"<octave>{diatonic // 7}</octave></pitch>")
         parts.append(f"<duration>{duration}</duration>")
-        if chord.tie:
-            parts.append('<tie type="start"/>')
+        # The middle note of a chain of ties: the tie it ends, then the one it
+        # starts (MuseScore drops a start that a later stop of the note ends).
         if chord.tied_from:
             parts.append('<tie type="stop"/>')
+        if chord.tie:
+            parts.append('<tie type="start"/>')
         parts.append(f"<voice>1</voice><type>{TYPES[chord.value]}</type>" + "<dot/>" * chord.dots)
         if shown[index] is not None:
             parts.append(f"<accidental>{ACCIDENTALS[shown[index]]}</accidental>")
         parts.append(modification)
         parts.append(f"<staff>{staff_number}</staff>")
         marks = list(notations) if index == 0 else []
-        if chord.tie:
-            marks.append('<tied type="start"/>')
         if chord.tied_from:
             marks.append('<tied type="stop"/>')
+        if chord.tie:
+            marks.append('<tied type="start"/>')
         if index == 0 and chord.slur == 1:
             marks.append(f'<slur type="start" number="{staff_number}"/>')
         if index == 0 and chord.slur == 2:
@@ -178,8 +180,9 @@ def write(piece):
             if attributes:
                 out.append("<attributes>" + "".join(attributes) + "</attributes>")
             if m == 0 and p == 0:
+                # The word ends in a space: MuseScore joins it to the mark as written.
                 out.append('<direction placement="above"><direction-type>'
-                           f'<words font-weight="bold">{escape(piece.tempo_word)}</words></direction-type>'
+                           f'<words font-weight="bold">{escape(piece.tempo_word)} </words></direction-type>'
                            '<direction-type><metronome><beat-unit>quarter</beat-unit>'
                            f'<per-minute>{piece.bpm}</per-minute></metronome></direction-type>'
                            f'<staff>1</staff><sound tempo="{piece.bpm}"/></direction>')
@@ -189,9 +192,18 @@ def write(piece):
                     out.append(f"<backup><duration>{ticks(measure.length)}</duration></backup>")
                 for i, item in enumerate(piece.music[s][m]):
                     if isinstance(item, ClefChange):
-                        out.append("<attributes>" + clef_xml(item.clef, k + 1) + "</attributes>")
+                        if i > 0:
+                            out.append("<attributes>" + clef_xml(item.clef, k + 1) + "</attributes>")
                     else:
                         out += note_xml(item, shown[s].get((m, i)), k + 1, p == 0, m == 0)
+            # A clef that changes where the next measure starts ends this one,
+            # before its barline, as engravers print it (MuseScore puts one at
+            # a measure's start after that measure's key and time).
+            following = [k for k in range(count) if m + 1 < len(piece.measures) and piece.music[first + k][m + 1]
+                         and isinstance(piece.music[first + k][m + 1][0], ClefChange)]
+            if following:
+                out.append("<attributes>" + "".join(clef_xml(piece.music[first + k][m + 1][0].clef, k + 1)
+                                                    for k in following) + "</attributes>")
             if measure.end_repeat:
                 out.append('<barline location="right"><bar-style>light-heavy</bar-style>'
                            '<repeat direction="backward"/></barline>')

@@ -3,9 +3,9 @@
 staff at written pitch (tied notes one note, 384 ticks a quarter, the notes
 in the order engraved: repeats are not played), and <name>.listing, a line
 "<staff> <what> <measure> <onset> <value>" per clef, key, time, rest and
-barline every staff prints (clefs and keys again at every system's start, a
-key of no accidentals not listed, measures counted from 1 with a pickup the
-first, onsets in whole notes)."""
+barline every staff prints and for the metronome mark (clefs and keys again
+at every system's start, a key of no accidentals not listed, measures counted
+from 1 with a pickup the first, onsets in whole notes)."""
 from fractions import Fraction
 import struct
 
@@ -47,7 +47,8 @@ def staff_notes(piece, staff):
 
 
 def listing_lines(piece):
-    lines = set()
+    # The metronome mark over the first measure, its beat a quarter.
+    lines = {(1, "tempo", 1, Fraction(0), f"1/4={piece.bpm}")}
     for s, staff in enumerate(piece.staves):
         number_of_staff = s + 1
         clef = staff.clef

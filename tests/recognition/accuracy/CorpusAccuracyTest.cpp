@@ -480,6 +480,19 @@ TEST(CorpusTurnedPageTest, TheSongTurnedByADegreeKeepsItsKey) {
     EXPECT_EQ(naturals, 0);
 }
 
+// A fresh-seed page (run seed 5551, piece 832030235, abcm2ps, its scanned
+// copy): linking a tie inserts a record into the staff, which moved the staff's
+// records while the tie pass still read the note it stood at from the old
+// place.
+TEST(CorpusFreshPageTest, LinkingTiesOnAScannedPageReadsNoMovedRecord) {
+    ProgramRecognising program;
+    const accuracy::CorpusPageRun run =
+        accuracy::RecognizeCorpusPage(SourcePath("tests/data/recognition/fresh/abcm2ps-832030235-scan.tif"));
+    EXPECT_EQ(run.pages, 1);
+    ASSERT_EQ(run.content.size(), 1u) << "the bassoon's staff";
+    EXPECT_GT(run.content[0].notes.size(), 20u);
+}
+
 // LilyPond's marks turned by 1 and 2 degrees and speckled, m. 4: the 3 of
 // the triplet under the beam of C6 B5 A5 stands inside the staff, the two
 // lower lines running through its top and bottom strokes. Counting the

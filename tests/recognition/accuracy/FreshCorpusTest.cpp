@@ -144,9 +144,27 @@ TEST_F(FreshCorpusTest, ScannerCopiesKeepThePageAndFollowTheSeed) {
     const GrayPage half = AreaAverage(page, 2);
     EXPECT_EQ(half.width, 300);
     EXPECT_EQ(BlackPixels(Threshold(half, 128)), (480 / 2) * 3 + 30 * 30);
-    // A turn moves the square's ink but keeps about as much of it.
-    const int turned = BlackPixels(Threshold(TurnAndReduce(page, 2.0, 2), 128));
-    EXPECT_NEAR(turned, (480 / 2) * 3 + 30 * 30, 120);
+    // A turn moves the square's ink but keeps about as much of it, and turns
+    // the page counterclockwise, as Rotate turns it: the line's left end goes
+    // down and its right end up, the square's right side right.
+    GrayPage turnedPage;
+    std::string turnError;
+    ASSERT_TRUE(Turn(page, 2.0, turnedPage, turnError)) << turnError;
+    EXPECT_EQ(turnedPage.width, page.width);
+    EXPECT_EQ(turnedPage.height, page.height);
+    // As the scanned copy is made: turned, reduced, blurred.
+    const GrayPage turnedHalf = SoftBlur(AreaAverage(turnedPage, 2));
+    const std::vector<std::uint8_t> turnedBits = Threshold(turnedHalf, 128);
+    // (Rotate takes each pixel's nearest source pixel: an edge moves by up to half a pixel.)
+    EXPECT_NEAR(BlackPixels(turnedBits), (480 / 2) * 3 + 30 * 30, 162);
+    const auto black = [&](int x, int y) {
+        return (turnedBits[static_cast<std::size_t>(y * ((turnedHalf.width + 7) / 8) + x / 8)] & (0x80 >> (x % 8))) != 0;
+    };
+    // (x, y, black after the turn): the line stood in rows 100-102, the square in 150-179 both ways.
+    for (const auto& [x, y, expected] : {std::tuple{35, 105, true}, {35, 101, false}, {265, 97, true},
+                                         {265, 101, false}, {180, 176, true}, {150, 173, false}})
+        EXPECT_EQ(black(x, y), expected) << x << "," << y;
+
     // An uneven threshold thins one side of a gray bar only.
     GrayPage gray = half;
     std::fill(gray.pixels.begin(), gray.pixels.end(), 120);
