@@ -263,6 +263,14 @@ CGrCtView* LowerPaneOf(CMidDoc& doc) {
     return nullptr;
 }
 
+// The user's choice of a controller in the lane's selector.
+void ChooseInLane(CGrCtView& lane, int controller) {
+    CGrCtCombo& selector = *lane.Selector();
+    const int index = selector.findData(controller);
+    selector.setCurrentIndex(index);
+    Q_EMIT selector.activated(index);
+}
+
 // A song opened from the File menu; in the lane below its piano roll the
 // user chooses controller 7 and draws across the track: Control Change 7
 // events land in the track; Undo takes them away.
@@ -279,10 +287,7 @@ TEST(MidiControllerLaneUserTest, DrawingControllerSevenBelowThePianoRollPutsItsE
         CGrCtView* lane = LowerPaneOf(*doc);
         ASSERT_NE(lane, nullptr) << "the piano roll's lower pane is the controllers view";
         EXPECT_EQ(lane->m_track, roll->m_track);
-        CGrCtCombo& selector = *lane->Selector();
-        const int index = selector.findData(7);
-        selector.setCurrentIndex(index);
-        Q_EMIT selector.activated(index);
+        ChooseInLane(*lane, 7);
         EXPECT_EQ(lane->GetSelectedController(), 7);
         lane->viewport()->repaint();
         QTest::qWait(20);
@@ -365,10 +370,7 @@ TEST(MidiControllerLaneUserTest, TheVelocityBarsStandUnderTheirNotesAtEveryWindo
         ASSERT_NE(roll, nullptr);
         CGrCtView* lane = LowerPaneOf(*doc);
         ASSERT_NE(lane, nullptr);
-        CGrCtCombo& selector = *lane->Selector();
-        const int index = selector.findData(CGrCtCombo::kVelocity);
-        selector.setCurrentIndex(index);
-        Q_EMIT selector.activated(index);
+        ChooseInLane(*lane, CGrCtCombo::kVelocity);
         ASSERT_EQ(lane->GetSelectedController(), CGrCtCombo::kVelocity);
         auto* child = dynamic_cast<CMDIChildWnd*>(roll->GetParentFrame());
         ASSERT_NE(child, nullptr);
@@ -438,10 +440,7 @@ TEST(MidiControllerLaneUserTest, DrawingTheTempoBelowAScoresPianoRollSetsTheScor
         QTest::qWait(20);
         CGrCtView* lane = LowerPaneOf(*midi);
         ASSERT_NE(lane, nullptr) << "Window > Piano Roll brings the controllers lane";
-        CGrCtCombo& selector = *lane->Selector();
-        const int index = selector.findData(CGrCtCombo::kTempo);
-        selector.setCurrentIndex(index);
-        Q_EMIT selector.activated(index);
+        ChooseInLane(*lane, CGrCtCombo::kTempo);
         ASSERT_EQ(lane->GetSelectedController(), CGrCtCombo::kTempo);
         lane->viewport()->repaint();
         QTest::qWait(20);
