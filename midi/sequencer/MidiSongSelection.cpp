@@ -103,7 +103,7 @@ bool CMidiSong::SelectRange(std::int32_t start, std::int32_t end, MidiView* view
     // What the views redraw: the old and the new range, or both as one when they overlap.
     std::vector<RECT> extents;
     auto add = [&](std::int32_t from, std::int32_t to) {
-        if (from < to) extents.push_back(RECT{from, CMidiTrack::kKeyRangeHeight, to, 0});
+        if (from < to) extents.push_back(CMidiTrack::KeyRangeRect(from, to));
     };
     if (end < oldStart || oldEnd < start) {
         add(oldStart, oldEnd);

@@ -6,6 +6,7 @@
 
 #include "midi/sequencer/MidiEvent.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
+#include "midi/sequencer/items/MidiView.h"
 
 namespace lyr {
 
@@ -64,10 +65,14 @@ bool CMidiTrack::SetSelected(bool on) {
         // The time selection over the whole key range (logical y grows upwards).
         MidiHint hint;
         hint.track = static_cast<std::uint8_t>(m_nNumber);
-        hint.extents.push_back(RECT{start, kKeyRangeHeight, end, 0});
+        hint.extents.push_back(KeyRangeRect(start, end));
         calls.UpdateViews(kHintTrackSelected, nullptr, hint);
     }
     return was;
+}
+
+RECT CMidiTrack::KeyRangeRect(std::int32_t from, std::int32_t to) {
+    return RECT{from, kKeyRowOrigin + kKeyRangeHeight, to, kKeyRowOrigin};
 }
 
 CMidiTrack& SongTrack(int index) {

@@ -49,6 +49,9 @@ public:
     static constexpr int kMaxVoiceKeys = 16;
     // Logical height of the piano roll's key range (96 rows of 128 units).
     static constexpr std::int32_t kKeyRangeHeight = 96 * 128;
+    // The span of ticks over the piano roll's whole key range, as a hint's
+    // logical rectangle (top above bottom: y grows upwards).
+    static RECT KeyRangeRect(std::int32_t from, std::int32_t to);
     // Labels (FormatTrackName flags).
     static constexpr int kLabelWord = 1;
     static constexpr int kLabelNumber = 2;

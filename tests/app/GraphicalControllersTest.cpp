@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -38,6 +41,7 @@
 #include "platform/gfx/qt/QtImageDC.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/WinApp.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/RecordLayouts.h"
@@ -45,6 +49,7 @@
 #include "tests/app/AppTestFolders.h"
 #include "tests/app/FirstPageStaff.h"
 #include "tests/app/LinkedSongNotes.h"
+#include "tests/app/PianoRollProbes.h"
 #include "tests/app/ProgramTimerFakes.h"
 #include "tests/app/ScoreWindowUser.h"
 #include "tests/store/edits/SystemFixture.h"
@@ -258,6 +263,14 @@ CGrCtView* LowerPaneOf(CMidDoc& doc) {
     return nullptr;
 }
 
+// The user's choice of a controller in the lane's selector.
+void ChooseInLane(CGrCtView& lane, int controller) {
+    CGrCtCombo& selector = *lane.Selector();
+    const int index = selector.findData(controller);
+    selector.setCurrentIndex(index);
+    Q_EMIT selector.activated(index);
+}
+
 // A song opened from the File menu; in the lane below its piano roll the
 // user chooses controller 7 and draws across the track: Control Change 7
 // events land in the track; Undo takes them away.
@@ -274,10 +287,7 @@ TEST(MidiControllerLaneUserTest, DrawingControllerSevenBelowThePianoRollPutsItsE
         CGrCtView* lane = LowerPaneOf(*doc);
         ASSERT_NE(lane, nullptr) << "the piano roll's lower pane is the controllers view";
         EXPECT_EQ(lane->m_track, roll->m_track);
-        CGrCtCombo& selector = *lane->Selector();
-        const int index = selector.findData(7);
-        selector.setCurrentIndex(index);
-        Q_EMIT selector.activated(index);
+        ChooseInLane(*lane, 7);
         EXPECT_EQ(lane->GetSelectedController(), 7);
         lane->viewport()->repaint();
         QTest::qWait(20);
@@ -297,6 +307,94 @@ TEST(MidiControllerLaneUserTest, DrawingControllerSevenBelowThePianoRollPutsItsE
         frame.OnCommand(ID_EDIT_UNDO);
         QTest::qWait(20);
         EXPECT_EQ(track.CountCurveEvents(channel, 7), 0) << "Undo takes them away";
+        doc->SetModifiedFlag(false);
+        AfxGetApp()->CloseAllDocuments(false);
+    });
+    for (const Message& m : messages.shown) ADD_FAILURE() << "a message was shown: " << m.text;
+}
+
+// The screen columns where the velocity lane shows a bar (the left column
+// of each run of the lane's bar colour just above the plot's bottom).
+std::vector<int> VelocityBarColumns(CGrCtMidiPane& pane) {
+    const QImage shown = ShownPixels(&pane);
+    const RECT plot = pane.PlotRect();
+    const int y = plot.bottom - 2;
+    std::vector<int> columns;
+    bool inBar = false;
+    for (int x = std::max(0, static_cast<int>(plot.left) - 4); x < std::min(shown.width(), static_cast<int>(plot.right) + 4);
+         ++x) {
+        const bool bar = shown.pixel(x, y) == qRgb(0, 0, 180);
+        if (bar && !inBar) columns.push_back(pane.mapToGlobal(QPoint(x, 0)).x());
+        inBar = bar;
+    }
+    return columns;
+}
+
+// The screen columns where the piano roll's notes area shows the notes'
+// starts, up to the screen column `end` (the lane's value bar stands right
+// of its plot).
+std::vector<int> NoteStartColumns(CMidView& roll, const std::vector<std::int32_t>& starts, int end) {
+    const RECT notes = roll.NotesCell();
+    const std::unique_ptr<CCoordMap> map = roll.GetViewDC();
+    std::vector<int> columns;
+    for (const std::int32_t tick : starts) {
+        const int x = map->MapX(tick);
+        const int column = roll.viewport()->mapToGlobal(QPoint(x, 0)).x();
+        if (x >= notes.left && x < notes.right && column < end) columns.push_back(column);
+    }
+    return columns;
+}
+
+// A note at the start of each of 40 measures below a piano roll: in its
+// velocity lane every note has its bar under the note's first column and
+// no bar stands elsewhere, in the window as it opens, maximised, and again
+// at its normal size.
+TEST(MidiControllerLaneUserTest, TheVelocityBarsStandUnderTheirNotesAtEveryWindowSize) {
+    ScopedXdgFolders folders;
+    ShownMessages messages;
+    VirtualTimerModule timer;
+    const std::string song = folders.TempFolder() + "/measures.mid";
+    std::vector<TimedRecord> records;
+    std::vector<std::int32_t> starts;
+    for (int measure = 0; measure < 40; ++measure) {
+        const std::int32_t tick = measure * 384;
+        const auto key = static_cast<std::uint8_t>(60 + measure % 12);
+        starts.push_back(tick);
+        records.push_back({tick, {0x90, key, 100}});
+        records.push_back({tick + 96, {0x80, key, 64}});
+    }
+    WriteSongFile(song, Join({Header(1, 2, 96), ConductorTrack(), TrackOf(records)}));
+    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        CMidDoc* doc = nullptr;
+        CMidView* roll = OpenSongInPianoRoll(frame, song, doc);
+        ASSERT_NE(roll, nullptr);
+        CGrCtView* lane = LowerPaneOf(*doc);
+        ASSERT_NE(lane, nullptr);
+        ChooseInLane(*lane, CGrCtCombo::kVelocity);
+        ASSERT_EQ(lane->GetSelectedController(), CGrCtCombo::kVelocity);
+        auto* child = dynamic_cast<CMDIChildWnd*>(roll->GetParentFrame());
+        ASSERT_NE(child, nullptr);
+        QMdiSubWindow* window = child->GetSubWindow();
+        ASSERT_NE(window, nullptr);
+
+        const auto expectBarsUnderNotes = [&](const char* size) {
+            QTest::qWait(20);
+            QCoreApplication::processEvents();
+            CGrCtMidiPane& pane = *lane->Pane();
+            const int plotEnd = pane.mapToGlobal(QPoint(pane.PlotRect().right, 0)).x();
+            const std::vector<int> notes = NoteStartColumns(*roll, starts, plotEnd);
+            const std::vector<int> bars = VelocityBarColumns(*lane->Pane());
+            ASSERT_GT(notes.size(), 1u) << size;
+            ASSERT_EQ(bars.size(), notes.size()) << size << ": first note at " << notes.front()
+                                                 << ", first bar at " << (bars.empty() ? -1 : bars.front());
+            for (std::size_t i = 0; i < notes.size(); ++i)
+                EXPECT_LE(std::abs(bars[i] - notes[i]), 2) << size << ": note " << i << " at " << notes[i];
+        };
+        expectBarsUnderNotes("as opened");
+        window->showMaximized();
+        expectBarsUnderNotes("maximised");
+        window->showNormal();
+        expectBarsUnderNotes("normal again");
         doc->SetModifiedFlag(false);
         AfxGetApp()->CloseAllDocuments(false);
     });
@@ -342,10 +440,7 @@ TEST(MidiControllerLaneUserTest, DrawingTheTempoBelowAScoresPianoRollSetsTheScor
         QTest::qWait(20);
         CGrCtView* lane = LowerPaneOf(*midi);
         ASSERT_NE(lane, nullptr) << "Window > Piano Roll brings the controllers lane";
-        CGrCtCombo& selector = *lane->Selector();
-        const int index = selector.findData(CGrCtCombo::kTempo);
-        selector.setCurrentIndex(index);
-        Q_EMIT selector.activated(index);
+        ChooseInLane(*lane, CGrCtCombo::kTempo);
         ASSERT_EQ(lane->GetSelectedController(), CGrCtCombo::kTempo);
         lane->viewport()->repaint();
         QTest::qWait(20);

@@ -10,13 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QImage>
+#include <QRect>
 #include <QMdiArea>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QTest>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,13 +43,7 @@ namespace {
 // painted, no paint forced) and those a full repaint of it draws differ;
 // the pending repaints are done first.
 std::vector<bool> Differences(QWidget* port) {
-    QCoreApplication::processEvents();
-    QWidget* window = port->window();
-    const QPoint at = port->mapTo(window, QPoint(0, 0));
-    const QImage shown = QGuiApplication::primaryScreen()
-                             ->grabWindow(window->winId(), at.x(), at.y(), port->width(), port->height())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
+    const QImage shown = ShownPixels(port);
     const QImage fresh = port->grab().toImage().convertToFormat(QImage::Format_RGB32);
     std::vector<bool> differ(static_cast<std::size_t>(fresh.width() * fresh.height()), shown.size() != fresh.size());
     if (shown.size() != fresh.size()) return differ;
@@ -60,12 +54,29 @@ std::vector<bool> Differences(QWidget* port) {
 }
 
 // The pixels that differ now and did not when the window was first shown
-// (what the screen grab always shows otherwise, such as child windows).
-int StalePixels(QWidget* port, const std::vector<bool>& settled) {
+// (what the screen grab always shows otherwise, such as child windows), and
+// the box around them.
+struct Stale {
+    int pixels = 0;
+    QRect box;
+};
+
+Stale StalePixels(QWidget* port, const std::vector<bool>& settled) {
     const std::vector<bool> now = Differences(port);
-    int stale = 0;
-    for (std::size_t i = 0; i < now.size(); ++i) stale += now[i] && (i >= settled.size() || !settled[i]) ? 1 : 0;
+    Stale stale;
+    const int width = port->width();
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        if (!now[i] || (i < settled.size() && settled[i])) continue;
+        ++stale.pixels;
+        const int at = static_cast<int>(i);
+        stale.box |= QRect(at % width, at / width, 1, 1);
+    }
     return stale;
+}
+
+std::ostream& operator<<(std::ostream& out, const Stale& stale) {
+    return out << stale.pixels << " stale pixels in " << stale.box.x() << "," << stale.box.y() << " "
+               << stale.box.width() << "x" << stale.box.height();
 }
 
 void Trigger(CMainFrame& frame, UINT command) {
@@ -127,8 +138,12 @@ TEST(MidiRepaintUserTest, EveryWindowShowsEachEditAtOnce) {
         };
         settle();
         const auto expectAllShown = [&](const char* step) {
-            for (std::size_t i = 0; i < ports.size(); ++i)
-                EXPECT_EQ(StalePixels(ports[i].second, settled[i]), 0) << step << ": " << ports[i].first;
+            for (std::size_t i = 0; i < ports.size(); ++i) {
+                const Stale stale = StalePixels(ports[i].second, settled[i]);
+                EXPECT_EQ(stale.pixels, 0) << step << ": " << ports[i].first << ": " << stale;
+                // What one step left stale is not counted again at the next.
+                if (stale.pixels != 0) ports[i].second->repaint();
+            }
         };
         QWidget* port = roll->viewport();
         Notes notes = TrackNotes(*doc, 1);
@@ -154,7 +169,7 @@ TEST(MidiRepaintUserTest, EveryWindowShowsEachEditAtOnce) {
         }
         const Notes resized = TrackNotes(*doc, 1);
         ASSERT_NE(resized, dragged);
-        settle();
+        expectAllShown("resize");
 
         // Delete: the third note clicked, then Edit > Delete.
         const QPoint third = KeyRowPoint(*roll, 1, 240, 62);
@@ -162,14 +177,14 @@ TEST(MidiRepaintUserTest, EveryWindowShowsEachEditAtOnce) {
         Trigger(frame, ID_EDIT_CLEAR);
         const Notes deleted = TrackNotes(*doc, 1);
         ASSERT_EQ(deleted.size(), resized.size() - 1);
-        settle();
+        expectAllShown("delete");
 
         Trigger(frame, ID_EDIT_UNDO);
         ASSERT_EQ(TrackNotes(*doc, 1), resized);
-        settle();
+        expectAllShown("undo");
         Trigger(frame, ID_EDIT_REDO);
         ASSERT_EQ(TrackNotes(*doc, 1), deleted);
-        settle();
+        expectAllShown("redo");
 
         // A renamed track: the overview keeps its caption and repaints the track's header.
         const std::string caption = Caption(*overview);
@@ -199,7 +214,7 @@ TEST(MidiRepaintUserTest, EveryWindowShowsEachEditAtOnce) {
         Trigger(frame, kDeleteTrackCommand);
         EXPECT_EQ(doc->m_Song.GetTrack(3), nullptr);
         EXPECT_EQ(Caption(*overview), caption);
-        EXPECT_EQ(StalePixels(overview->viewport(), settled.back()), 0) << "track deleted";
+        EXPECT_EQ(StalePixels(overview->viewport(), settled.back()).pixels, 0) << "track deleted";
         EXPECT_EQ(overview->Bands().size(), 2u);
         doc->CDocument::SetModifiedFlag(false);
         EXPECT_TRUE(messages.shown.empty());

@@ -1,14 +1,16 @@
 #pragma once
-// What the program's MIDI window tests share: the piano roll's pixels as the
-// window shows them, the device point of a tick in a key's row, a mouse drag, a track's
-// notes, and (from
-// VirtualTimerModule.h) the timer module's notifications kept for the test
-// to hand on as the main frame does.
+// What the program's MIDI window tests share: a widget's pixels as the
+// screen shows them, the piano roll's pixels as a repaint draws them, the
+// device point of a tick in a key's row, a mouse drag, a track's notes, and
+// (from VirtualTimerModule.h) the timer module's notifications kept for the
+// test to hand on as the main frame does.
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPoint>
+#include <QScreen>
 #include <QTest>
 
 #include <array>
@@ -23,6 +25,18 @@
 #include "tests/midi/document/VirtualTimerModule.h"
 
 namespace lyr::test {
+
+// The widget's pixels as the screen shows them, as last painted (no paint
+// forced), after the pending repaints are done.
+inline QImage ShownPixels(QWidget* widget) {
+    QCoreApplication::processEvents();
+    QWidget* window = widget->window();
+    const QPoint at = widget->mapTo(window, QPoint(0, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(window->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
 
 inline QImage PianoRollShot(CMidView& view) {
     view.viewport()->repaint();

@@ -13,9 +13,12 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QToolBar>
+#include <QMenuBar>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ColorDlg.h"
@@ -30,6 +33,7 @@
 #include "model/score/ViewSettings.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/widgets/WorkArea.h"
 #include "tests/app/AppTestFolders.h"
 #include "tests/app/LinkedSongNotes.h"
 #include "tests/app/MenuStates.h"
@@ -124,6 +128,62 @@ TEST(PlaybackConsoleUserTest, CtrlNineShowsTheRowsWhoseProgramSoundsUndoesAndFol
 
         // The song was played as it is: Play changed nothing in it.
         EXPECT_EQ(ProgramAtZero(*doc), before);
+        EXPECT_TRUE(messages.shown.empty());
+        ClosePlaybackConsole(false);
+    });
+}
+
+// The console first opens in the main window below its menu bar and tool
+// bars, covering none of them; moved by the user, it opens again where it
+// was put.
+TEST(PlaybackConsoleUserTest, ItOpensClearOfTheMenuBarAndToolBarsOrWhereTheUserPutIt) {
+    ScopedXdgFolders folders;
+    ShownMessages messages;
+    const std::string song = folders.TempFolder() + "/four.mid";
+    WriteScaleSong(song);
+    VirtualTimerModule timer;
+    RememberedConsolePosition() = 0;  // as the program starts
+
+    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        frame.showNormal();
+        frame.setGeometry(QRect(QPoint(40, 30), QSize(900, 700)));
+        QCoreApplication::processEvents();
+        CMidDoc* doc = nullptr;
+        ASSERT_NE(OpenSongInPianoRoll(frame, song, doc), nullptr);
+        ClosePlaybackConsole(false);
+        QApplication::setActiveWindow(&frame);
+        QCoreApplication::processEvents();
+        // Realtime > Playback console shows and hides it.
+        const auto toggle = [&] {
+            AfxGetApp()->RunIdle();
+            FindMenuAction(frame.menuBar(), kPlaybackConsoleCommand)->trigger();
+            QCoreApplication::processEvents();
+        };
+        toggle();
+        CPlaybackConsoleDlg* console = PlaybackConsole();
+        ASSERT_NE(console, nullptr);
+        ASSERT_TRUE(console->isVisible());
+        const QRect shown = console->frameGeometry();
+        std::vector<std::pair<std::string, QRect>> bars{
+            {"menu bar", QRect(frame.menuBar()->mapToGlobal(QPoint(0, 0)), frame.menuBar()->size())}};
+        for (QToolBar* bar : frame.findChildren<QToolBar*>()) {
+            if (bar->isVisible()) bars.emplace_back(bar->windowTitle().toStdString(), QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()));
+        }
+        ASSERT_GT(bars.size(), 1u) << "the main window shows tool bars";
+        for (const auto& [name, rect] : bars) EXPECT_FALSE(shown.intersects(rect)) << "the console covers the " << name;
+        RECT area{};
+        GetWorkArea(area);
+        EXPECT_TRUE(QRect(QPoint(area.left, area.top), QPoint(area.right - 1, area.bottom - 1)).contains(shown));
+
+        // Put elsewhere by the user, closed, opened again: where it was put.
+        const QPoint put = console->pos() + QPoint(-20, 60);
+        console->move(put);
+        QCoreApplication::processEvents();
+        ClosePlaybackConsole(false);
+        QCoreApplication::processEvents();
+        toggle();
+        ASSERT_NE(PlaybackConsole(), nullptr);
+        EXPECT_EQ(PlaybackConsole()->pos(), put);
         EXPECT_TRUE(messages.shown.empty());
         ClosePlaybackConsole(false);
     });

@@ -1,6 +1,7 @@
 // A note's bar in the piano roll and its item.
 
 #include <algorithm>
+#include <cstdint>
 
 #include "midi/sequencer/MidiNoteEvent.h"
 #include "midi/sequencer/items/CoordMap.h"
@@ -21,6 +22,20 @@ constexpr std::uint16_t kNoteItemFlags = 0x4B;
 RECT ClipToArea(const RECT& a, const RECT& b) {
     return RECT{std::max(a.left, b.left), std::min(a.top, b.top), std::min(a.right, b.right),
                 std::max(a.bottom, b.bottom)};
+}
+
+// The area grown by its own width and height on every side. A bar is cut
+// only there: a cut edge inside the painted area would draw the bar's
+// outline where the bar goes on, and a repaint of part of a window must
+// draw what a repaint of all of it draws.
+RECT AroundArea(const RECT& area) {
+    const auto widen = [](std::int64_t value) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+    };
+    const std::int64_t width = std::int64_t{area.right} - area.left;
+    const std::int64_t height = std::int64_t{area.top} - area.bottom;
+    return RECT{widen(area.left - width - 1), widen(area.top + height + 1), widen(area.right + width + 1),
+                widen(area.bottom - height - 1)};
 }
 
 bool IsEmptyArea(const RECT& r) { return r.left >= r.right || r.top <= r.bottom; }
@@ -56,8 +71,8 @@ bool CNoteEvent::Draw(MidiView* view, CCoordMap* dc, CMidItemList* items, TrackD
     RECT bar = first->GetExtentRect(view);
     bar.left = start;
     bar.right = std::max(tick, start + 1);
-    bar = ClipToArea(bar, area);
-    if (IsEmptyArea(bar)) return more;
+    if (IsEmptyArea(ClipToArea(bar, area))) return more;
+    bar = ClipToArea(bar, AroundArea(area));
     DeviceContext* out = dc->DC();
     if (!out) return more;
     const bool selected = first->IsSelected();

@@ -88,9 +88,8 @@ CMidDoc* CPlaybackConsoleDlg::Document() const { return CMidDoc::GetCurrent(); }
 bool CPlaybackConsoleDlg::OnInitDialog() {
     m_initialised = false;
     CDialog::OnInitDialog();
-    const int position = RememberedConsolePosition();
     resize(kWidth, kInitialHeight - 1);
-    move(static_cast<std::int16_t>(position & 0xFFFF), static_cast<std::int16_t>(position >> 16 & 0xFFFF));
+    move(OpeningTopLeft());
     BuildControls();
     InitValues();
     m_initialised = true;
@@ -235,10 +234,30 @@ void CPlaybackConsoleDlg::RebuildPanel() {
         QApplication::beep();
         RememberedConsolePosition() = 0;
     }
+    const QPoint topLeft = OpeningTopLeft();
+    resize(kWidth, FittingHeight(topLeft, height));
+    m_panel->resize(kWidth - 2 * kMargin, this->height() - m_panelTop - kMargin);
+    PlaceOnScreen(topLeft);
+}
+
+// Where the user last put the console; until then (and after Shift and
+// Ctrl reset it) in the main window below its menu bar and tool bars,
+// which it must not hide.
+QPoint CPlaybackConsoleDlg::OpeningTopLeft() const {
     const int position = RememberedConsolePosition();
-    resize(kWidth, height);
-    m_panel->resize(kWidth - 2 * kMargin, height - m_panelTop - kMargin);
-    PlaceOnScreen(QPoint(static_cast<std::int16_t>(position & 0xFFFF), static_cast<std::int16_t>(position >> 16 & 0xFFFF)));
+    RECT free{};
+    if (position == 0 && GetMainWindowFreeArea(free)) return QPoint(free.left, free.top);
+    return QPoint(static_cast<std::int16_t>(position & 0xFFFF), static_cast<std::int16_t>(position >> 16 & 0xFFFF));
+}
+
+// The height, shortened (not below the console's least) so that a console
+// opening at the top-left corner ends above the work area's bottom and is
+// not pushed up over the bars.
+int CPlaybackConsoleDlg::FittingHeight(QPoint topLeft, int height) const {
+    RECT area{};
+    GetWorkArea(area);
+    if (area.bottom <= area.top || topLeft.y() + height <= area.bottom) return height;
+    return std::max(MinimumHeight(), static_cast<int>(area.bottom) - topLeft.y());
 }
 
 void CPlaybackConsoleDlg::PlaceOnScreen(QPoint topLeft) {

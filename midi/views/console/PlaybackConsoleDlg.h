@@ -128,6 +128,8 @@ private:
     void OnTransportButton(UINT id);
     // Moves the window to a top-left corner, kept inside the work area.
     void PlaceOnScreen(QPoint topLeft);
+    QPoint OpeningTopLeft() const;
+    int FittingHeight(QPoint topLeft, int height) const;
     void KeepLinkedUnmodified(bool wasModified);
 
     QPointer<CMCScrollBar> m_volumeBar;

@@ -290,7 +290,8 @@ TEST_F(MidiTrackTest, TheSelectedFlagTellsTheViewsAboutTheTimeSelection) {
     EXPECT_EQ(track.m_wFlags & CMidiTrack::kSelected, CMidiTrack::kSelected);
     ASSERT_EQ(hooks.HintCodes(), std::vector<int>{kHintTrackSelected});
     EXPECT_EQ(hooks.m_hints[0].hint.track, 1);
-    EXPECT_EQ(hooks.m_hints[0].hint.extents, (std::vector<RECT>{RECT{100, CMidiTrack::kKeyRangeHeight, 400, 0}}));
+    // Every key row: from the bottom of note 12's to the top of note 107's.
+    EXPECT_EQ(hooks.m_hints[0].hint.extents, (std::vector<RECT>{RECT{100, 6144, 400, -6144}}));
     EXPECT_TRUE(track.SetSelected(true));  // no change: no hint
     EXPECT_EQ(hooks.m_hints.size(), 1u);
 }

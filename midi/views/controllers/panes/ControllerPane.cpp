@@ -119,8 +119,8 @@ void CGrCtPane::SetLineWidth(int width) {
     MarkDirty();
 }
 
-void CGrCtPane::SetXWindow(int left, double xStart, double xEnd) {
-    if (left == m_leftMargin && xStart == m_xStart && xEnd == m_xEnd) return;
+bool CGrCtPane::SetXWindow(int left, double xStart, double xEnd) {
+    if (left == m_leftMargin && xStart == m_xStart && xEnd == m_xEnd) return false;
     m_leftMargin = left;
     m_plot.left = left;
     m_xStart = m_savedXStart = xStart;
@@ -130,6 +130,7 @@ void CGrCtPane::SetXWindow(int left, double xStart, double xEnd) {
     m_xPerStep = (xEnd - xStart) / width;
     UpdateScrollBar();
     MarkDirty();
+    return true;
 }
 
 void CGrCtPane::ResetValueWindow() {

@@ -57,8 +57,9 @@ public:
     void SetTimeAxis(int pixelStep, double xPerStep, double xStart);
     void SetColours(int state, const PaneColours& colours);
     void SetLineWidth(int width);
-    // The plot starts at `left`; the visible x window becomes [xStart, xEnd].
-    void SetXWindow(int left, double xStart, double xEnd);
+    // The plot starts at `left`; the visible x window becomes [xStart, xEnd]
+    // over the plot's width. False when it was so already.
+    bool SetXWindow(int left, double xStart, double xEnd);
     // The visible values become the curve's whole value range.
     void ResetValueWindow();
     static void SetTool(bool zoom);

@@ -150,16 +150,26 @@ void CGrCtView::PlaceChildren() {
     }
     m_pane->setGeometry(0, top, client.width(), client.height() - top);
     m_pane->show();
+    FollowNotesArea();
+}
+
+void CGrCtView::FollowNotesArea() {
+    if (!m_pane) return;
+    std::int32_t left = 0, right = 0;
+    VisibleTicks(left, right);
+    const RECT notes = NotesCell();
+    const RECT client = GetClientRect();
+    const RECT plot = m_pane->PlotRect();
+    if (right <= left || client.right <= notes.left || plot.right <= notes.left) return;
+    // The plot ends left of the view's edge (its value bar stands there):
+    // its last tick is the one the notes area shows at the plot's right edge.
+    const double perPixel = static_cast<double>(right - left) / (client.right - notes.left);
+    if (m_pane->SetXWindow(notes.left, left, left + perPixel * (plot.right - notes.left))) m_pane->update();
 }
 
 void CGrCtView::OnDraw(DeviceContext& dc) {
     CMidView::OnDraw(dc);
-    if (!m_pane) return;
-    // The pane keeps the ticks of the notes area above it.
-    std::int32_t left = 0, right = 0;
-    VisibleTicks(left, right);
-    const RECT notes = NotesCell();
-    if (right > left) m_pane->SetXWindow(notes.left, left, right);
+    FollowNotesArea();
 }
 
 void CGrCtView::DrawNotesBehind(DeviceContext& dc) const {
@@ -196,6 +206,8 @@ void CGrCtView::DrawNotesBehind(DeviceContext& dc) const {
 
 void CGrCtView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
     CMidView::OnUpdate(pSender, lHint, pHint);
+    // A scroll, zoom or new size of the piano roll above reaches the pane at once.
+    FollowNotesArea();
     if (m_reloading || GetSelectedController() < 0) return;
     switch (static_cast<int>(lHint)) {
         case kHintTrackSelected:

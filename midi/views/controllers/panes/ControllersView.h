@@ -93,6 +93,9 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
     // The selector in the corner, the pane below the ruler.
     void PlaceChildren();
+    // The pane's time axis set to the ticks the notes area shows above each
+    // of its columns, and the pane repainted when that changed it.
+    void FollowNotesArea();
     // The curve kind the track knows a controller by.
     static int CurveKind(int controller);
 

@@ -205,9 +205,16 @@ TEST_F(ControllersViewTest, ThePaneKeepsTheTicksOfTheNotesAreaAboveIt) {
         controllers->viewport()->repaint();
         std::int32_t left = 0, right = 0;
         controllers->VisibleTicks(left, right);
+        const RECT plot = controllers->Pane()->PlotRect();
+        const RECT notes = controllers->NotesCell();
         EXPECT_EQ(controllers->Pane()->XStart(), left) << step;
-        EXPECT_EQ(controllers->Pane()->XEnd(), right) << step;
-        EXPECT_EQ(controllers->Pane()->PlotRect().left, controllers->NotesCell().left);
+        EXPECT_EQ(plot.left, notes.left);
+        // The plot ends at the value bar, left of the view's edge: as many
+        // ticks a pixel as above it.
+        EXPECT_LT(plot.right, controllers->GetClientRect().right);
+        EXPECT_DOUBLE_EQ((controllers->Pane()->XEnd() - left) / (plot.right - plot.left),
+                         static_cast<double>(right - left) / (controllers->GetClientRect().right - notes.left))
+            << step;
         controllers->OnHScroll(SB_PAGEDOWN, 0);
     }
 }
