@@ -219,15 +219,20 @@ TEST_F(TrackDrawingTest, BarsGetItemsInTheirLaneAfterTheNoteDrawingItem) {
     EXPECT_EQ(items[2]->m_flags & kItemGroup, 0);
 }
 
-TEST_F(TrackDrawingTest, BarsAreClippedToTheAreaAndNothingIsDrawnWithoutAContext) {
+// A bar running into or out of the painted area is drawn whole, so that its
+// outline is where a repaint of the whole window puts it; only a bar reaching
+// far past the area (more than the area's own width) is cut.
+TEST_F(TrackDrawingTest, BarsAreCutOnlyFarOutsideTheAreaAndNothingIsDrawnWithoutAContext) {
     drawing.area.left = 400;
     AddNote(100, 200, 0, 64);   // before the area
     AddNote(200, 600);          // into it
     AddNote(800, 900, 0, 90);   // above it
     AddNote(1500, 1800, 0, 62);
+    AddNote(1000, 9000, 0, 60);  // far past its right edge
     Draw(true);
-    EXPECT_EQ(Bars(), (std::vector<std::string>{"(100,90,150,94) solid,0x000000", "(375,74,400,78) solid,0x000000"}));
-    EXPECT_EQ(ItemList().size(), 3u);
+    EXPECT_EQ(Bars(), (std::vector<std::string>{"(50,90,150,94) solid,0x000000", "(375,74,450,78) solid,0x000000",
+                                                "(250,90,700,94) solid,0x000000"}));
+    EXPECT_EQ(ItemList().size(), 4u);
 
     CCoordMap detached;
     dc.ClearLog();
