@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "recognition/analysis/AnalysisPage.h"
 #include "recognition/localizer/BoxProfiles.h"
@@ -48,6 +49,37 @@ bool WhiteBox(const AnalysisPage& runs, int left, int right, int top, int bottom
 
 bool Meets(const RECT& a, const RECT& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// The leftmost column of the black joined edge to edge (not at a corner
+// alone) to the black of the area's right column; the area's right column
+// when it holds none. Area inclusive.
+int JoinedLeftEdge(const AnalysisPage& runs, const RECT& area) {
+    const int width = area.right - area.left + 1;
+    const int height = area.bottom - area.top + 1;
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(width) * height, 0);
+    auto black = [&](int x, int y) { return RowBlackIn(runs, area.top + y, area.left + x, area.left + x + 1) > 0; };
+    std::vector<std::pair<int, int>> todo;
+    for (int y = 0; y < height; ++y) {
+        if (!black(width - 1, y)) continue;
+        seen[static_cast<std::size_t>(y) * width + width - 1] = 1;
+        todo.emplace_back(width - 1, y);
+    }
+    int edge = width - 1;
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        edge = std::min(edge, x);
+        const std::pair<int, int> next[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (const auto& [nx, ny] : next) {
+            if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+            std::uint8_t& mark = seen[static_cast<std::size_t>(ny) * width + nx];
+            if (mark || !black(nx, ny)) continue;
+            mark = 1;
+            todo.emplace_back(nx, ny);
+        }
+    }
+    return area.left + edge;
 }
 
 }  // namespace
@@ -116,16 +148,9 @@ int ReadBeatGlyph(const AnalysisPage& runs, const RECT& equals, int space, RECT&
         dotted = true;
         if (!blockLeftOf(left - 1, space, left, right) || !rowsOf(left, right, glyphTop, glyphBottom)) return 0;
     }
-    const int height = glyphBottom - glyphTop + 1;
-    const int width = right - left + 1;
-    const int equalsHeight = equals.bottom - equals.top + 1;
-    // A note with a stem standing on the number's baseline.
-    if (height < space || 2 * height < 3 * equalsHeight || width > height || glyphBottom < equals.bottom - space / 4 ||
-        glyphBottom > equals.bottom + space)
-        return 0;
     // The stem: the column with the most black in the glyph's upper half;
-    // the head stands left of it (an opening bracket further left is not
-    // the glyph's), a flag right of it at the top.
+    // the head stands left of it, a flag right of it at the top.
+    int height = glyphBottom - glyphTop + 1;
     int stemX = right;
     int stemBlack = -1;
     for (int x = left; x <= right; ++x) {
@@ -135,23 +160,34 @@ int ReadBeatGlyph(const AnalysisPage& runs, const RECT& equals, int space, RECT&
             stemX = x;
         }
     }
-    const int headLeft = std::max(left, stemX - 2 * space);
+    // The head's left edge: the leftmost pixel joined edge to edge to the
+    // stem's black in the glyph's lower half. A word the glyph touches (the
+    // "e" of "Andante", the "o" of "Presto") meets the head only at a
+    // corner, so it stays out.
+    const int headLeft = JoinedLeftEdge(runs, RECT{std::max(left, stemX - 2 * space), glyphBottom - height / 2, stemX,
+                                                   glyphBottom});
+    left = headLeft;
+    if (!rowsOf(left, right, glyphTop, glyphBottom)) return 0;
+    height = glyphBottom - glyphTop + 1;
+    const int width = right - left + 1;
+    const int equalsHeight = equals.bottom - equals.top + 1;
+    // A note with a stem standing on the number's baseline.
+    if (height < space || 2 * height < 3 * equalsHeight || width > height || glyphBottom < equals.bottom - space / 4 ||
+        glyphBottom > equals.bottom + space)
+        return 0;
     bool open = false;
     for (int y = glyphBottom - height / 5; y <= glyphBottom - height / 16 && !open; ++y) {
-        const PixelRun first = FirstBlackRunFrom(runs, headLeft, y, stemX + 1);
+        const PixelRun first = FirstBlackRunFrom(runs, left, y, stemX + 1);
         if (first.white) continue;
         const PixelRun hole = RowRunAt(runs, first.end, y);
         open = hole.white && hole.end <= stemX && !FirstBlackRunFrom(runs, hole.end, y, stemX + 2).white;
     }
-    int flagWidth = 0;
-    for (int y = glyphTop; y <= glyphTop + height * 2 / 5; ++y)
-        flagWidth = std::max(flagWidth, RowBlackIn(runs, y, stemX + 2, right + 1));
-    const bool flag = flagWidth >= std::max(2, space / 4);
-    for (int x = headLeft; x <= stemX; ++x) {
-        if (ColumnBlackIn(runs, x, glyphBottom - height * 3 / 10, glyphBottom + 1) == 0) continue;
-        left = x;
-        break;
-    }
+    // A flag: black reaching right of the stem in the glyph's upper part. A
+    // thin flag's rows are short, so its reach is measured, not its widest row.
+    int reach = 0;
+    for (int x = right; x > stemX + 1 && reach == 0; --x)
+        if (ColumnBlackIn(runs, x, glyphTop, glyphTop + height * 2 / 5 + 1) > 0) reach = x - stemX - 1;
+    const bool flag = reach >= std::max(2, space / 4);
     box = RECT{left, glyphTop, right, glyphBottom};
     const int value = open ? kHalf : (flag ? kEighth : kQuarter);
     return value | (dotted ? kDotted : 0);

@@ -1,4 +1,5 @@
-// Metronome marks over the first staff, cut from pages of three engravers:
+// Metronome marks over the first staff, cut from pages of three engravers
+// (the top 900 rows of 300- and 200-dpi pages):
 // each is read as the tempo (beat unit and number) and no note is made of
 // its glyph. The pages' sources are in tests/data/recognition/metronome.
 
@@ -63,7 +64,15 @@ INSTANTIATE_TEST_SUITE_P(
         MarkCase{"AbcQuarterAfterWord", "metronome-hill.tif", 4, 112},
         MarkCase{"AbcEighth", "metronome-pipes.tif", 5, 184},
         MarkCase{"MuseScoreDottedQuarter", "metronome-hunt-emmentaler.tif", 0x104, 104, kTopLineStep + 3},
-        MarkCase{"MuseJazzHalf", "metronome-chorus-musejazz.tif", 3, 48}),
+        MarkCase{"MuseJazzHalf", "metronome-chorus-musejazz.tif", 3, 48},
+        // MuseScore's eighth: a thin flag, no row of it a quarter space wide;
+        // at 200 dpi the glyph also touches the "o" of "Presto" at a corner.
+        MarkCase{"BravuraThinFlagEighth", "metronome-reel-bravura.tif", 5, 200},
+        MarkCase{"Gonville200DpiEighth", "metronome-reel-gonville-200.tif", 5, 200},
+        // At 200 dpi the "e" of "Andante" touches the quarter's head: the
+        // gap between them is no hole of an open head.
+        MarkCase{"Bravura200DpiQuarterTouchingAWord", "metronome-river-bravura-200.tif", 4, 76},
+        MarkCase{"Gonville200DpiQuarterTouchingAWord", "metronome-river-gonville-200.tif", 4, 76}),
     [](const testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
 
 // The number after the "=": its digits must start near it and read 20 to 400.
