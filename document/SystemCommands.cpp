@@ -66,8 +66,10 @@ bool GotoSystem(ScoreData data, int ordinal) {
 double FirstSystemIndent(CEMFScore& score) {
     const ScoreData data = score.GetData();
     EmfResetCursor(data, kScratchRow);
-    if (EmfSeekPart(data, kScratchRow, EmfCurPart(data, kEditRow)) == 0) return -1.0;
-    return score.GetFirstSystemIndent(3);
+    if (EmfSeekPart(data, kScratchRow, EmfCurPart(data, kEditRow)) == 0 || EmfSeekPage(data, kScratchRow, 0) == 0 ||
+        EmfSeekSystem(data, kScratchRow, 0) == 0)
+        return -1.0;
+    return score.GetFirstSystemIndent(kScratchRow);
 }
 
 void InsertSystem(CEMFDoc& doc, SystemSide side) {

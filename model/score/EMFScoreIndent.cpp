@@ -1,6 +1,8 @@
 // The left indent of a score part's first system, and the rectangles a
 // system and its staves take when laid out from a staff table.
 
+#include <cmath>
+
 #include "model/score/ConvertResolution.h"
 #include "model/score/EMFScore.h"
 #include "model/score/FrameWords.h"
@@ -33,8 +35,9 @@ void CEMFScore::SetSystemIndent(double inches) {
     RECT rect{};
     if (!GetSystemRect(0, &rect)) return;
     const auto frame = GetFrameInfo(0);
-    const int newLeft = static_cast<int>(ConvertResolution(inches, kUnitInches, kUnitDevice,
-                                                           FrameWord(frame, frame::kResolution))) +
+    // Rounded, so that an indent read back in inches sets the same pixels again.
+    const int newLeft = static_cast<int>(std::lround(ConvertResolution(inches, kUnitInches, kUnitDevice,
+                                                                       FrameWord(frame, frame::kResolution)))) +
                         FrameWord(frame, frame::kMarginLeft);
     const int delta = rect.left - newLeft;
     rect.left = newLeft;

@@ -2,7 +2,8 @@
 // on landscape A4 through the New Score and Page Setup dialogs, the tempo
 // through Edit > Tempo, a second score part through Score-Part Insert After
 // (the New Score dialog in its score-part form) and a page setup of one
-// score part; staves, systems and score parts inserted and removed; and the metronome-mark
+// score part; staves, systems and score parts inserted and removed, and the
+// first staff edited with palette tools after them; and the metronome-mark
 // tool's Tempo dialog.
 
 #include <gtest/gtest.h>
@@ -15,6 +16,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "app/MainFrame.h"
 #include "app/TempoCalls.h"
@@ -31,7 +36,9 @@
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/records/RecordTags.h"
 #include "store/records/ToolIds.h"
+#include "document/ScoreCommandIds.h"
 #include "tests/app/AppTestFolders.h"
 #include "tests/app/FirstPageStaff.h"
 #include "tests/app/NewScoreConfirmed.h"
@@ -249,6 +256,73 @@ TEST(ScoreSetupUserTest, StavesSystemsAndScorePartsInsertedAndRemoved) {
         ASSERT_EQ(messages.Messages().size(), 1u);
         EXPECT_EQ(messages.Messages()[0].text, "Are you sure you want to delete current part?");
         EXPECT_EQ(parts(), 2);
+        CloseScoresUnsaved();
+    });
+    PaletteManager().ResetToolFlags(true);
+    PaletteManager().SetToolBits(0xFFFFFFFF, toolState);
+}
+
+// Systems and a score part inserted and taken out again leave the score as
+// the user laid it out: the first system keeps its indent, so the first staff
+// stays where the user sees it, and a barline put in there, a key signature
+// put in after it and that barline deleted again land on the staff.
+TEST(ScoreSetupUserTest, TheFirstStaffStaysAndTakesToolClicksAfterSystemsAndAPartAreInsertedAndRemoved) {
+    ScopedXdgFolders folders;
+    const std::uint32_t toolState = PaletteManager().State();
+    RunProgram([&](CWinApp&, CMainFrame& frame) {
+        ScoreWindowUser user{frame};
+        ASSERT_TRUE(user.NewScore());
+        CEMFDoc& doc = user.Doc();
+        frame.OnCommand(scorecmd::kInsertMode);
+        const RECT staff = FirstPageStaffRect(doc, 0);
+        const int middle = (staff.top + staff.bottom) / 2;
+        ASSERT_TRUE(ScoreWindowUser::ChooseTool(tool::kQuarterNote));
+        for (const int x : {400, 600, 800}) user.ClickAt(staff.left + x, middle);
+
+        RecordingMessageSink answers;
+        answers.Answer(MsgAnswer::Yes);
+        for (const int command : {cmd::kInsertSystemAbove, cmd::kRemoveSystem, cmd::kInsertSystemBelow, cmd::kRemoveSystem,
+                                  cmd::kInsertPartAfter, cmd::kRemovePart}) {
+            SCOPED_TRACE(command);
+            FindMenuAction(frame.menuBar(), static_cast<UINT>(command))->trigger();
+            QTest::qWait(20);
+            const RECT now = FirstPageStaffRect(doc, 0);
+            EXPECT_EQ(now.left, staff.left) << "the first system keeps its indent";
+            EXPECT_EQ(now.top, staff.top);
+        }
+        SetCurrentScore(doc.GetHeader());
+        ASSERT_EQ(EmfPartCount(doc.GetScore()->GetData(), kEditRow), 1);
+
+        // The page x of the first staff's barlines, where the user sees them.
+        const auto barlines = [&] {
+            std::vector<int> centres;
+            for (const int at : FirstStaffRecordOffsets(*doc.GetScore(), 3, tag::kBarl)) {
+                const CShortRect box = RowStream(*doc.GetScore(), 3).BoxAt(at);
+                centres.push_back(staff.left + (box.left + box.right) / 2);
+            }
+            return centres;
+        };
+        const std::vector<int> first = barlines();
+        ASSERT_TRUE(ScoreWindowUser::ChooseTool(tool::kBarline));
+        user.ClickAt(staff.left + 700, middle);
+        int inserted = 0;
+        for (const int x : barlines())
+            if (std::ranges::find(first, x) == first.end()) inserted = x;
+        ASSERT_NE(inserted, 0) << "a barline was put in";
+
+        const std::size_t signatures = FirstStaffRecordOffsets(*doc.GetScore(), 3, tag::kKysg).size();
+        ASSERT_TRUE(ScoreWindowUser::ChooseTool(tool::kLastFlatKey));
+        user.ClickAt(inserted + 20, middle);
+        EXPECT_GT(FirstStaffRecordOffsets(*doc.GetScore(), 3, tag::kKysg).size(), signatures) << "a key signature was put in";
+
+        const std::vector<int> before = barlines();
+        const auto nearest = std::ranges::min_element(before, {}, [&](int x) { return std::abs(x - inserted); });
+        ASSERT_NE(nearest, before.end());
+        frame.OnCommand(scorecmd::kDeleteGroupMode);
+        ASSERT_TRUE(ScoreWindowUser::ChooseTool(tool::kBarline));
+        user.ClickAt(*nearest, middle);
+        frame.OnCommand(scorecmd::kInsertMode);
+        EXPECT_EQ(barlines().size() + 1, before.size()) << "the barline was deleted";
         CloseScoresUnsaved();
     });
     PaletteManager().ResetToolFlags(true);
