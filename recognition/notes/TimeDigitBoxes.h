@@ -12,7 +12,7 @@ namespace lyr {
 
 struct AnalysisPage;
 
-inline constexpr std::int16_t kTimeNumeratorList[] = {1, 2, 3, 4, 5, 6, 8, 9, 12, -1};
+inline constexpr std::int16_t kTimeNumeratorList[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, -1};
 inline constexpr std::int16_t kTimeDenominatorList[] = {2, 4, 8, 16, -1};
 
 // 1 when both numbers were read and are allowed (a denominator read 3 or

@@ -1,5 +1,5 @@
 // One printed time-signature digit from its box: the shape tests in a fixed
-// order, the first that passes decides. 7 and anything unknown read 0.
+// order, the first that passes decides. Anything unknown reads 0.
 
 #include "recognition/notes/TimeDigitTests.h"
 
@@ -86,6 +86,10 @@ int ClassifyTimeDigit(const AnalysisPage& runs, const CShortRect& box, std::span
     if (d.w <= 0 || d.h <= 0 || buffer.size() < 8 * static_cast<std::size_t>(std::max(d.w, d.h) + 1)) return 0;
     const DigitProfiles p = TakeProfiles(runs, box, buffer);
 
+    // A 7 first: a heavy bar over a stroke ending low on the left passes a
+    // 2's tests, and a 7 leaning little has a 1's rows; neither has a 7's
+    // empty right quarter and single stroke below the middle line.
+    if (SevenTest(runs, box, p.r, p.rlq, p.rrq, d)) return 7;
     // A column inked nearly its whole height is a 4's upright (a 4 cut short
     // on the left has a 2's halves); no column of a 2 is.
     if (TwoRightHalfTest(p.rr, d) && TwoBottomTest(p.r, d) && TwoLeftHalfTest(p.rl, d) &&

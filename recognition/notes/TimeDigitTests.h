@@ -62,6 +62,10 @@ bool FiveLeftHalfTest(const SignatureProfile& rl, const DigitSize& d);   // T5a
 bool FiveRightHalfTest(const SignatureProfile& rr, const DigitSize& d);  // T5b
 int CheckFiveShape(const AnalysisPage& runs, const CShortRect& box, int b);
 
+// Seven: R, RLQ, RRQ, and the strokes crossing the rows below the middle line.
+bool SevenTest(const AnalysisPage& runs, const CShortRect& box, const SignatureProfile& r,
+               const SignatureProfile& rlq, const SignatureProfile& rrq, const DigitSize& d);
+
 // Four and one.
 bool FourRowsTest(const SignatureProfile& r, const DigitSize& d);        // T4
 // A 4's upright, its tallest column, stands right of its diagonal: not in
@@ -74,7 +78,7 @@ bool FourFullUprightTest(const SignatureProfile& k, const DigitSize& d);
 bool OneRowsTest(const SignatureProfile& r, const DigitSize& d, int u);  // T1
 int TraceFourDiagonal(const AnalysisPage& runs, const CShortRect& box, int middleLineY);
 
-// The digit 1 … 9 (7 excepted) of a digit box, or 0. The three line y
+// The digit 1 … 9 of a digit box, or 0. The three line y
 // are those of the digit's half: its top line, the middle one, its bottom line.
 int ClassifyTimeDigit(const AnalysisPage& runs, const CShortRect& box, std::span<std::int16_t> buffer, int topY,
                       int middleY, int bottomY);

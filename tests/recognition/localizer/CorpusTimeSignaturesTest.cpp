@@ -85,7 +85,19 @@ INSTANTIATE_TEST_SUITE_P(
         // abcm2ps's 12 is wider than a digit of the staff, and its 1 stands
         // on a broad foot that reaches under the 2.
         SystemTimeCase{"AbcTwelveEight", "corpus/abc/slide.tif", 300, 400, {12, 8}},
-        SystemTimeCase{"AbcTwelveEight200", "corpus/abc/slide-200.tif", 200, 267, {12, 8}}),
+        SystemTimeCase{"AbcTwelveEight200", "corpus/abc/slide-200.tif", 200, 267, {12, 8}},
+        // 7/8 on the first system of a generated piece (fresh-corpus seed 15,
+        // piece 897563738), in the engravers and fonts at 300 and 200 dpi: a
+        // bar or a stroke's head on the right above the middle line, one
+        // stroke falling to the left below it.
+        SystemTimeCase{"LilyPondSevenEight", "seven-eight-lilypond.tif", 0, 400, {7, 8}},
+        SystemTimeCase{"LilyPondSevenEight200", "seven-eight-lilypond-200.tif", 0, 267, {7, 8}},
+        SystemTimeCase{"AbcSevenEight", "seven-eight-abc.tif", 0, 320, {7, 8}},
+        SystemTimeCase{"BravuraSevenEight", "seven-eight-bravura.tif", 0, 460, {7, 8}},
+        SystemTimeCase{"BravuraSevenEight200", "seven-eight-bravura-200.tif", 0, 307, {7, 8}},
+        SystemTimeCase{"MuseScoreEmmentalerSevenEight", "seven-eight-emmentaler.tif", 0, 460, {7, 8}},
+        SystemTimeCase{"GonvilleSevenEight", "seven-eight-gonville.tif", 0, 460, {7, 8}},
+        SystemTimeCase{"GonvilleSevenEight200", "seven-eight-gonville-200.tif", 0, 307, {7, 8}}),
     [](const testing::TestParamInfo<SystemTimeCase>& info) { return std::string(info.param.name); });
 
 // The third and fourth systems of MuseScore's sonatina, four measures each

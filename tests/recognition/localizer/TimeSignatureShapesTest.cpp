@@ -1,6 +1,6 @@
 // Time-signature shapes on a painted stave: the key reading's veto for a
-// thin upright stroke (cut time), the digit classifier on shapes that are
-// no digit it knows, and the hole tracer of the loop digits.
+// thin upright stroke (cut time), the digit classifier on a block that is
+// no digit and on a plain 7, and the hole tracer of the loop digits.
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,7 @@ TEST_F(TimeSignatureShapesTest, ReadsTheStaveOfTheTableItIsGiven) {
     EXPECT_EQ(CurrentLinesAt(given, 500).y[4], kTop + 80);
 }
 
-TEST_F(TimeSignatureShapesTest, AFilledBlockAndASevenAreNoDigit) {
+TEST_F(TimeSignatureShapesTest, AFilledBlockIsNoDigitAndABarWithAStrokeFallingLeftIsASeven) {
     m_page.FillRect(300, 150, 316, 190);  // a filled block, narrower than high (above the staff)
     // A 7: a bar at the top and a stroke down to the lower left.
     m_page.FillRect(500, 150, 524, 155);
@@ -97,7 +97,7 @@ TEST_F(TimeSignatureShapesTest, AFilledBlockAndASevenAreNoDigit) {
     bool doubtful = false;
     EXPECT_EQ(ClassifyLoopDigit(Runs(), block, doubtful), 0);
     EXPECT_EQ(ClassifyTimeDigit(Runs(), block, Buffer(), 150, 170, 190), 0);
-    EXPECT_EQ(ClassifyTimeDigit(Runs(), Box(500, 150, 525, 190), Buffer(), 150, 170, 190), 0);
+    EXPECT_EQ(ClassifyTimeDigit(Runs(), Box(500, 150, 525, 190), Buffer(), 150, 170, 190), 7);
 }
 
 TEST_F(TimeSignatureShapesTest, TheHoleTracerTellsClosedFromOpenLoops) {
