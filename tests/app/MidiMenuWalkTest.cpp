@@ -148,6 +148,11 @@ TEST(MidiMenuWalkTest, NoEnabledCommandOfAMidiWindowChangesNothingOnScreen) {
             InstallTimerModule(&timer.module);
             CountingModalCloser closer(shown);
             SilentWalk walk{frame, messages, shown};
+            // The time and velocity formats are the program's, not a
+            // document's: the walk chooses every one of them, so each window
+            // kind starts from, and the walk leaves, the formats it found.
+            int timeFormat = -1;
+            int velocityFormat = -1;
             for (int kind : {1, 5, 3, 2, 4}) {
                 opening = true;
                 frame.CommandAction(ID_FILE_OPEN)->trigger();
@@ -156,8 +161,14 @@ TEST(MidiMenuWalkTest, NoEnabledCommandOfAMidiWindowChangesNothingOnScreen) {
                 ASSERT_EQ(app.CountOpenDocuments(kMaskMidi), 1);
                 auto* doc = dynamic_cast<CMidDoc*>(app.GetOpenDocuments(kMaskMidi).front());
                 ASSERT_NE(doc, nullptr);
+                if (timeFormat < 0) {
+                    timeFormat = doc->TimeFormat();
+                    velocityFormat = doc->VelocityFormat();
+                }
                 WalkedWindow window(frame, *doc, kind);
                 silent[kind] = walk.Walk(window, LeavesTheWalk);
+                doc->SetTimeFormat(timeFormat);
+                doc->SetVelocityFormat(velocityFormat);
                 for (CDocument* open : app.GetOpenDocuments(kMaskMidi)) open->SetModifiedFlag(false);
                 app.CloseAllDocuments(false);
                 QCoreApplication::processEvents();
