@@ -24,6 +24,8 @@
 namespace lyr::test {
 namespace {
 
+using ConsoleVolumeUserTest = SongProgramTest;
+
 constexpr int kSongVelocity = 0x50;  // every note of the scale song
 
 // Drags the bar's thumb by its middle to a point of the track.
@@ -58,12 +60,8 @@ void PlayThrough(CMainFrame& frame, VirtualTimerModule& timer, CMidDoc& doc) {
     EXPECT_FALSE(doc.Transport().Player().IsPlaying());
 }
 
-TEST(ConsoleVolumeUserTest, TheGeneralVolumeScalesWhatTheOutputSounds) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/four.mid";
-    WriteScaleSong(song);
-    VirtualTimerModule timer;
+TEST_F(ConsoleVolumeUserTest, TheGeneralVolumeScalesWhatTheOutputSounds) {
+    const std::string song = ScaleSong();
     const std::vector<CMidiOutDeviceSettings> kept = GetMidiDeviceTables().outputSettings;
 
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
@@ -97,7 +95,7 @@ TEST(ConsoleVolumeUserTest, TheGeneralVolumeScalesWhatTheOutputSounds) {
 
 // The volume the console keeps (80 % until the user moves it) is what the
 // outputs play at from the start, before the bar is touched.
-TEST(ConsoleVolumeUserTest, TheStoredVolumeIsWhatTheOutputsPlayAtFromTheStart) {
+TEST_F(ConsoleVolumeUserTest, TheStoredVolumeIsWhatTheOutputsPlayAtFromTheStart) {
     // The device tables as a new run of the program finds them: none read yet.
     const std::vector<CMidiOutDeviceSettings> kept = GetMidiDeviceTables().outputSettings;
     MutableMidiDeviceTables().outputSettings.clear();

@@ -36,6 +36,8 @@
 namespace lyr::test {
 namespace {
 
+using DrumKitUserTest = SongProgramTest;
+
 constexpr std::uint8_t kPadVelocity = 85;
 constexpr std::uint32_t kSnareOff = 0x89u | 38u << 8;
 
@@ -70,18 +72,9 @@ bool Sent(VirtualTimerModule& timer, std::uint32_t word) {
     return std::ranges::find(words, word) != words.end();
 }
 
-TEST(DrumKitUserTest, PadsSoundAndWhileRecordingLandInTheTrackOfTheWindowChosen) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/four.mid";
-    WriteScaleSong(song);
-    VirtualTimerModule timer;
-
-    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
-        CMidDoc* doc = nullptr;
-        CMidView* view = OpenSongInPianoRoll(frame, song, doc);
-        ASSERT_NE(doc, nullptr);
-        ASSERT_NE(view, nullptr);
+TEST_F(DrumKitUserTest, PadsSoundAndWhileRecordingLandInTheTrackOfTheWindowChosen) {
+    const std::string song = ScaleSong();
+    RunInPianoRoll(song, [&](CMainFrame& frame) {
 
         // Options > Virtual Drum Kit: the kit on, recording armed.
         AfxGetApp()->RunIdle();

@@ -33,18 +33,15 @@
 namespace lyr::test {
 namespace {
 
+using EventListUserTest = SongProgramTest;
+
 QImage Shown(CMidView& roll) {
     roll.viewport()->repaint();
     return roll.viewport()->grab().toImage();
 }
 
-TEST(EventListUserTest, OpenEditInPlaceUndoAndTheEventDialog) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/scale.mid";
-    WriteScaleSong(song);
-    VirtualTimerModule timer;
-
+TEST_F(EventListUserTest, OpenEditInPlaceUndoAndTheEventDialog) {
+    const std::string song = ScaleSong("scale.mid");
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
         CMidDoc* doc = nullptr;
         CMidView* roll = OpenSongInPianoRoll(frame, song, doc);

@@ -24,6 +24,8 @@
 namespace lyr::test {
 namespace {
 
+using KaraokeUserTest = SongProgramTest;
+
 const std::vector<std::string> kSyllables = {"Twin", "kle", "twin", "kle", "lit", "tle", "star"};
 
 // 96 ticks a quarter at 120 a minute, 4/4: a quarter note with a syllable
@@ -58,13 +60,8 @@ std::pair<int, int> RedSpan(const QImage& image, int top, int bottom) {
     return {left, right};
 }
 
-TEST(KaraokeUserTest, WindowKaraokeViewFollowsThePlayingSong) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/twinkle.mid";
-    WriteSongFile(song, SongWithLyrics());
-    VirtualTimerModule timer;
-
+TEST_F(KaraokeUserTest, WindowKaraokeViewFollowsThePlayingSong) {
+    const std::string song = SongFile("twinkle.mid", SongWithLyrics());
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
         CMidDoc* doc = OpenSongFromFileMenu(frame, song);
         ASSERT_NE(doc, nullptr);

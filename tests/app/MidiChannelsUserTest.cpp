@@ -34,6 +34,8 @@
 namespace lyr::test {
 namespace {
 
+using MidiChannelsUserTest = SongProgramTest;
+
 // 96 ticks a quarter. Track 1: program 5 at 0 and 7 at 960 on channel 1,
 // a note every quarter for 16 quarters; track 2: drums on channel 10, keys
 // 35 and 38.
@@ -51,12 +53,8 @@ Bytes SongWithDrums() {
                         0xFF, 0x2F, 0x00})});
 }
 
-TEST(MidiChannelsUserTest, DrumKeysAreNamedAndPlayingFromMidSongSendsTheProgramThere) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/drums.mid";
-    WriteSongFile(song, SongWithDrums());
-    VirtualTimerModule timer;
+TEST_F(MidiChannelsUserTest, DrumKeysAreNamedAndPlayingFromMidSongSendsTheProgramThere) {
+    const std::string song = SongFile("drums.mid", SongWithDrums());
     VirtualClock& clock = timer.clock;
     TimerModule& module = timer.module;
     const std::shared_ptr<RecordingOutput>& output = timer.output;
@@ -127,13 +125,8 @@ TEST(MidiChannelsUserTest, DrumKeysAreNamedAndPlayingFromMidSongSendsTheProgramT
 // A drum name wider than the keyboard column loses its end, not its
 // beginning: every name the drum track's keyboard draws starts inside the
 // column, and Crash Cymbal 1 reads from its first letter.
-TEST(MidiChannelsUserTest, DrumKeyNamesFitTheKeyboardColumnOrLoseTheirEnd) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/drums.mid";
-    WriteSongFile(song, SongWithDrums());
-    VirtualTimerModule timer;
-
+TEST_F(MidiChannelsUserTest, DrumKeyNamesFitTheKeyboardColumnOrLoseTheirEnd) {
+    const std::string song = SongFile("drums.mid", SongWithDrums());
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
         CMidDoc* doc = OpenSongFromFileMenu(frame, song);
         ASSERT_NE(doc, nullptr);

@@ -33,6 +33,8 @@
 namespace lyr::test {
 namespace {
 
+using MidiDialogsUserTest = SongProgramTest;
+
 std::vector<int> NotePitchesOf(const CMidDoc& doc, int number) {
     std::vector<int> pitches;
     const CMidiTrack* track = doc.m_Song.GetTrack(number);
@@ -72,13 +74,8 @@ void RunMenuCommand(CMainFrame& frame, UINT command) {
     QCoreApplication::processEvents();
 }
 
-TEST(MidiDialogsUserTest, FileSettingsAndTrackPropertiesChangeTheSongAndUndo) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/scale.mid";
-    WriteScaleSong(song);
-    VirtualTimerModule timer;
-
+TEST_F(MidiDialogsUserTest, FileSettingsAndTrackPropertiesChangeTheSongAndUndo) {
+    const std::string song = ScaleSong("scale.mid");
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
         CMidDoc* doc = nullptr;
         CMidView* view = OpenSongInPianoRoll(frame, song, doc);

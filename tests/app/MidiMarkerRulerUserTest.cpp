@@ -35,6 +35,8 @@
 namespace lyr::test {
 namespace {
 
+using MidiMarkerRulerUserTest = SongProgramTest;
+
 class SlowerMeasure : public MidiDialogs {
 public:
     bool HasDialog(MidiDialogKind kind) override { return kind == MidiDialogKind::MeasureSettings; }
@@ -80,12 +82,8 @@ std::uint32_t TempoAt(const CMidDoc& doc, std::int32_t tick) {
     return tempo;
 }
 
-TEST(MidiMarkerRulerUserTest, MarkerDragRulerZoomMeasureSettingsAndKaraokeCursors) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/marked.mid";
-    WriteSongFile(song, MarkedSong());
-    VirtualTimerModule timer;
+TEST_F(MidiMarkerRulerUserTest, MarkerDragRulerZoomMeasureSettingsAndKaraokeCursors) {
+    const std::string song = SongFile("marked.mid", MarkedSong());
     SlowerMeasure dialog;
 
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {

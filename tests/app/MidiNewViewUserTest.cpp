@@ -24,19 +24,16 @@
 namespace lyr::test {
 namespace {
 
+using MidiNewViewUserTest = SongProgramTest;
+
 // Track 1: a rising scale; track 2: one long note.
 Bytes NewViewSong() {
     return Join({Header(1, 3, 96), ConductorTrack(), RisingQuarterNotes(8),
                  Track({0x00, 0x91, 0x48, 0x40, 0x86, 0x00, 0x81, 0x48, 0x40, 0x00, 0xFF, 0x2F, 0x00})});
 }
 
-TEST(MidiNewViewUserTest, NewMidiViewOpensThePianoRollOfTheTrackChosen) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/three.mid";
-    WriteSongFile(song, NewViewSong());
-    VirtualTimerModule timer;
-
+TEST_F(MidiNewViewUserTest, NewMidiViewOpensThePianoRollOfTheTrackChosen) {
+    const std::string song = SongFile("three.mid", NewViewSong());
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
         CMidDoc* doc = nullptr;
         CMidView* roll = OpenSongInPianoRoll(frame, song, doc);
@@ -70,13 +67,8 @@ TEST(MidiNewViewUserTest, NewMidiViewOpensThePianoRollOfTheTrackChosen) {
 
 // Window > Event List in a piano roll opens the list of the roll's track; the
 // two windows' captions tell one from the other.
-TEST(MidiNewViewUserTest, AnEventListAndThePianoRollOfOneTrackHaveDifferentCaptions) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/three.mid";
-    WriteSongFile(song, NewViewSong());
-    VirtualTimerModule timer;
-
+TEST_F(MidiNewViewUserTest, AnEventListAndThePianoRollOfOneTrackHaveDifferentCaptions) {
+    const std::string song = SongFile("three.mid", NewViewSong());
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
         CMidDoc* doc = nullptr;
         CMidView* roll = OpenSongInPianoRoll(frame, song, doc);

@@ -44,6 +44,8 @@
 namespace lyr::test {
 namespace {
 
+using MidiRecordUserTest = SongProgramTest;
+
 // 96 ticks a quarter at 120 a minute, 4/4 (192 ticks a second); track 1
 // holds four quarter notes from middle C.
 Bytes FourNoteSong() { return Join({Header(1, 2, 96), ConductorTrack(), RisingQuarterNotes(4)}); }
@@ -55,21 +57,13 @@ int NoteCount(CMidiTrack& track) {
     return count;
 }
 
-TEST(MidiRecordUserTest, RecordThreeNotesIntoThePianoRollAndTakeThemBack) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/four.mid";
-    WriteSongFile(song, FourNoteSong());
-    VirtualTimerModule timer;
+TEST_F(MidiRecordUserTest, RecordThreeNotesIntoThePianoRollAndTakeThemBack) {
+    const std::string song = SongFile("four.mid", FourNoteSong());
     VirtualClock& clock = timer.clock;
     TimerModule& module = timer.module;
     CollectingPoster& poster = timer.poster;
 
-    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
-        CMidDoc* doc = nullptr;
-        CMidView* view = OpenSongInPianoRoll(frame, song, doc);
-        ASSERT_NE(doc, nullptr);
-        ASSERT_NE(view, nullptr);
+    RunInPianoRoll(song, [&](CMainFrame& frame) {
         ASSERT_EQ(view->m_track, 1);
         CMidiTrack& track = *doc->m_Song.GetTrack(1);
         ASSERT_EQ(NoteCount(track), 4);
@@ -149,17 +143,9 @@ TEST(MidiRecordUserTest, RecordThreeNotesIntoThePianoRollAndTakeThemBack) {
 
 // Recording into a piano roll, the user closes that window: recording
 // stops and Record is no longer armed; the song stays open in its overview.
-TEST(MidiRecordUserTest, ClosingTheWindowRecordingGoesIntoStopsRecording) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/four.mid";
-    WriteSongFile(song, FourNoteSong());
-    VirtualTimerModule timer;
-
-    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
-        CMidDoc* doc = nullptr;
-        CMidView* view = OpenSongInPianoRoll(frame, song, doc);
-        ASSERT_NE(view, nullptr);
+TEST_F(MidiRecordUserTest, ClosingTheWindowRecordingGoesIntoStopsRecording) {
+    const std::string song = SongFile("four.mid", FourNoteSong());
+    RunInPianoRoll(song, [&](CMainFrame& frame) {
         QtTestApp::WhenModalShown([](QWidget& modal) {
             auto* dialog = dynamic_cast<CNewViewDlg*>(&modal);
             if (!dialog) return modal.close(), void();

@@ -42,20 +42,15 @@
 namespace lyr::test {
 namespace {
 
+using MidiWindowCommandsUserTest = SongProgramTest;
+
 inline constexpr UINT kMiniConsoleItem = 32935;
 
 // Realtime > Mini Console in a piano roll and in the karaoke view shows and
 // hides the Mini Console, its item checked while it shows.
-TEST(MidiWindowCommandsUserTest, RealtimeMiniConsoleSwitchesTheMiniConsoleInTheMidiWindows) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/four.mid";
-    WriteScaleSong(song);
-    VirtualTimerModule timer;
-
-    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
-        CMidDoc* doc = nullptr;
-        ASSERT_NE(OpenSongInPianoRoll(frame, song, doc), nullptr);
+TEST_F(MidiWindowCommandsUserTest, RealtimeMiniConsoleSwitchesTheMiniConsoleInTheMidiWindows) {
+    const std::string song = ScaleSong();
+    RunInPianoRoll(song, [&](CMainFrame& frame) {
         for (const char* window : {"piano roll", "karaoke view"}) {
             SCOPED_TRACE(window);
             if (std::string(window) == "karaoke view") {
@@ -85,16 +80,9 @@ TEST(MidiWindowCommandsUserTest, RealtimeMiniConsoleSwitchesTheMiniConsoleInTheM
 
 // The MIDI tool bar offers "Record into a new track": it opens a piano roll
 // on a new track and arms recording.
-TEST(MidiWindowCommandsUserTest, TheMidiToolBarRecordsIntoANewTrack) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/four.mid";
-    WriteScaleSong(song);
-    VirtualTimerModule timer;
-
-    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
-        CMidDoc* doc = nullptr;
-        ASSERT_NE(OpenSongInPianoRoll(frame, song, doc), nullptr);
+TEST_F(MidiWindowCommandsUserTest, TheMidiToolBarRecordsIntoANewTrack) {
+    const std::string song = ScaleSong();
+    RunInPianoRoll(song, [&](CMainFrame& frame) {
         QAction* button = nullptr;
         for (QToolBar* bar : frame.findChildren<QToolBar*>()) {
             if (!bar->isVisible()) continue;
@@ -125,17 +113,9 @@ void MoveMouse(CMidView& view, QPoint point) {
 // The mouse over the piano roll: the status bar tells the time under it in
 // the chosen time format and the key's name; over the keyboard column only
 // the key.
-TEST(MidiWindowCommandsUserTest, TheStatusBarTellsTheTimeAndKeyUnderTheMouse) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/four.mid";
-    WriteScaleSong(song);
-    VirtualTimerModule timer;
-
-    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
-        CMidDoc* doc = nullptr;
-        CMidView* view = OpenSongInPianoRoll(frame, song, doc);
-        ASSERT_NE(view, nullptr);
+TEST_F(MidiWindowCommandsUserTest, TheStatusBarTellsTheTimeAndKeyUnderTheMouse) {
+    const std::string song = ScaleSong();
+    RunInPianoRoll(song, [&](CMainFrame& frame) {
         const std::string key = CKeyBoardKey(64).GetNameText(0);
         ASSERT_FALSE(key.empty());
         const QPoint over = PianoRollPoint(*view, 384 + 48, 64);
@@ -167,12 +147,8 @@ TEST(MidiWindowCommandsUserTest, TheStatusBarTellsTheTimeAndKeyUnderTheMouse) {
 // Utilities from a piano roll, on a computer whose desktop opener finds no
 // browser (it fails) and on one with no opener at all: each says so in a
 // message that names the page.
-TEST(MidiWindowCommandsUserTest, HelpPagesWithoutABrowserSaySoInAMessage) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/four.mid";
-    WriteScaleSong(song);
-    VirtualTimerModule timer;
+TEST_F(MidiWindowCommandsUserTest, HelpPagesWithoutABrowserSaySoInAMessage) {
+    const std::string song = ScaleSong();
     const QString bin = QString::fromStdString(folders.Root()) + "/bin";
     QDir().mkpath(bin);
     const QByteArray path = qgetenv("PATH");
@@ -180,9 +156,7 @@ TEST(MidiWindowCommandsUserTest, HelpPagesWithoutABrowserSaySoInAMessage) {
     qunsetenv("BROWSER");
     qunsetenv("DEFAULT_BROWSER");
 
-    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
-        CMidDoc* doc = nullptr;
-        ASSERT_NE(OpenSongInPianoRoll(frame, song, doc), nullptr);
+    RunInPianoRoll(song, [&](CMainFrame& frame) {
         struct Page {
             UINT command;
             UINT address;
@@ -228,14 +202,9 @@ TEST(MidiWindowCommandsUserTest, HelpPagesWithoutABrowserSaySoInAMessage) {
 // Edit > Delete Track in the event list of a track: its window goes, the
 // next track keeps its number, and that track's event list then opens as a
 // window of its own that the document finds; twice over.
-TEST(MidiWindowCommandsUserTest, TheNextTracksEventListOpensAfterDeleteTrackInAnEventList) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/three.mid";
-    WriteSongFile(song, Join({Header(1, 4, 96), ConductorTrack(), RisingQuarterNotes(4), RisingQuarterNotes(3),
-                              RisingQuarterNotes(2)}));
-    VirtualTimerModule timer;
-
+TEST_F(MidiWindowCommandsUserTest, TheNextTracksEventListOpensAfterDeleteTrackInAnEventList) {
+    const std::string song = SongFile("three.mid", Join({Header(1, 4, 96), ConductorTrack(), RisingQuarterNotes(4), RisingQuarterNotes(3),
+                                RisingQuarterNotes(2)}));
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
         CMidDoc* doc = OpenSongFromFileMenu(frame, song);
         ASSERT_NE(doc, nullptr);

@@ -23,6 +23,8 @@
 namespace lyr::test {
 namespace {
 
+using MiniConsoleUserTest = SongProgramTest;
+
 // The times the output played note-ons at, in microseconds.
 std::vector<std::int64_t> NoteOnTimes(const RecordingOutput& output) {
     std::vector<std::int64_t> times;
@@ -32,17 +34,9 @@ std::vector<std::int64_t> NoteOnTimes(const RecordingOutput& output) {
     return times;
 }
 
-TEST(MiniConsoleUserTest, ItsPlayPlaysTheSongAndItsSliderSpeedsItUpWhileHeld) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/four.mid";
-    WriteScaleSong(song);
-    VirtualTimerModule timer;
-
-    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
-        CMidDoc* doc = nullptr;
-        CMidView* view = OpenSongInPianoRoll(frame, song, doc);
-        ASSERT_NE(view, nullptr);
+TEST_F(MiniConsoleUserTest, ItsPlayPlaysTheSongAndItsSliderSpeedsItUpWhileHeld) {
+    const std::string song = ScaleSong();
+    RunInPianoRoll(song, [&](CMainFrame& frame) {
         CMiniConsoleBar& bar = frame.MiniConsole();
         EXPECT_TRUE(bar.isVisible());
         frame.OnIdleUpdateCmdUI();

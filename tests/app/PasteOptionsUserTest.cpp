@@ -29,15 +29,12 @@
 namespace lyr::test {
 namespace {
 
+using PasteOptionsUserTest = SongProgramTest;
+
 using Note = std::array<std::int32_t, 3>;  // start, end, key
 
-TEST(PasteOptionsUserTest, ANoteCopiedIsPastedTwiceFromMeasureTwoAndUndoTakesItBack) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/scale.mid";
-    WriteScaleSong(song);
-    VirtualTimerModule timer;
-
+TEST_F(PasteOptionsUserTest, ANoteCopiedIsPastedTwiceFromMeasureTwoAndUndoTakesItBack) {
+    const std::string song = ScaleSong("scale.mid");
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
         CMidDoc* doc = nullptr;
         CMidView* view = OpenSongInPianoRoll(frame, song, doc);

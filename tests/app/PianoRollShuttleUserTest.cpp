@@ -24,23 +24,17 @@
 namespace lyr::test {
 namespace {
 
+using PianoRollShuttleUserTest = SongProgramTest;
+
 QImage ShuttleCursorImage() {
     CursorChoice choice;
     choice.id = 248;
     return ToolCursor(choice).pixmap().toImage();
 }
 
-TEST(PianoRollShuttleUserTest, AShuttleDragMovesThePlayPositionUnderTheMouse) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/scale.mid";
-    WriteSongFile(song, Join({Header(1, 2, 96), ConductorTrack(), RisingQuarterNotes(8)}));
-    VirtualTimerModule timer;
-
-    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
-        CMidDoc* doc = nullptr;
-        CMidView* view = OpenSongInPianoRoll(frame, song, doc);
-        ASSERT_NE(view, nullptr);
+TEST_F(PianoRollShuttleUserTest, AShuttleDragMovesThePlayPositionUnderTheMouse) {
+    const std::string song = SongFile("scale.mid", Join({Header(1, 2, 96), ConductorTrack(), RisingQuarterNotes(8)}));
+    RunInPianoRoll(song, [&](CMainFrame&) {
         MidiTransport& transport = doc->Transport();
         transport.OnShuttle();
         ASSERT_TRUE(transport.IsShuttleOn());

@@ -45,22 +45,16 @@
 namespace lyr::test {
 namespace {
 
+using PlaybackConsoleUserTest = SongProgramTest;
+
 int ProgramAtZero(CMidDoc& doc) {
     const auto* change = dynamic_cast<const CProgramChangeEvent*>(doc.m_Song.FindLatestProgram(0, 0));
     return change && change->GetAbsTime() == 0 ? change->Program() : -1;
 }
 
-TEST(PlaybackConsoleUserTest, CtrlNineShowsTheRowsWhoseProgramSoundsUndoesAndFollowsPlay) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/four.mid";
-    WriteScaleSong(song);
-    VirtualTimerModule timer;
-
-    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
-        CMidDoc* doc = nullptr;
-        CMidView* view = OpenSongInPianoRoll(frame, song, doc);
-        ASSERT_NE(view, nullptr);
+TEST_F(PlaybackConsoleUserTest, CtrlNineShowsTheRowsWhoseProgramSoundsUndoesAndFollowsPlay) {
+    const std::string song = ScaleSong();
+    RunInPianoRoll(song, [&](CMainFrame& frame) {
         ClosePlaybackConsole(false);
         QCoreApplication::processEvents();
 
@@ -136,12 +130,8 @@ TEST(PlaybackConsoleUserTest, CtrlNineShowsTheRowsWhoseProgramSoundsUndoesAndFol
 // The console first opens in the main window below its menu bar and tool
 // bars, covering none of them; moved by the user, it opens again where it
 // was put.
-TEST(PlaybackConsoleUserTest, ItOpensClearOfTheMenuBarAndToolBarsOrWhereTheUserPutIt) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/four.mid";
-    WriteScaleSong(song);
-    VirtualTimerModule timer;
+TEST_F(PlaybackConsoleUserTest, ItOpensClearOfTheMenuBarAndToolBarsOrWhereTheUserPutIt) {
+    const std::string song = ScaleSong();
     RememberedConsolePosition() = 0;  // as the program starts
 
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
@@ -192,7 +182,7 @@ TEST(PlaybackConsoleUserTest, ItOpensClearOfTheMenuBarAndToolBarsOrWhereTheUserP
 constexpr UINT kColoursByPart = 117;
 constexpr UINT kShowActiveStaff = 32918;
 
-TEST(PlaybackConsoleUserTest, AScoresSwatchOffersTheColourDialogInTheByPartColoursOnly) {
+TEST_F(PlaybackConsoleUserTest, AScoresSwatchOffersTheColourDialogInTheByPartColoursOnly) {
     ScopedXdgFolders folders;
     ShownMessages messages;
     VirtualTimerModule timer;

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <functional>
 #include <string>
@@ -23,6 +25,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/WinApp.h"
+#include "tests/app/AppTestFolders.h"
 #include "tests/app/MenuStates.h"
 #include "tests/midi/document/VirtualTimerModule.h"
 #include "tests/midi/sequencer/SmfBytes.h"
@@ -91,5 +94,40 @@ inline void RunProgramOnVirtualTimer(VirtualTimerModule& timer, ShownMessages& m
         },
         [&messages] { SetMessageSink(&messages); });
 }
+
+// What most tests of the MIDI windows start from: scratch folders, the
+// messages shown, the virtual timer module, a song written to the temporary
+// folder and the program run over them with the song's piano roll open.
+// A suite takes it as its fixture (`using SuiteName = SongProgramTest;`);
+// `doc` and `view` are the song's document and piano roll while the body runs.
+class SongProgramTest : public ::testing::Test {
+protected:
+    // Writes the song to the temporary folder; its path.
+    std::string SongFile(const std::string& name, const Bytes& bytes) {
+        const std::string path = folders.TempFolder() + "/" + name;
+        WriteSongFile(path, bytes);
+        return path;
+    }
+    std::string ScaleSong(const std::string& name = "four.mid") {
+        const std::string path = folders.TempFolder() + "/" + name;
+        WriteScaleSong(path);
+        return path;
+    }
+    // Runs the program, opens the song in its piano roll and runs `body`
+    // (not when the song does not open: that fails the test).
+    void RunInPianoRoll(const std::string& song, const std::function<void(CMainFrame&)>& body) {
+        RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+            view = OpenSongInPianoRoll(frame, song, doc);
+            ASSERT_NE(view, nullptr) << song << " opens in its piano roll";
+            body(frame);
+        });
+    }
+
+    ScopedXdgFolders folders;
+    ShownMessages messages;
+    VirtualTimerModule timer;
+    CMidDoc* doc = nullptr;
+    CMidView* view = nullptr;
+};
 
 }  // namespace lyr::test

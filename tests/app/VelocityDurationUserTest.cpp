@@ -21,6 +21,8 @@
 namespace lyr::test {
 namespace {
 
+using VelocityDurationUserTest = SongProgramTest;
+
 std::vector<int> Velocities(const CMidDoc& doc, int number) {
     std::vector<int> velocities;
     const CMidiTrack* track = doc.m_Song.GetTrack(number);
@@ -32,17 +34,9 @@ std::vector<int> Velocities(const CMidDoc& doc, int number) {
     return velocities;
 }
 
-TEST(VelocityDurationUserTest, HalvedVelocitiesOfTheSelectedNotesAndUndo) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/scale.mid";
-    WriteScaleSong(song);
-    VirtualTimerModule timer;
-
-    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
-        CMidDoc* doc = nullptr;
-        CMidView* view = OpenSongInPianoRoll(frame, song, doc);
-        ASSERT_NE(view, nullptr);
+TEST_F(VelocityDurationUserTest, HalvedVelocitiesOfTheSelectedNotesAndUndo) {
+    const std::string song = ScaleSong("scale.mid");
+    RunInPianoRoll(song, [&](CMainFrame& frame) {
         EXPECT_EQ(Velocities(*doc, 1), (std::vector<int>{80, 80, 80, 80}));
         frame.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
