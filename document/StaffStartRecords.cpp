@@ -47,15 +47,17 @@ int SeekRecord(ScoreData data, int row, int offset) {
     return EmfSeekRecordAtOffset(data, row, offset);
 }
 
-bool CopyStaffStartRecords(CEMFScore& score, int dstRow, int srcRow, int clefFlag, int mask) {
+bool CopyStaffStartRecords(CEMFScore& score, int dstRow, int srcRow, int clefFlag, int mask, int sourceEnd) {
     score.SelectContext();
     const ScoreData data = score.GetData();
     const StaffStreamView target = EmfStaffStreamView(data, dstRow);
     if (!target || target.TypeAt(0) != kTypeSbeg) return false;
-    int dstOffset = target.NextRecord(0);
+    // Records keep the stream in x order: what is copied goes after a barline
+    // standing at the staff's start, unless barlines are copied too.
+    int dstOffset = (mask & startcopy::kBarline) != 0 ? target.NextRecord(0) : AfterLeading(target, {kTypeBarl});
     int srcOffset = EmfCurRecordOffset(data, srcRow);
     std::vector<std::uint8_t> record;
-    while (srcOffset >= 0) {
+    while (srcOffset >= 0 && (sourceEnd < 0 || srcOffset < sourceEnd)) {
         const StaffStreamView source = EmfStaffStreamView(data, srcRow);
         const int type = source.TypeAt(srcOffset);
         if (type < 0 || type == kTypeSend) return true;
@@ -135,7 +137,11 @@ void CopyStartSignaturesFromRow3(CEMFScore& score) {
             continue;
         }
         const int leading = EmfStartSignatureLength(data, kScratchRow);
-        if (leading != 0) CopyStaffStartRecords(score, 0, 3, leading, startcopy::kSignatures);
+        // Only the signatures the neighbour starts with: its key and time
+        // changes further on belong to it, not to the new system's start.
+        const StaffStreamView source = EmfStaffStreamView(data, kScratchRow);
+        const int startEnd = source && source.TypeAt(0) == kTypeSbeg ? source.NextRecord(0) + leading : -1;
+        if (leading != 0) CopyStaffStartRecords(score, 0, 3, leading, startcopy::kSignatures, startEnd);
         else InsertStartClef(score, rec::clef::kTreble);
     }
 }

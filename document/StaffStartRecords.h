@@ -27,12 +27,14 @@ inline constexpr int kTimesAndBarlines = 12;
 inline constexpr int kClefAndKey = 3;
 }  // namespace startcopy
 
-// Copies, from the source row's current record to the end of its staff, the
-// records the mask picks (a clef only when it stands at the staff's start)
-// into the destination row's staff right after its system begin, in order.
-// With `clefFlag` 0 a copied clef is made a treble clef. True when the end of
-// the source staff was reached (false also when the destination is full).
-bool CopyStaffStartRecords(CEMFScore& score, int dstRow, int srcRow, int clefFlag, int mask);
+// Copies, from the source row's current record to the end of its staff (or
+// to the source offset `sourceEnd`, when not -1), the records the mask picks
+// (a clef only when it stands at the staff's start) into the destination
+// row's staff right after its system begin and a barline standing at its
+// start (unless barlines are copied too), in order. With `clefFlag` 0 a copied
+// clef is made a treble clef. True when the end of the source staff (or
+// `sourceEnd`) was reached (false also when the destination is full).
+bool CopyStaffStartRecords(CEMFScore& score, int dstRow, int srcRow, int clefFlag, int mask, int sourceEnd = -1);
 
 // A clef of `clefCode` at the start of row 0's staff, one staff space right
 // of its left edge, laid out. False when the store refused it.

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "app/MainFrame.h"
@@ -36,6 +37,7 @@
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/edits/MeasureNumbers.h"
 #include "store/records/RecordTags.h"
 #include "store/records/ToolIds.h"
 #include "document/ScoreCommandIds.h"
@@ -262,11 +264,11 @@ TEST(ScoreSetupUserTest, StavesSystemsAndScorePartsInsertedAndRemoved) {
     PaletteManager().SetToolBits(0xFFFFFFFF, toolState);
 }
 
-// Systems and a score part inserted and taken out again leave the score as
-// the user laid it out: the first system keeps its indent, so the first staff
-// stays where the user sees it, and a barline put in there, a key signature
-// put in after it and that barline deleted again land on the staff.
-TEST(ScoreSetupUserTest, TheFirstStaffStaysAndTakesToolClicksAfterSystemsAndAPartAreInsertedAndRemoved) {
+// Runs the program on a new score whose first staff holds three quarter
+// notes the user clicked in with the note tool; `body` gets the first
+// staff's rectangle and its middle line's y. The tools are as they were after.
+void RunOnNewScoreWithThreeQuarters(
+    const std::function<void(CMainFrame&, ScoreWindowUser&, CEMFDoc&, const RECT&, int)>& body) {
     ScopedXdgFolders folders;
     const std::uint32_t toolState = PaletteManager().State();
     RunProgram([&](CWinApp&, CMainFrame& frame) {
@@ -278,6 +280,19 @@ TEST(ScoreSetupUserTest, TheFirstStaffStaysAndTakesToolClicksAfterSystemsAndAPar
         const int middle = (staff.top + staff.bottom) / 2;
         ASSERT_TRUE(ScoreWindowUser::ChooseTool(tool::kQuarterNote));
         for (const int x : {400, 600, 800}) user.ClickAt(staff.left + x, middle);
+        body(frame, user, doc, staff, middle);
+        CloseScoresUnsaved();
+    });
+    PaletteManager().ResetToolFlags(true);
+    PaletteManager().SetToolBits(0xFFFFFFFF, toolState);
+}
+
+// Systems and a score part inserted and taken out again leave the score as
+// the user laid it out: the first system keeps its indent, so the first staff
+// stays where the user sees it, and a barline put in there, a key signature
+// put in after it and that barline deleted again land on the staff.
+TEST(ScoreSetupUserTest, TheFirstStaffStaysAndTakesToolClicksAfterSystemsAndAPartAreInsertedAndRemoved) {
+    RunOnNewScoreWithThreeQuarters([](CMainFrame& frame, ScoreWindowUser& user, CEMFDoc& doc, const RECT& staff, int middle) {
 
         RecordingMessageSink answers;
         answers.Answer(MsgAnswer::Yes);
@@ -323,10 +338,7 @@ TEST(ScoreSetupUserTest, TheFirstStaffStaysAndTakesToolClicksAfterSystemsAndAPar
         user.ClickAt(*nearest, middle);
         frame.OnCommand(scorecmd::kInsertMode);
         EXPECT_EQ(barlines().size() + 1, before.size()) << "the barline was deleted";
-        CloseScoresUnsaved();
     });
-    PaletteManager().ResetToolFlags(true);
-    PaletteManager().SetToolBits(0xFFFFFFFF, toolState);
 }
 
 TEST(ScoreSetupUserTest, TheMetronomeMarkToolsTempoDialog) {
@@ -343,6 +355,82 @@ TEST(ScoreSetupUserTest, TheMetronomeMarkToolsTempoDialog) {
         EXPECT_TRUE(RunTempoToolDialog(values));
         EXPECT_EQ(values.beatUnit, CTempoDlg::kHalf);
         EXPECT_EQ(values.bpm, 48);
+    });
+}
+
+// The first staff of every system of the first score part, as the user
+// reads it: its barlines' measure numbers (negative where a barline closes
+// its system) and the x of its signatures and barlines in stream order.
+struct SystemRow {
+    std::vector<int> numbers;
+    std::vector<int> xs;
+    int keys = 0;
+};
+
+std::vector<SystemRow> FirstStaffRows(CEMFDoc& doc) {
+    SetCurrentScore(doc.GetHeader());
+    CEMFEditScore& score = *doc.GetScore();
+    const ScoreData data = score.GetData();
+    std::vector<SystemRow> rows;
+    EmfResetCursor(data, 3);
+    EmfSeekPart(data, 3, 0);
+    for (int page = 0; EmfSeekPage(data, 3, page); ++page) {
+        for (int system = 0; score.SeekSystem(3, system); ++system) {
+            if (!score.SeekStaff(3, 0)) continue;
+            SystemRow& row = rows.emplace_back();
+            const StaffStreamView view = RowStream(score, 3);
+            for (int at = 0; view && at >= 0; at = view.NextRecord(at)) {
+                const std::uint32_t tag = view.TagAt(at);
+                if (tag != tag::kBarl && tag != tag::kClef && tag != tag::kKysg && tag != tag::kTmsg) continue;
+                row.xs.push_back(view.BoxAt(at).left);
+                if (tag == tag::kKysg) ++row.keys;
+                if (tag != tag::kBarl) continue;
+                const auto record = view.Stream().subspan(static_cast<std::size_t>(at), static_cast<std::size_t>(view.LengthAt(at)));
+                row.numbers.push_back(EmfBarlineMeasure(data, 3, record));
+            }
+        }
+    }
+    return rows;
+}
+
+// Edit > System > Insert Above gives the new system the signatures the
+// system below starts with (not a key change it has further on), in their
+// places after the barline at the system's start, so that the measures of
+// the score still count 1, 2, 3... through Insert Above, Remove, Insert
+// Below and Remove.
+TEST(ScoreSetupUserTest, InsertedAndRemovedSystemsKeepTheMeasureNumbersCountingFromOne) {
+    RunOnNewScoreWithThreeQuarters([](CMainFrame& frame, ScoreWindowUser& user, CEMFDoc& doc, const RECT& staff, int middle) {
+        // A barline and a key change inside the first system.
+        ASSERT_TRUE(ScoreWindowUser::ChooseTool(tool::kBarline));
+        user.ClickAt(staff.left + 700, middle);
+        ASSERT_TRUE(ScoreWindowUser::ChooseTool(tool::kLastFlatKey));
+        user.ClickAt(staff.left + 720, middle);
+        ASSERT_EQ(FirstStaffRows(doc).at(0).keys, 1) << "the key change went in";
+
+        RecordingMessageSink answers;
+        answers.Answer(MsgAnswer::Yes);
+        for (const int command : {cmd::kInsertSystemAbove, cmd::kRemoveSystem, cmd::kInsertSystemBelow, cmd::kRemoveSystem}) {
+            SCOPED_TRACE(command);
+            FindMenuAction(frame.menuBar(), static_cast<UINT>(command))->trigger();
+            QTest::qWait(20);
+            const std::vector<SystemRow> rows = FirstStaffRows(doc);
+            ASSERT_GE(rows.size(), 2u);
+            int reached = 1;  // the measure a system begins with
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                SCOPED_TRACE(i);
+                const SystemRow& row = rows[i];
+                EXPECT_TRUE(std::ranges::is_sorted(row.xs)) << "the staff's records stand in x order";
+                ASSERT_GE(row.numbers.size(), 2u);
+                EXPECT_EQ(row.numbers.front(), reached) << "the system goes on from the measure before it";
+                reached = std::abs(row.numbers.back());
+            }
+            if (command == cmd::kInsertSystemAbove) {
+                EXPECT_EQ(rows[0].keys, 0) << "the key change stays in its own system";
+            }
+        }
+        int keys = 0;
+        for (const SystemRow& row : FirstStaffRows(doc)) keys += row.keys;
+        EXPECT_EQ(keys, 1);
     });
 }
 
