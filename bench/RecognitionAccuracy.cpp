@@ -8,8 +8,8 @@
 // the page's MIDI file and listing, and the notes missed are told by kind.
 // Prints a line per page and the tables by engraver; --detail prints what did
 // not match; --table writes docs/recognition-accuracy.md's tables from the
-// same run; --floors prints the figures as the corpus test records them;
-// --text reads every page for English text first (the job's Text and
+// same run (of the project's corpus only); --floors prints the figures as
+// the corpus test records them; --text reads every page for English text first (the job's Text and
 // language and the options' Text bit), with the text pass's seconds;
 // --turn makes the turned copies at the angles given instead of 1 and 2
 // degrees (a scan may be off by any small angle, either way).
@@ -407,7 +407,12 @@ int main(int argc, char** argv) {
     PrintTempoTable(rows);
     if (floors) PrintFloors(rows);
     if (g_text) PrintTextPass(rows);
-    if (table && !WriteTable(fs::path(LYR_SOURCE_DIR) / "docs/recognition-accuracy.md", summary)) {
+    // The document's tables are those of the project's corpus: the tables of
+    // another corpus (a fresh-seed run) are printed above, never written there.
+    std::error_code same;
+    const bool ownCorpus = fs::equivalent(corpus, fs::path(LYR_SOURCE_DIR) / "tests/data/recognition/corpus", same);
+    if (table && !ownCorpus) std::fprintf(stderr, "--table: docs/recognition-accuracy.md holds the project corpus's tables; left as it is\n");
+    if (table && ownCorpus && !WriteTable(fs::path(LYR_SOURCE_DIR) / "docs/recognition-accuracy.md", summary)) {
         std::fprintf(stderr, "cannot write docs/recognition-accuracy.md\n");
         return 1;
     }
