@@ -122,6 +122,9 @@ void InsertSystem(CEMFDoc& doc, SystemSide side) {
             EmfRederiveTimeSignatures(data, false);
             score->SeekToPackedPos(0, (remembered & 0xFFFFFF00u));
         }
+        // The commit showed the new system bare: its barlines, signatures
+        // and the measure numbers after it came in since.
+        UpdateViewsWithHint(doc, 0);
     }
     ScoreMidiCalls().EnableSync(1);
     RenderWholeScore(doc);

@@ -34,50 +34,11 @@
 #include "tests/app/AppTestFolders.h"
 #include "tests/app/PianoRollProbes.h"
 #include "tests/app/ProgramTimerFakes.h"
+#include "tests/app/StalePixels.h"
 #include "tests/midi/sequencer/SmfBytes.h"
 
 namespace lyr::test {
 namespace {
-
-// Where the pixels of a window's part that the screen shows (as last
-// painted, no paint forced) and those a full repaint of it draws differ;
-// the pending repaints are done first.
-std::vector<bool> Differences(QWidget* port) {
-    const QImage shown = ShownPixels(port);
-    const QImage fresh = port->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    std::vector<bool> differ(static_cast<std::size_t>(fresh.width() * fresh.height()), shown.size() != fresh.size());
-    if (shown.size() != fresh.size()) return differ;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            differ[static_cast<std::size_t>(y * shown.width() + x)] = shown.pixel(x, y) != fresh.pixel(x, y);
-    return differ;
-}
-
-// The pixels that differ now and did not when the window was first shown
-// (what the screen grab always shows otherwise, such as child windows), and
-// the box around them.
-struct Stale {
-    int pixels = 0;
-    QRect box;
-};
-
-Stale StalePixels(QWidget* port, const std::vector<bool>& settled) {
-    const std::vector<bool> now = Differences(port);
-    Stale stale;
-    const int width = port->width();
-    for (std::size_t i = 0; i < now.size(); ++i) {
-        if (!now[i] || (i < settled.size() && settled[i])) continue;
-        ++stale.pixels;
-        const int at = static_cast<int>(i);
-        stale.box |= QRect(at % width, at / width, 1, 1);
-    }
-    return stale;
-}
-
-std::ostream& operator<<(std::ostream& out, const Stale& stale) {
-    return out << stale.pixels << " stale pixels in " << stale.box.x() << "," << stale.box.y() << " "
-               << stale.box.width() << "x" << stale.box.height();
-}
 
 void Trigger(CMainFrame& frame, UINT command) {
     AfxGetApp()->RunIdle();

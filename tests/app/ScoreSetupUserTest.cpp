@@ -46,6 +46,7 @@
 #include "tests/app/NewScoreConfirmed.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/app/ScoreWindowUser.h"
+#include "tests/app/StalePixels.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RecordingMessageSink.h"
 #include "tools/dialogs/NewScoreDlg.h"
@@ -397,7 +398,7 @@ std::vector<SystemRow> FirstStaffRows(CEMFDoc& doc) {
 // system below starts with (not a key change it has further on), in their
 // places after the barline at the system's start, so that the measures of
 // the score still count 1, 2, 3... through Insert Above, Remove, Insert
-// Below and Remove.
+// Below and Remove; the window shows each of them at once.
 TEST(ScoreSetupUserTest, InsertedAndRemovedSystemsKeepTheMeasureNumbersCountingFromOne) {
     RunOnNewScoreWithThreeQuarters([](CMainFrame& frame, ScoreWindowUser& user, CEMFDoc& doc, const RECT& staff, int middle) {
         // A barline and a key change inside the first system.
@@ -409,10 +410,13 @@ TEST(ScoreSetupUserTest, InsertedAndRemovedSystemsKeepTheMeasureNumbersCountingF
 
         RecordingMessageSink answers;
         answers.Answer(MsgAnswer::Yes);
+        QWidget* port = user.view->viewport();
         for (const int command : {cmd::kInsertSystemAbove, cmd::kRemoveSystem, cmd::kInsertSystemBelow, cmd::kRemoveSystem}) {
             SCOPED_TRACE(command);
+            const std::vector<bool> settled = Differences(port);
             FindMenuAction(frame.menuBar(), static_cast<UINT>(command))->trigger();
             QTest::qWait(20);
+            EXPECT_EQ(StalePixels(port, settled).pixels, 0) << "the window shows the edit at once";
             const std::vector<SystemRow> rows = FirstStaffRows(doc);
             ASSERT_GE(rows.size(), 2u);
             int reached = 1;  // the measure a system begins with
