@@ -74,6 +74,8 @@ void InsertPart(CEMFDoc& doc, bool before) {
     EmfRederiveStaffStarts(data, false);
     EmfRederiveTimeSignatures(data, true);
     RenderWholeScore(doc);
+    // The commit showed the new score part before its signatures and barlines.
+    if (committed) UpdateViewsWithHint(doc, 0);
 }
 
 // The height of row 3's system without the gap below its last staff.

@@ -85,6 +85,8 @@ void FinishStaffEdit(CEMFDoc& doc) {
     StructureCommands().NormalizeGroupFlags(score->GetRowVoiceTable(0));
     StructureCommands().RebuildGroups(*score, 0);
     RenderWholeScore(doc);
+    // The commit showed the staves as they were before the edits after it.
+    UpdateViewsWithHint(doc, 0);
 }
 
 int InsertStaff(CEMFDoc& doc, StaffSide side) {

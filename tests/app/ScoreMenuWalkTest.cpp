@@ -29,6 +29,7 @@
 #include "document/ScoreCommandIds.h"
 #include "document/MidiLinkHooks.h"
 #include "document/ScoreToolDialogs.h"
+#include "document/ScoreFormatCommands.h"
 #include "document/SystemCommands.h"
 #include "document/StructureCommandHooks.h"
 #include "document/StructureDialogs.h"
@@ -259,6 +260,20 @@ bool LeavesTheWalk(UINT id) {
            id == scorecmd::kNewMidiView || (id >= scorecmd::kMidiViewFirst && id <= scorecmd::kMidiViewLast);
 }
 
+// Chosen by the walk, though what they do need not show in its window:
+// Remove takes out the empty system Insert Above put in, and the one Insert
+// Below made just like it takes its place, measure numbers and all
+// (ScoreSetupUserTest counts the systems and measures through both); Format
+// Score reflows systems that are laid out already (ScoreFormatCommandsTest,
+// LinkedRenderingUserTest).
+std::vector<std::string> WithoutUnseenEffects(std::vector<std::string> silent) {
+    std::erase_if(silent, [](const std::string& item) {
+        const int id = std::stoi(item);
+        return id == cmd::kRemoveSystem || id == cmd::kFormatScore;
+    });
+    return silent;
+}
+
 CEMFView* ScoreViewOf(CMDIChildWnd& window) { return dynamic_cast<CEMFView*>(window.GetActiveView()); }
 
 TEST(ScoreMenuWalkTest, NoEnabledCommandChangesNothingOnScreen) {
@@ -311,9 +326,9 @@ TEST(ScoreMenuWalkTest, NoEnabledCommandChangesNothingOnScreen) {
                     return window;
                 };
             };
-            silentInView = walk.Walk(inView(false), LeavesTheWalk);
+            silentInView = WithoutUnseenEffects(walk.Walk(inView(false), LeavesTheWalk));
             if (score.isNull()) return;
-            silentInPreview = walk.Walk(inView(true), LeavesTheWalk);
+            silentInPreview = WithoutUnseenEffects(walk.Walk(inView(true), LeavesTheWalk));
             test::CloseScoresUnsaved();
         },
         [&messages] { SetMessageSink(&messages); });

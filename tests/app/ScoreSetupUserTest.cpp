@@ -438,5 +438,27 @@ TEST(ScoreSetupUserTest, InsertedAndRemovedSystemsKeepTheMeasureNumbersCountingF
     });
 }
 
+// The staff and score-part commands of the Edit menu show at once in the
+// score window, as the system commands do.
+TEST(ScoreSetupUserTest, StaffAndScorePartCommandsShowAtOnce) {
+    RunOnNewScoreWithThreeQuarters([](CMainFrame& frame, ScoreWindowUser& user, CEMFDoc&, const RECT&, int) {
+        RecordingMessageSink answers;
+        answers.Answer(MsgAnswer::Yes);
+        QWidget* port = user.view->viewport();
+        for (const int command : {cmd::kInsertStaffAbove, cmd::kRemoveStaff, cmd::kInsertStaffBelow, cmd::kRemoveStaff,
+                                  cmd::kInsertPartBefore, cmd::kRemovePart, cmd::kInsertPartAfter, cmd::kRemovePart}) {
+            SCOPED_TRACE(command);
+            const std::vector<bool> settled = Differences(port);
+            AfxGetApp()->RunIdle();
+            QAction* action = FindMenuAction(frame.menuBar(), static_cast<UINT>(command));
+            ASSERT_NE(action, nullptr);
+            ASSERT_TRUE(action->isEnabled());
+            action->trigger();
+            QTest::qWait(20);
+            EXPECT_EQ(StalePixels(port, settled).pixels, 0) << "the window shows the edit at once";
+        }
+    });
+}
+
 }  // namespace
 }  // namespace lyr::test
