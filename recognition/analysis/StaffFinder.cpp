@@ -750,9 +750,9 @@ public:
         m_table.m_nSkew = m_skew;
         return true;
     }
-    // A page without a stave that the skew search measures level is measured
-    // once more by its profile's energy.
-    bool HandBackStaveless() {
+    // A page without a stave, or with a stave that drifts, that the skew
+    // search measures level is measured once more by its profile's energy.
+    bool HandBackByEnergy() {
         if (HandBack()) return true;
         m_skew = MeasureStavelessPageSkew(m_rows);
         return HandBack();
@@ -771,7 +771,7 @@ int RunStaffPass(PageStaveTable& table, const AnalysisPage& runs) {
     TurnedPageCheck turned(table, runs.rowRuns);
     auto list = std::make_unique<LongRunList>();
     auto cands = std::make_unique<StaveCandidateTable>();
-    if (CollectLongRuns(*list, runs.rowRuns) < 1) return turned.HandBackStaveless() ? 1 : 0;
+    if (CollectLongRuns(*list, runs.rowRuns) < 1) return turned.HandBackByEnergy() ? 1 : 0;
     FirstLineFilters(*list, runs.rowRuns);
     // On a turned page each staff line is collected several times a few rows
     // apart (a spacing below 2u), or pieces of different lines are, which
@@ -793,8 +793,8 @@ int RunStaffPass(PageStaveTable& table, const AnalysisPage& runs) {
         widest = std::max(widest, entry.m_nRightX - entry.m_nLeftX);
     }
     const bool piecesOnly = table.m_nStaves > 0 && 2 * widest < runs.rowRuns.m_page.width;
-    if ((table.m_nStaves == 0 || (table.m_nSkew == 0 && piecesOnly)) && turned.HandBackStaveless()) return 1;
-    if (table.m_nSkew == 0 && drifting && turned.HandBack()) return 1;
+    if ((table.m_nStaves == 0 || (table.m_nSkew == 0 && piecesOnly)) && turned.HandBackByEnergy()) return 1;
+    if (table.m_nSkew == 0 && drifting && turned.HandBackByEnergy()) return 1;
     table.m_nCurrent = 0;
     return 1;
 }

@@ -121,6 +121,25 @@ double EnergySkewAngle(const ImageObject& page) {
     return degrees;
 }
 
+// The skew search's sharpness can favour a turn on a level page that holds
+// little but a title and a stave or two (a short last stave, a tempo mark, a
+// metronome mark's note): its minimum lies a degree or two off. A turn is
+// kept only when it gathers the page's ink into fewer rows than level does:
+// the profile's energy at the turn must exceed that at level. On a turned
+// page the staff lines, smeared over several rows at level, decide it; on a
+// level one they fall into single rows at level and nowhere else.
+double ConfirmedTurn(const ImageObject& page, double degrees) {
+    if (degrees == kSkewFailed || !std::isfinite(degrees) || degrees == 0.0) return degrees;
+    PointImage points;
+    if (img2ptimg(&points, &page) != 0) {
+        FreePointImage(&points);
+        return degrees;
+    }
+    const bool level = ProfileEnergy(degrees, points) <= ProfileEnergy(0.0, points);
+    FreePointImage(&points);
+    return level ? 0.0 : degrees;
+}
+
 // The row image painted and measured by `angle` (degrees, from the painted
 // page), as a skew measure over the page width.
 template <typename Angle>
@@ -149,8 +168,9 @@ double SkewLevellingDegrees(int skew) {
 }
 
 int MeasureTurnedPageSkew(const RlePageImage& rows) {
-    return MeasurePaintedPage(rows,
-                              [](const ImageObject& page) { return CheckedSkewAngle(page, ImgSkewAngle(&page)); });
+    return MeasurePaintedPage(rows, [](const ImageObject& page) {
+        return ConfirmedTurn(page, CheckedSkewAngle(page, ImgSkewAngle(&page)));
+    });
 }
 
 int MeasureStavelessPageSkew(const RlePageImage& rows) { return MeasurePaintedPage(rows, EnergySkewAngle); }

@@ -26,7 +26,9 @@ double SkewLevellingDegrees(int skew);
 
 // The page painted back from its row image and measured by ImgSkewAngle:
 // its skew measure (SkewMeasureFromAngle over the page width), 0 when it is
-// level, has no black pixel or cannot be measured.
+// level, has no black pixel or cannot be measured. A turn the search finds is
+// kept only when the page's profile is sharper (more energy) at it than at
+// level: on a sparse level page the search can settle a degree or two off.
 int MeasureTurnedPageSkew(const RlePageImage& rows);
 
 // The same measure by the profile's energy (the sum of its squared bins) at

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "recognition/analysis/PageStaveTable.h"
@@ -19,6 +20,30 @@ protected:
         AnalysisStaveTable() = PageStaveTable{};
         RunImageTest::TearDown();
     }
+    // The staff pass over a bilevel image taken as a page of `dpi`, which is
+    // freed; false when the run images cannot be built.
+    bool RunPassOver(ImageObject& image, int dpi) {
+        PageSynth page(ImgGetWidth(&image), ImgGetHeight(&image), dpi);
+        const auto rowBytes = static_cast<std::size_t>(image.m_nBytesPerLine);
+        for (int y = 0; y < page.Height(); ++y) std::memcpy(ImgGetRow(&page.Image(), y), ImgGetRow(&image, y), rowBytes);
+        ImgFreeData(&image);
+        if (!Build(page)) return false;
+        AnalysisPageHeader() = page.Header();
+        AnalysisStaveTable() = PageStaveTable{};
+        return RunStaffPass(AnalysisStaveTable(), CurrentAnalysisPage()) == 1;
+    }
+    // A scanned copy of `original` turned by `degrees`, its staff pass run;
+    // false when a step failed.
+    bool RunPassOverCopy(const ImageObject& original, double degrees) {
+        ImageObject copy;
+        ImageObject turned;
+        const bool made = ScannedCopy(copy, turned, original, degrees);
+        ImgFreeData(&turned);
+        if (!made) return false;
+        m_copyWidth = ImgGetWidth(&copy);
+        return RunPassOver(copy, 200);
+    }
+    int m_copyWidth = 0;
 };
 
 TEST_F(TurnedPageSkewTest, AngleAndMeasureConvertBothWays) {
@@ -77,20 +102,9 @@ TEST_F(TurnedPageSkewTest, ASparseSpeckledTurnedPageIsHandedBackWithItsSkew) {
     ASSERT_NE(original.m_pBits, nullptr);
     for (const double degrees : {2.0, 2.5, 3.0, 2.6, 2.7, -2.4, -3.0}) {
         SCOPED_TRACE(degrees);
-        ImageObject copy;
-        ImageObject turned;
-        ASSERT_TRUE(ScannedCopy(copy, turned, original, degrees));
-        PageSynth page(ImgGetWidth(&copy), ImgGetHeight(&copy), 200);
-        const auto rowBytes = static_cast<std::size_t>(copy.m_nBytesPerLine);
-        for (int y = 0; y < page.Height(); ++y) std::memcpy(ImgGetRow(&page.Image(), y), ImgGetRow(&copy, y), rowBytes);
-        ImgFreeData(&copy);
-        ImgFreeData(&turned);
-        ASSERT_TRUE(Build(page));
-        AnalysisPageHeader() = page.Header();
-        AnalysisStaveTable() = PageStaveTable{};
-        EXPECT_EQ(RunStaffPass(AnalysisStaveTable(), CurrentAnalysisPage()), 1);
+        ASSERT_TRUE(RunPassOverCopy(original, degrees));
         EXPECT_EQ(AnalysisStaveTable().m_nStaves, 0);
-        EXPECT_NEAR(AnalysisStaveTable().m_nSkew, SkewMeasureFromAngle(-degrees, page.Width()), 2);
+        EXPECT_NEAR(AnalysisStaveTable().m_nSkew, SkewMeasureFromAngle(-degrees, m_copyWidth), 2);
     }
     ImgFreeData(&original);
 }
@@ -106,6 +120,37 @@ TEST_F(TurnedPageSkewTest, ALevelPageWithOnlyAShortStaveKeepsIt) {
     EXPECT_EQ(RunStaffPass(AnalysisStaveTable(), CurrentAnalysisPage()), 1);
     EXPECT_EQ(AnalysisStaveTable().m_nStaves, 1);
     EXPECT_EQ(AnalysisStaveTable().m_nSkew, 0);
+}
+
+TEST_F(TurnedPageSkewTest, ALevelSparsePageIsNotHandedBackAsTurned) {
+    // A generated LilyPond page: a title, "Adagio (half = 54)" and
+    // two staves of a bass line, the second a short ragged last one, at 300
+    // and 200 dpi. The long-run scan finds no dominant line distance on it,
+    // and the skew search measures it turned by 1.3 and 1.5 degrees (1.8 after
+    // the coarse check): it went back and was turned off level. Turned by its
+    // true angle, a copy is still handed back with about that angle.
+    const struct {
+        const char* file;
+        int dpi;
+    } pages[] = {{"half-note-level.tif", 300}, {"half-note-level-200.tif", 200}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.file);
+        ImageObject image = LoadEngravedPage(p.file);
+        ASSERT_NE(image.m_pBits, nullptr);
+        ASSERT_TRUE(RunPassOver(image, p.dpi));
+        EXPECT_EQ(MeasureTurnedPageSkew(RowRunImage()), 0);
+        EXPECT_EQ(AnalysisStaveTable().m_nSkew, 0);
+        EXPECT_EQ(AnalysisStaveTable().m_nStaves, 2);
+    }
+    ImageObject original = LoadEngravedPage("half-note-level.tif");
+    ASSERT_NE(original.m_pBits, nullptr);
+    for (const double degrees : {1.0, 2.0, -1.5}) {
+        SCOPED_TRACE(degrees);
+        ASSERT_TRUE(RunPassOverCopy(original, degrees));
+        const int expected = SkewMeasureFromAngle(-degrees, m_copyWidth);
+        EXPECT_NEAR(AnalysisStaveTable().m_nSkew, expected, std::abs(expected) / 8);
+    }
+    ImgFreeData(&original);
 }
 
 TEST_F(TurnedPageSkewTest, APageTurnedTooFarForTheScanIsHandedBackWithItsSkew) {
