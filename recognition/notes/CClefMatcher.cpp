@@ -216,7 +216,7 @@ double MatchCClef(const AnalysisPage& runs, CShortRect& box, std::span<std::int1
             const PixelRun run = RowRunAt(runs, x, y);
             if (!run.white) width = std::min(width, run.Length());
         }
-        return (width - 1) * 5 < quarter;
+        return (width - 1) * 4 < quarter;
     };
     int lastStart = -1, lastEnd = -1;
     for (int k = 0; k < columns && k < w; ++k) {

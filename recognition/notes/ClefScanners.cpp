@@ -39,9 +39,10 @@ struct Segment {
 
 // Segments of the profile above t, each a candidate by itself and merged
 // with up to `depth` earlier ones; `score` gets every candidate whose length
-// lies within [h/4, h].
-template <class Score>
-void SegmentCandidates(const std::int16_t* profile, int n, int t, int depth, int h, Score score) {
+// lies within [h/4, h], `narrow` every segment shorter than h/4 that no
+// merge with an earlier one made long enough.
+template <class Score, class Narrow>
+void SegmentCandidates(const std::int16_t* profile, int n, int t, int depth, int h, Score score, Narrow narrow) {
     Segment history[3]{};
     int kept = 0;
     for (int column = 0; column < n;) {
@@ -51,12 +52,20 @@ void SegmentCandidates(const std::int16_t* profile, int n, int t, int depth, int
             continue;
         }
         const Segment segment{start, end};
-        if (end - start >= h / 4 && end - start <= h) score(start, end);
+        bool scored = false;
+        if (end - start >= h / 4 && end - start <= h) {
+            score(start, end);
+            scored = true;
+        }
         for (int j = 0; j < std::min(kept, depth); ++j) {
             const Segment& earlier = history[j];
             if (end - earlier.start > h || start - earlier.end > h / 2) break;
-            if (end - earlier.start >= h / 4) score(earlier.start, end);
+            if (end - earlier.start >= h / 4) {
+                score(earlier.start, end);
+                scored = true;
+            }
         }
+        if (!scored && end - start < h / 4) narrow(start, end);
         for (int j = 2; j > 0; --j) history[j] = history[j - 1];
         history[0] = segment;
         kept = std::min(kept + 1, 3);
@@ -237,7 +246,8 @@ void ScanTrebleClefCandidates(ClefScan& scan) {
         if (!secondPass && scan.mode == kClefInStaffMode && value > kClefChangeScore) remembered.Remember(box);
         Keep(scan, pending, 'G', box, value, kTrebleChange);
     };
-    SegmentCandidates(scan.profile, n, t, 2, h, score);
+    const auto none = [](int, int) {};
+    SegmentCandidates(scan.profile, n, t, 2, h, score, none);
 
     CShortRect lower = scan.search;
     lower.top = static_cast<std::int16_t>(scan.search.top + (5 * h + 4) / 8);
@@ -245,7 +255,7 @@ void ScanTrebleClefCandidates(ClefScan& scan) {
     ClefColumnProfile(*scan.runs, lower, std::span<std::int16_t>(scan.profile, static_cast<std::size_t>(n)), &minimum);
     const int t2 = std::max({(t - 1) / 2 - 2, (h + 5) / 10 + 1, minimum + 1});
     secondPass = true;
-    SegmentCandidates(scan.profile, n, t2, 2, h, score);
+    SegmentCandidates(scan.profile, n, t2, 2, h, score, none);
     pending.Flush();
 }
 
@@ -253,6 +263,13 @@ void ScanCClefCandidates(ClefScan& scan) {
     const int h = StaffHeightOf(scan);
     const int n = scan.search.right - scan.search.left;
     if (n < 1 || h <= 0 || !scan.profile) return;
+    // The whole staff's column profile, kept in the matcher buffer's last
+    // quarter (the C matcher works in the first three): the curls right of
+    // the bars.
+    auto whole = ClefScratch(scan.scratch, 3);
+    whole = whole.first(std::min<std::size_t>(whole.size(), static_cast<std::size_t>(n)));
+    int lines = 0;
+    ClefColumnProfile(*scan.runs, scan.search, whole, &lines);
     CShortRect bars = scan.search;
     bars.top = static_cast<std::int16_t>(bars.top + (h + 2) / 4);
     bars.bottom = static_cast<std::int16_t>(bars.bottom - (h + 2) / 4);
@@ -265,7 +282,25 @@ void ScanCClefCandidates(ClefScan& scan) {
         const int code = CClefCode(box, piece.top, piece.bottom);
         Keep(scan, pending, 'C', box, value, scan.mode == kClefInStaffMode ? 0x80 | code : code);
     };
-    SegmentCandidates(scan.profile, n, (5 * h + 8) / 16, 3, h, score);
+    // A clef change's bars alone are narrower than the pieces scored, and
+    // its curls, thin where the bars are thick, stay under the threshold: a
+    // narrow piece is taken on right over the columns holding more than the
+    // staff lines, across gaps no wider than the one between the bars.
+    const int gapMost = (h + 8) / 16;
+    const auto narrow = [&](int s, int e) {
+        const int last = std::min<int>(static_cast<int>(whole.size()) - 1, s + h);
+        int end = e, gap = 0;
+        for (int c = e + 1; c <= last && gap <= gapMost; ++c) {
+            if (whole[static_cast<std::size_t>(c)] > lines + 1) {
+                end = c;
+                gap = 0;
+            } else {
+                ++gap;
+            }
+        }
+        if (end - s >= h / 4) score(s, end);
+    };
+    SegmentCandidates(scan.profile, n, (5 * h + 8) / 16, 3, h, score, narrow);
     pending.Flush();
 }
 

@@ -51,7 +51,7 @@ inline constexpr FuzzyRule kTrebleClefStartTop{1.0, -0.4, 0.05, -0.4, -0.2, 0, 0
 
 inline constexpr std::array<FuzzyRule, 11> kCClefRules{{
     {1.0, -0.625, 0.625, -0.375, 0.375, 0, 0},  // glyph top offset
-    {1.0, 0.6, 1.4, 0.75, 1.2, 0, 0},           // glyph height
+    {1.0, 0.6, 1.6, 0.75, 1.4, 0, 0},           // glyph height
     {1.0, 1.0, 2.5, 1.5, 2.0, 0, 0},            // glyph aspect
     {1.5, 0.8, 1.0, 0.93, 1.0, 0, 0},           // thick bar length
     {1.5, 0.2, 1.0, 0.4, 0.8, 0, 0},            // thick bar width

@@ -1,5 +1,5 @@
-// Clef changes on one system cut from a corpus page: the last clef
-// recognition writes on the staff.
+// Clefs and clef changes on one system cut from a corpus page or a
+// generated piece: the last clef recognition writes on the staff.
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,19 @@ INSTANTIATE_TEST_SUITE_P(
                     LastClefCase{"MuseScoreJazzAltoBackScanned", "corpus/musescore/trio-musejazz-scan.tif", 2000,
                                  750, 1, 0x84},
                     LastClefCase{"MuseScoreJazzAltoScanned", "corpus/musescore/trio-musejazz-scan.tif", 380, 750, 1,
-                                 0x04}),
+                                 0x04},
+                    // A small tenor clef (0x85) inside a treble staff's measure
+                    // 21, from a generated piece (fresh-corpus seed 1101,
+                    // piece 1560163952) in MuseScore's Gonville: its bars
+                    // alone are narrower than a clef, and its thin curls leave
+                    // no column over the C scanner's threshold beside them.
+                    LastClefCase{"MuseScoreGonvilleTenorChange", "clef-change-tenor-gonville.tif", 0, 330, 0, 0x85},
+                    // The first system of a generated trio (seed 1146, piece
+                    // 1909720650) in the jazz-style font: the viola's alto
+                    // clef stands taller than the staff by a third, its two
+                    // bars a fifth of a space wide, and its curls alone were
+                    // read as a treble clef.
+                    LastClefCase{"MuseScoreJazzAltoTallerThanTheStaff", "alto-clef-musejazz.tif", 0, 650, 1, 0x04}),
     [](const testing::TestParamInfo<LastClefCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
