@@ -771,7 +771,17 @@ int RunStaffPass(PageStaveTable& table, const AnalysisPage& runs) {
     TurnedPageCheck turned(table, runs.rowRuns);
     auto list = std::make_unique<LongRunList>();
     auto cands = std::make_unique<StaveCandidateTable>();
-    if (CollectLongRuns(*list, runs.rowRuns) < 1) return turned.HandBackByEnergy() ? 1 : 0;
+    if (CollectLongRuns(*list, runs.rowRuns) < 1) {
+        // No line crosses the middle of the page: a page whose one narrow
+        // system is set to one side. The off-centre windows look for it.
+        // A turned page is measured as a whole first, as the scan's windows
+        // may meet its lines over a stretch only.
+        if (turned.HandBack()) return 1;
+        FindStaves(*list, *cands, table, runs);
+        if (table.m_nStaves == 0) return turned.HandBackByEnergy() ? 1 : 0;
+        table.m_nCurrent = 0;
+        return 1;
+    }
     FirstLineFilters(*list, runs.rowRuns);
     // On a turned page each staff line is collected several times a few rows
     // apart (a spacing below 2u), or pieces of different lines are, which

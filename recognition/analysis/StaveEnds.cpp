@@ -9,6 +9,7 @@
 #include "recognition/analysis/RectProfiles.h"
 #include "recognition/analysis/RlePageImage.h"
 #include "recognition/analysis/RunLengths.h"
+#include "recognition/analysis/RunQueries.h"
 
 namespace lyr {
 
@@ -117,6 +118,28 @@ void WriteGuide(StaveSlot& dst, const StaveSlot& src, int dy, const RlePageImage
     }
 }
 
+int LineEnd(const StaveSlot& s, int side) { return HasPoints(s) ? s.m_aWords[EndIndex(s, side)] : 0; }
+
+// The black pixels on the line's polyline (a row either side of it counted
+// too) between x `from` and `to`.
+int InkAlong(const StaveSlot& line, int from, int to, const RlePageImage& rows) {
+    if (!HasPoints(line)) return 0;
+    constexpr int kStep = 16;
+    int ink = 0;
+    for (int x = std::max(0, from); x < std::min(to, PageW(rows)); x += kStep) {
+        const auto x1 = static_cast<std::int16_t>(x);
+        const auto x2 = static_cast<std::int16_t>(std::min({x + kStep, to, PageW(rows)}));
+        const int y = PolylineYAtX(static_cast<std::int16_t>((x1 + x2) / 2), line);
+        int most = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+            if (y + dy < 0 || y + dy >= PageH(rows)) continue;
+            most = std::max<int>(most, RunsBlackLength(x1, x2, RleRowRuns(static_cast<std::int16_t>(y + dy), rows)));
+        }
+        ink += most;
+    }
+    return ink;
+}
+
 }  // namespace
 
 std::int16_t TrimAndPadLines(StaveCandidate& cand, const RlePageImage& rows, bool guides) {
@@ -129,9 +152,22 @@ std::int16_t TrimAndPadLines(StaveCandidate& cand, const RlePageImage& rows, boo
         return s.m_aWords[EndIndex(s, kSideRight)] - s.m_aWords[EndIndex(s, kSideLeft)];
     };
     while (end - first > 5) {
+        // Along the stretch of the lines between them, a staff line is ink
+        // all the way; a tie or slur that runs along the stave and into its
+        // outer line is not. When one of the two is a line along it, the one
+        // with less than half its ink goes first, else the shorter one.
+        const StaveSlot& inner = cand.m_aSlots[first + 1];
+        const StaveSlot& innerLast = cand.m_aSlots[end - 2];
+        const int from = std::max(LineEnd(inner, kSideLeft), LineEnd(innerLast, kSideLeft));
+        const int to = std::min(LineEnd(inner, kSideRight), LineEnd(innerLast, kSideRight));
+        const int inkFirst = InkAlong(cand.m_aSlots[first], from, to, rows);
+        const int inkLast = InkAlong(cand.m_aSlots[end - 1], from, to, rows);
         const int wf = width(first);
         const int wl = width(end - 1);
-        if (wf == wl && end - first > 7) { ++first; --end; }
+        const bool lineAlong = 2 * std::max(inkFirst, inkLast) >= to - from;
+        if (lineAlong && 2 * inkFirst < inkLast) ++first;
+        else if (lineAlong && 2 * inkLast < inkFirst) --end;
+        else if (wf == wl && end - first > 7) { ++first; --end; }
         else if (wf < wl) ++first;
         else --end;
     }

@@ -89,5 +89,38 @@ TEST_F(EngravedPagesTest, FourStaffScoreIsOneSystem) {
     EXPECT_EQ(table.m_nSkew, 0);
 }
 
+// Fresh-seed pages (run seed 3326791870) whose staves the pass did not find.
+// abcm2ps, piece 1533907992, clean 300 dpi: one system of six short staves
+// in the left half of a Letter page, so no line crosses the page's middle.
+TEST_F(EngravedPagesTest, NarrowSystemLeftOfThePageMiddleIsFound) {
+    const PageStaveTable& table = Find("fresh/abcm2ps-1533907992-narrow-system.tif");
+    ASSERT_EQ(table.m_nStaves, 6);
+    EXPECT_EQ(table.m_nSkew, 0);
+    for (int k = 0; k < table.m_nStaves; ++k) {
+        const PageStaveEntry& e = table.m_aEntries[k];
+        EXPECT_LT(e.m_nRightX, ImgGetWidth(&m_image) / 2) << k;
+        EXPECT_GT(e.m_nRightX - e.m_nLeftX, ImgGetWidth(&m_image) / 4) << k;
+    }
+}
+
+// LilyPond, piece 186066684, the first system of the clean 300-dpi page: a
+// tie over the piano's lower stave runs along it a little less than a
+// spacing above its top line and into that line. The pass took the tie for
+// the stave's top line and left out its bottom line, and the stave began at
+// the tie's start.
+TEST_F(EngravedPagesTest, TieAlongAStaveIsNotItsTopLine) {
+    const PageStaveTable& table = Find("fresh/lilypond-186066684-slur-over-stave.tif");
+    ASSERT_EQ(table.m_nStaves, 2);
+    for (int k = 0; k < 2; ++k) {
+        const PageStaveEntry& e = table.m_aEntries[k];
+        EXPECT_NEAR(e.m_nSpacing, 17, 2) << k;
+        for (int line = 1; line < 5; ++line)
+            EXPECT_NEAR(e.m_aSamples[0].m_aY[line] - e.m_aSamples[0].m_aY[line - 1], 17, 2) << k << " " << line;
+    }
+    EXPECT_NEAR(table.m_aEntries[0].m_nLeftX, table.m_aEntries[1].m_nLeftX, 2);
+    EXPECT_EQ(table.m_aEntries[0].m_nSystemLink & 0x0C, 0x04);
+    EXPECT_EQ(table.m_aEntries[1].m_nSystemLink & 0x0C, 0x08);
+}
+
 }  // namespace
 }  // namespace lyr::test
