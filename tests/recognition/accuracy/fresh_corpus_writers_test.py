@@ -22,6 +22,7 @@ sys.path.insert(0, FOLDER)
 import abc_tune  # noqa: E402
 import lilypond  # noqa: E402
 import musicxml  # noqa: E402
+import pmx  # noqa: E402
 import truth  # noqa: E402
 from composition import (FEATURE_SHARE, Chord, ClefChange, Measure, Piece, StaffDef, displayed_accidentals,  # noqa: E402
                          generate, midi_key)
@@ -206,15 +207,17 @@ class FreshCorpusSignsTest(unittest.TestCase):
             shown = displayed_accidentals(fixture(fifths, first, second), 0)
             for where, expected in marks.items():
                 self.assertEqual(shown[where], expected, what)
-        # A courtesy sharp prints in LilyPond (? in parentheses, ! plain), MusicXML and ABC.
-        for kind, lily, xml in (("paren", "fis'?4", '<accidental parentheses="yes">sharp</accidental>'),
-                                ("plain", "fis'!4", "<accidental>sharp</accidental>")):
+        # A courtesy sharp prints in LilyPond (? in parentheses, ! plain), MusicXML, ABC and PMX (c: in parentheses).
+        for kind, lily, xml, pmx_note in (
+                ("paren", "fis'?4", '<accidental parentheses="yes">sharp</accidental>', " f4sc4 "),
+                ("plain", "fis'!4", "<accidental>sharp</accidental>", " f4s4 ")):
             courtesy = quarter(f_sharp4)
             courtesy.courtesy = {0: kind}
             piece = fixture(1, [[quarter(g4), courtesy, quarter(g4), quarter(g4)]], [[]])
             self.assertIn(lily, lilypond.write(piece), kind)
             self.assertIn(xml, musicxml.write(piece), kind)
             self.assertIn("G8 ^F8", abc_tune.write(piece), kind)
+            self.assertIn(pmx_note, pmx.write(piece), kind)
 
     def test_every_writer_writes_each_sign(self):
         # (sign, writer, what its source holds)
@@ -234,11 +237,37 @@ class FreshCorpusSignsTest(unittest.TestCase):
             ("sixty-fourths", lilypond, r"r64"),
             ("sixty-fourths", musicxml, r"<rest/><duration>6</duration><voice>\d</voice><type>64th</type>"),
             ("sixty-fourths", abc_tune, r"z1/2"),
+            # PMX: the second voice entered first (the lower), then // and the first.
+            ("two voices", pmx, r" //\n[a-gr]"),
+            ("grace notes", pmx, r" G(2m2|m2|x)[a-g]\d"),
+            ("endings", pmx, r"\nV1 .*\nRr Vb V2 "),
+            ("sixty-fourths", pmx, r" r6 "),
         ]
         for feature, writer, pattern in cases:
             piece = piece_with(feature)
             self.assertRegex(writer.write(piece), re.compile(pattern, re.S),
                              f"{feature} in {writer.__name__} (seed {piece.seed})")
+
+    def test_pmx_gives_a_pickup_a_meter_of_its_own_and_each_measure_a_block(self):
+        # PMX lays a piece out in blocks: here a block a measure, a line a voice
+        # of a staff, the bottom staff first; a pickup's meter is its length,
+        # and the piece's meter follows it unprinted.
+        piece = next(p for p in (generate(seed) for seed in SEEDS)
+                     if p.measures[0].length < Fraction(*p.measures[0].time[:2]) and len(p.measures) > 1
+                     and p.measures[1].time is None)
+        text = pmx.write(piece)
+        header = text.splitlines()[1].split()
+        beats, kind, symbol = piece.measures[0].time
+        self.assertEqual(header[-6:-4], pmx.pickup_meter(piece.measures[0].length))
+        self.assertIn("\nm" + "/".join(pmx.meter(piece.measures[0].time, printed=False)) + "\n", text)
+        blocks = text.split("% measure ")[1:]
+        self.assertEqual(len(blocks), len(piece.measures))
+        for m, block in enumerate(blocks):
+            voices = sum(1 + bool(piece.second_voice[s][m]) for s in range(len(piece.staves)))
+            self.assertEqual(len(re.findall(r" //?$", block, re.M)), voices, f"measure {m + 1}")
+        # Every new system starts with its number.
+        self.assertEqual(len(re.findall(r"^L\d+$", text, re.M)),
+                         sum(1 for m in piece.measures[1:] if m.system_start))
 
     def test_a_musicxml_measure_gives_every_voice_of_every_staff_its_length(self):
         for feature in ("two voices", "grace notes", "sixty-fourths"):
