@@ -269,8 +269,9 @@ def displayed_accidentals(piece, staff):
 
 
 class Generator:
-    def __init__(self, seed):
+    def __init__(self, seed, shares=None):
         self.seed = seed
+        self.shares = FEATURE_SHARE if shares is None else shares
         self.rng = random.Random(seed)
 
     def layout(self):
@@ -382,7 +383,7 @@ class Generator:
         piece.second_voice = [[[] for _ in measures] for _ in staves]
         # The signs FEATURE_SHARE counts come from a stream of their own.
         extra = random.Random(self.seed * 1_000_003 + 151)
-        wanted = {name for name, share in FEATURE_SHARE.items() if extra.random() < share}
+        wanted = {name for name in FEATURE_SHARE if extra.random() < self.shares.get(name, 0)}
         # Each adds its signs where the piece has a place and room for them;
         # the piece's features are the signs it holds.
         for name, add in (("endings", self.endings), ("two voices", self.second_voices),
@@ -716,5 +717,7 @@ class Generator:
                         tied = c.tie and not c.is_rest()
 
 
-def generate(seed):
-    return Generator(seed).piece()
+def generate(seed, shares=None):
+    """The piece of a seed; `shares` (by FEATURE_SHARE's names) in place of
+    FEATURE_SHARE's: all 0 gives the same piece without those signs."""
+    return Generator(seed, shares).piece()

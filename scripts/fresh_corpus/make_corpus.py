@@ -10,7 +10,12 @@ corpus again. A page an engraver cannot make on one page is left out and
 named (the run's figures count the pages made).
 
 Usage: make_corpus.py --seed <n> --pieces <N> --out <folder> --copies <corpus_copies>
-                      [--engravers lilypond,musescore,abcm2ps,pmx] [--jobs 3]"""
+                      [--engravers lilypond,musescore,abcm2ps,pmx] [--jobs 3] [--without-new-signs]
+
+--without-new-signs makes the same pieces without the signs that only a
+share of the pages holds (composition.FEATURE_SHARE: second voices, grace
+notes, endings, courtesy accidentals, sixty-fourths), so that a run with and
+one without tell what those signs cost recognition."""
 import argparse
 import concurrent.futures
 import os
@@ -28,7 +33,7 @@ import lilypond  # noqa: E402
 import musicxml  # noqa: E402
 import pmx  # noqa: E402
 import truth  # noqa: E402
-from composition import generate  # noqa: E402
+from composition import FEATURE_SHARE, generate  # noqa: E402
 
 # (folder, engraver name in the tables, engraver, music font, text font)
 ENGRAVINGS = [
@@ -124,6 +129,8 @@ def main():
     parser.add_argument("--copies", required=True, help="the corpus_copies program")
     parser.add_argument("--engravers", default="lilypond,musescore,abcm2ps")
     parser.add_argument("--jobs", type=int, default=3)
+    parser.add_argument("--without-new-signs", action="store_true",
+                        help="the same pieces without the signs FEATURE_SHARE gives a share of the pages")
     args = parser.parse_args()
     wanted = args.engravers.split(",")
     engravings = [e for e in ENGRAVINGS if e[2] in wanted]
@@ -139,11 +146,12 @@ def main():
     for i, piece_seed in enumerate(piece_seeds):
         name = f"p{i + 1:02d}-{piece_seed}"
         names.append(name)
-        piece = generate(piece_seed)
+        shares = {name: 0 for name in FEATURE_SHARE} if args.without_new_signs else None
+        piece = generate(piece_seed, shares)
         sources = os.path.join(args.out, "sources", name)
         for extension, writer in SOURCES:
             with open(sources + extension, "w", encoding="utf-8") as f:
-                f.write(writer.write(generate(piece_seed)))
+                f.write(writer.write(generate(piece_seed, shares)))
         with open(os.path.join(args.out, "truth", name + ".listing"), "w", encoding="utf-8") as f:
             f.write(truth.listing_text(piece))
         with open(os.path.join(args.out, "truth", name + ".midi"), "wb") as f:
