@@ -413,9 +413,9 @@ class Generator:
         return True
 
     def second_voices(self, piece, r):
-        """A second voice below the first on one or two staves, in a stretch
-        of measures whose first voice keeps above the staff's middle: stems up
-        in the first voice, down in the second. No voice on the staff with the
+        """A second voice below the first on one or two staves, in measures
+        whose first voice keeps no lower than a fourth under the staff's
+        middle line: stems up in the first voice, down in the second. No voice on the staff with the
         lyrics, none in a measure of a clef change, a measure rest or a pickup,
         and none where its onsets would overfill the system's line."""
         candidates = [s for s in range(len(piece.staves)) if not (s == 0 and piece.lyrics)]
@@ -481,6 +481,11 @@ class Generator:
                         alter = key_alter(fifths, d % 7)
                     if midi_key((d, alter)) < lowest_key:
                         pitches.append((d, alter))
+                while not pitches:
+                    # Under a first voice's double flat: a step lower, in key.
+                    position -= 1
+                    if midi_key((position, key_alter(fifths, position % 7))) < lowest_key:
+                        pitches.append((position, key_alter(fifths, position % 7)))
                 out.append(Chord(pitches, value, dots, duration=duration))
             at += duration
         return out

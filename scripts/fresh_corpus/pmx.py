@@ -10,9 +10,7 @@ and its courtesy ones (c: in parentheses). What PMX sets itself: the beams
 of two voices (the first voice entered, the piece's second, below), a boxed
 bar number at each system's start (a pickup counts as bar 1). Slurs,
 dynamics, hairpins and lyrics, which change no note, are left out."""
-from fractions import Fraction
-
-from composition import STEPS, Chord, ClefChange, displayed_accidentals, measure_length
+from composition import STEPS, ClefChange, displayed_accidentals, measure_length
 
 # A value's PMX digit: 0 whole, 2 half, 4 quarter, 8 eighth, 1 sixteenth, 3 thirty-second, 6 sixty-fourth.
 VALUE_DIGITS = {1: "0", 2: "2", 4: "4", 8: "8", 16: "1", 32: "3", 64: "6"}
