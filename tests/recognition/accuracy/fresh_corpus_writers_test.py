@@ -248,6 +248,14 @@ class FreshCorpusSignsTest(unittest.TestCase):
             self.assertRegex(writer.write(piece), re.compile(pattern, re.S),
                              f"{feature} in {writer.__name__} (seed {piece.seed})")
 
+    def test_lilypond_lyrics_give_a_slurred_note_its_word(self):
+        # The piece lays a word under every note no tie continues; LilyPond
+        # would give a slur's notes one word (a melisma) and shift the rest.
+        piece = next(p for p in (generate(seed) for seed in SEEDS) if p.lyrics and any(
+            isinstance(c, Chord) and c.slur == 1 for items in p.music[0] for c in items))
+        top = lilypond.write(piece).split('\\new Staff = "s1"')[0]
+        self.assertIn("\\set melismaBusyProperties = #'(melismaBusy tieMelismaBusy)", top)
+
     def test_pmx_gives_a_pickup_a_meter_of_its_own_and_each_measure_a_block(self):
         # PMX lays a piece out in blocks: here a block a measure, a line a voice
         # of a staff, the bottom staff first; a pickup's meter is its length,
