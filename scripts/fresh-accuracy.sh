@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Recognition accuracy on fresh pieces: generates N new pieces
 # (scripts/fresh_corpus), engraves each with LilyPond, MuseScore 3 in its four
-# music fonts and abcm2ps, makes their scanner-made copies, and prints
+# music fonts and abcm2ps (and, asked for with --engravers ...,pmx, PMX with
+# MusiXTeX), makes their scanner-made copies, and prints
 # recognition_accuracy's tables over them. The seed is printed first and last;
 # without --seed it is a new one every run, and --seed repeats a run exactly.
 # The engravers are tools of this run alone, never of the build or the tests:
 # what is missing is installed here (apt-get, as root) or named.
 #
 # Usage: scripts/fresh-accuracy.sh [--seed <n>] [--pieces <N>] [--keep <folder>]
-#                                  [--build <build folder>] [--engravers lilypond,musescore,abcm2ps]
+#                                  [--build <build folder>] [--engravers lilypond,musescore,abcm2ps,pmx]
 #                                  [-- recognition_accuracy options...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -51,10 +52,17 @@ needed=(python3:python3 gs:ghostscript)
 [[ $engravers == *lilypond* ]] && needed+=(lilypond:lilypond)
 [[ $engravers == *musescore* ]] && needed+=(mscore3:musescore3)
 [[ $engravers == *abcm2ps* ]] && needed+=(abcm2ps:abcm2ps ps2pdf:ghostscript)
+[[ $engravers == *pmx* ]] && needed+=(pmxab:texlive-music musixflx:texlive-music etex:texlive-binaries
+                                      dvips:texlive-binaries ps2pdf:ghostscript)
 missing=()
 for pair in "${needed[@]}"; do
   command -v "${pair%%:*}" >/dev/null || missing+=("${pair#*:}")
 done
+# MusiXTeX sets PMX's texts in Helvetica and Times.
+if [[ $engravers == *pmx* ]] && ! { command -v kpsewhich >/dev/null && kpsewhich phvr8t.tfm >/dev/null; }; then
+  missing+=(texlive-fonts-recommended)
+fi
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u | sed '/^$/d')
 if ((${#missing[@]})); then
   if [[ $(id -u) -eq 0 ]] && command -v apt-get >/dev/null; then
     echo "fresh-accuracy: installing ${missing[*]}"

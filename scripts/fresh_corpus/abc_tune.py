@@ -42,19 +42,26 @@ def beat_of(time):
     return Fraction(1, kind) if kind != 8 else Fraction(1, 4)
 
 
-def measure_text(piece, s, m, shown, clef):
-    """The ABC of a staff's measure and the clef in force after it."""
-    measure = piece.measures[m]
+def chord_text(item, marks):
+    """A note or chord: its accidentals as the piece shows them, a courtesy
+    one written out (abcm2ps prints what is written; it has no accidental
+    in parentheses, so both kinds print plain)."""
+    heads = []
+    for index, pitch in enumerate(item.pitches):
+        mark = marks[index]
+        if mark is None and index in item.courtesy:
+            mark = pitch[1]
+        heads.append(pitch_text(pitch, mark))
+    return (heads[0] if len(heads) == 1 else "[" + "".join(heads) + "]") + length_text(item)
+
+
+def voice_text(piece, s, m, items, shown, voice, clef):
+    """The ABC of one voice of a staff's measure and the clef in force after it."""
     parts = []
-    if measure.time is not None and m > 0:
-        parts.append(f"[M:{time_text(measure.time)}]")
-    if measure.key is not None and m > 0:
-        # The clef in force stays: naming it again would print it again.
-        parts.append(f"[K:{KEYS[measure.key]}]")
     beat = beat_of(piece.time_at(m))
     at = Fraction(0)
     token = ""
-    for i, item in enumerate(piece.music[s][m]):
+    for i, item in enumerate(items):
         if isinstance(item, ClefChange):
             clef = item.clef
             if token:
@@ -66,6 +73,9 @@ def measure_text(piece, s, m, shown, clef):
             parts.append(token)
             token = ""
         text = ""
+        if item.grace:
+            # Grace notes first, so that what follows belongs to the note.
+            text += "{" + ("/" if item.grace_slash else "") + "".join(pitch_text(p, None) for p in item.grace) + "}"
         if item.dynamic:
             text += f"!{item.dynamic}!"
         if item.hairpin == "<":
@@ -83,9 +93,7 @@ def measure_text(piece, s, m, shown, clef):
         elif item.is_rest():
             text += "z" + length_text(item)
         else:
-            marks = shown[(m, i)]
-            heads = [pitch_text(p, a) for p, a in zip(item.pitches, marks)]
-            text += (heads[0] if len(heads) == 1 else "[" + "".join(heads) + "]") + length_text(item)
+            text += chord_text(item, shown[(m, voice, i)])
             if item.tie:
                 text += "-"
         if item.slur == 2:
@@ -100,6 +108,24 @@ def measure_text(piece, s, m, shown, clef):
         at += item.duration
     if token:
         parts.append(token)
+    return parts, clef
+
+
+def measure_text(piece, s, m, shown, clef):
+    """The ABC of a staff's measure and the clef in force after it: a second
+    voice follows the first as an overlay (&), its stems down."""
+    measure = piece.measures[m]
+    parts = []
+    if measure.time is not None and m > 0:
+        parts.append(f"[M:{time_text(measure.time)}]")
+    if measure.key is not None and m > 0:
+        # The clef in force stays: naming it again would print it again.
+        parts.append(f"[K:{KEYS[measure.key]}]")
+    first, clef = voice_text(piece, s, m, piece.music[s][m], shown, 1, clef)
+    parts += first
+    if piece.second_voice[s][m]:
+        second, _ = voice_text(piece, s, m, piece.second_voice[s][m], shown, 2, clef)
+        parts += ["&"] + second
     return " ".join(parts), clef
 
 
@@ -152,6 +178,8 @@ def write(piece):
                 measure = piece.measures[m]
                 text, clefs[s] = measure_text(piece, s, m, shown[s], clefs[s])
                 opening = "|: " if measure.start_repeat and m == system[0] else ""
+                if measure.ending:
+                    opening += f"[{measure.ending} "
                 if measure.end_repeat:
                     closing = " :|"
                 elif measure.final:

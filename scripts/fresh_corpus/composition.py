@@ -17,6 +17,14 @@ from the whole to the thirty-second and whole-measure rests; slurs, dynamics
 and hairpins; a start and an end repeat; a title, a composer, a tempo word
 with a metronome mark, lyrics under the top staff; the staff size and the
 page (A4 or Letter) vary. Systems are broken where the piece says.
+
+On a share of the pages (FEATURE_SHARE) a piece also holds: a second voice
+on a staff (stems down, below the first, whose stems go up), grace notes
+(a slashed eighth or one or two sixteenths, in key: they carry no time and
+the truth leaves them out), first and second endings after a repeat,
+courtesy accidentals (plain or in parentheses) and sixty-fourth notes and
+rests. These are drawn from a random stream of their own, so that a piece
+without them is the piece its seed always made.
 """
 from dataclasses import dataclass, field
 from fractions import Fraction
@@ -51,6 +59,9 @@ SYSTEM_ROOM = [105, 95, 86, 79, 72]
 SPACES_PER_COLUMN = 3.5
 SPACES_PER_WORD = 6.5
 FINEST_VALUES = (32, 16, 8, 4)
+# The share of pieces holding each sign (each decided on its own, per piece).
+FEATURE_SHARE = {"two voices": 0.35, "grace notes": 0.35, "endings": 0.4, "courtesy accidentals": 0.5,
+                 "sixty-fourths": 0.6}
 
 
 @dataclass
@@ -67,6 +78,9 @@ class Chord:
     hairpin: str = ""           # "<" or ">" starts a hairpin here, "!" ends one
     lyric: str = ""             # the syllable under it (top staff)
     duration: Fraction = Fraction(0)  # whole notes it lasts (a measure rest: the measure)
+    grace: list = field(default_factory=list)  # grace notes before it, (diatonic, alter) each
+    grace_slash: bool = False   # its one grace note a slashed eighth; else sixteenths
+    courtesy: dict = field(default_factory=dict)  # pitch index -> "plain" or "paren": printed though not needed
 
     def is_rest(self):
         return not self.pitches
@@ -87,6 +101,7 @@ class Measure:
     end_repeat: bool = False
     final: bool = False
     finest: int = 32            # the shortest value its notes take (so that its system fits the line)
+    ending: int = 0             # 1 or 2: the measure is a first (ending in the end repeat) or second ending
 
 
 @dataclass
@@ -109,6 +124,9 @@ class Piece:
     measures: list              # Measure
     lyrics: bool = False        # words under the top staff
     music: list = field(default_factory=list)  # per staff, per measure: list of Chord and ClefChange
+    # Per staff, per measure: the chords of a second voice (stems down), empty where the staff has one voice.
+    second_voice: list = field(default_factory=list)
+    features: set = field(default_factory=set)  # the FEATURE_SHARE signs this piece was given
 
     def time_at(self, index):
         for m in range(index, -1, -1):
@@ -162,37 +180,98 @@ def system_columns(piece):
     return SYSTEM_ROOM[piece.staff_size] / per_column
 
 
+def voices_of(piece, staff, m):
+    """The voices of a staff's measure: (voice number, its items), the first
+    voice's with clef changes, the second's where the staff has one."""
+    voices = [(1, piece.music[staff][m])]
+    if piece.second_voice and piece.second_voice[staff][m]:
+        voices.append((2, piece.second_voice[staff][m]))
+    return voices
+
+
+def _accidental_walk(piece, staff):
+    """The staff's chords in the order read, each with the alteration a line
+    or space reads before it: yields (measure, voice, item index, chord,
+    reads), reads(diatonic) giving (by the staff's notes before it, by its
+    own voice's notes before it)."""
+    for m in range(len(piece.measures)):
+        fifths = piece.key_at(m)
+        events = []
+        for voice, items in voices_of(piece, staff, m):
+            at = Fraction(0)
+            for i, item in enumerate(items):
+                if isinstance(item, Chord):
+                    events.append((at, voice, i, item))
+                    at += item.duration
+        on_staff = {}
+        in_voice = {1: {}, 2: {}}
+        for at, voice, i, item in sorted(events, key=lambda e: (e[0], e[1])):
+            def reads(diatonic, staff_has=dict(on_staff), voice_has=dict(in_voice[voice])):
+                in_key = key_alter(fifths, diatonic % 7)
+                return staff_has.get(diatonic, in_key), voice_has.get(diatonic, in_key)
+            yield m, voice, i, item, reads
+            if not item.is_rest():
+                for diatonic, alter in item.pitches:
+                    on_staff[diatonic] = in_voice[voice][diatonic] = alter
+
+
+def system_of(piece, index):
+    """The first measure of the system holding measure `index` and the one after its last."""
+    first = max(m for m in range(index + 1) if m == 0 or piece.measures[m].system_start)
+    end = next((m for m in range(index + 1, len(piece.measures)) if piece.measures[m].system_start),
+               len(piece.measures))
+    return first, end
+
+
+def columns_used(piece, first, end):
+    """The columns of notes measures first..end-1 take: an onset of any staff
+    or voice, and a grace note group before its chord."""
+    columns = 0
+    for m in range(first, end):
+        onsets = set()
+        graces = set()
+        for s in range(len(piece.staves)):
+            for _, items in voices_of(piece, s, m):
+                at = Fraction(0)
+                for item in items:
+                    if isinstance(item, Chord):
+                        onsets.add(at)
+                        if item.grace:
+                            graces.add(at)
+                        at += item.duration
+        columns += len(onsets) + len(graces)
+    return columns
+
+
 def displayed_accidentals(piece, staff):
     """For every chord of a staff, the accidental each pitch prints (None, or
     its alteration), by the usual rule: an accidental holds for its line or
     space to the end of the measure; a note tied from the one before prints
-    none. Returns {(measure, item index): [alter or None per pitch]}."""
+    none. Where a staff has two voices, a note prints its accidental when
+    either the staff's notes before it or its own voice's would read it
+    otherwise. Courtesy accidentals are the chords' own (Chord.courtesy).
+    Returns {(measure, voice, item index): [alter or None per pitch]}."""
     shown = {}
     tied_from = False
-    for m, items in enumerate(piece.music[staff]):
-        fifths = piece.key_at(m)
-        current = {}
-        for i, item in enumerate(items):
-            if not isinstance(item, Chord) or item.is_rest():
-                continue
-            marks = []
-            for diatonic, alter in item.pitches:
-                state = current.get(diatonic, key_alter(fifths, diatonic % 7))
-                if tied_from:
-                    marks.append(None)
-                elif alter != state:
-                    marks.append(alter)
-                else:
-                    marks.append(None)
-                current[diatonic] = alter
-            shown[(m, i)] = marks
+    for m, voice, i, item, reads in _accidental_walk(piece, staff):
+        if item.is_rest():
+            continue
+        marks = []
+        for diatonic, alter in item.pitches:
+            if voice == 1 and tied_from:
+                marks.append(None)
+            else:
+                marks.append(None if all(alter == read for read in reads(diatonic)) else alter)
+        shown[(m, voice, i)] = marks
+        if voice == 1:
             tied_from = item.tie
     return shown
 
 
 class Generator:
-    def __init__(self, seed):
+    def __init__(self, seed, shares=None):
         self.seed = seed
+        self.shares = FEATURE_SHARE if shares is None else shares
         self.rng = random.Random(seed)
 
     def layout(self):
@@ -301,8 +380,204 @@ class Generator:
                     d = CLEF_MIDDLE[staff.clef]
                     first.pitches = [(d, key_alter(piece.key_at(0), d % 7))]
             piece.music.append(music)
+        piece.second_voice = [[[] for _ in measures] for _ in staves]
+        # The signs FEATURE_SHARE counts come from a stream of their own.
+        extra = random.Random(self.seed * 1_000_003 + 151)
+        wanted = {name for name in FEATURE_SHARE if extra.random() < self.shares.get(name, 0)}
+        # Each adds its signs where the piece has a place and room for them;
+        # the piece's features are the signs it holds.
+        for name, add in (("endings", self.endings), ("two voices", self.second_voices),
+                          ("sixty-fourths", self.sixty_fourths)):
+            if name in wanted and add(piece, extra):
+                piece.features.add(name)
         self.decorate(piece)
+        for name, add in (("grace notes", self.grace_notes), ("courtesy accidentals", self.courtesy_accidentals)):
+            if name in wanted and add(piece, extra):
+                piece.features.add(name)
         return piece
+
+    def endings(self, piece, r):
+        """A first ending closing the repeat and a second after it, a measure each."""
+        measures = piece.measures
+        if len(measures) < 4:
+            return False
+        if not any(m.end_repeat for m in measures):
+            first = r.randrange(1 if measures[0].length < measure_length(measures[0].time) else 0, len(measures) - 2)
+            for m in measures:
+                m.start_repeat = False
+            measures[first].start_repeat = True
+            measures[r.randrange(first + 1, len(measures) - 1)].end_repeat = True
+        end = next(index for index, m in enumerate(measures) if m.end_repeat)
+        measures[end].ending = 1
+        measures[end + 1].ending = 2
+        return True
+
+    def second_voices(self, piece, r):
+        """A second voice below the first on one or two staves, in measures
+        whose first voice keeps no lower than a fourth under the staff's
+        middle line: stems up in the first voice, down in the second. No voice on the staff with the
+        lyrics, none in a measure of a clef change, a measure rest or a pickup,
+        and none where its onsets would overfill the system's line."""
+        candidates = [s for s in range(len(piece.staves)) if not (s == 0 and piece.lyrics)]
+        if not candidates:
+            return False
+        for s in r.sample(candidates, min(len(candidates), r.choice([1, 1, 2]))):
+            clef = piece.staves[s].clef
+            for m, items in enumerate(piece.music[s]):
+                changes = [i for i in items if isinstance(i, ClefChange)]
+                for change in changes:
+                    clef = change.clef
+                middle = CLEF_MIDDLE[clef]
+                notes = [c for c in items if isinstance(c, Chord) and not c.is_rest()]
+                if (changes or not notes or any(c.measure_rest for c in items if isinstance(c, Chord)) or
+                        piece.measures[m].length != measure_length(piece.time_at(m)) or r.random() < 0.4):
+                    continue
+                lowest = min(d for c in notes for d, _ in c.pitches)
+                if lowest < middle - 3:
+                    continue
+                lowest_key = min(midi_key(p) for c in notes for p in c.pitches)
+                voice = self.second_voice_measure(piece, m, items, lowest, lowest_key, middle, r)
+                piece.second_voice[s][m] = voice
+                if columns_used(piece, *system_of(piece, m)) > system_columns(piece):
+                    piece.second_voice[s][m] = []
+        return any(voice for staff in piece.second_voice for voice in staff)
+
+    def second_voice_measure(self, piece, m, items, lowest, lowest_key, middle, r):
+        time = piece.time_at(m)
+        finest = min(piece.measures[m].finest, 8)
+        choices = [(1, 0), (2, 1), (2, 0), (4, 1), (4, 0), (8, 0)]
+        weights = [1, 1, 4, 2, 8, 3]
+        # The first voice's rests, which the second never doubles.
+        first_rests = set()
+        at = Fraction(0)
+        for item in items:
+            if isinstance(item, Chord):
+                if item.is_rest():
+                    first_rests.add((at, item.duration))
+                at += item.duration
+        fifths = piece.key_at(m)
+        out = []
+        at = Fraction(0)
+        length = piece.measures[m].length
+        position = lowest - r.choice([2, 3, 4])
+        while at < length:
+            left = length - at
+            fits = [(c, w) for c, w in zip(choices, weights)
+                    if value_duration(*c) <= left and c[0] * (2 if c[1] else 1) <= max(finest, time[1])
+                    and at % (Fraction(1, c[0]) if c[1] == 0 else Fraction(1, c[0] * 2)) == 0]
+            value, dots = r.choices([f[0] for f in fits], weights=[f[1] for f in fits])[0] if fits else (8, 0)
+            duration = value_duration(value, dots)
+            if r.random() < 0.15 and (at, duration) not in first_rests:
+                out.append(Chord([], value, dots, duration=duration))
+            else:
+                position = max(middle - 9, min(lowest - 2, position + r.choice([-2, -1, -1, 0, 1, 1, 2])))
+                steps = [position] + ([position - 2] if r.random() < 0.15 and position - 2 >= middle - 9 else [])
+                pitches = []
+                for d in sorted(steps):
+                    alter = key_alter(fifths, d % 7)
+                    if r.random() < 0.07:
+                        alter = max(-1, min(1, alter + r.choice([-1, 1])))
+                    if midi_key((d, alter)) >= lowest_key:
+                        alter = key_alter(fifths, d % 7)
+                    if midi_key((d, alter)) < lowest_key:
+                        pitches.append((d, alter))
+                while not pitches:
+                    # Under a first voice's double flat: a step lower, in key.
+                    position -= 1
+                    if midi_key((position, key_alter(fifths, position % 7))) < lowest_key:
+                        pitches.append((position, key_alter(fifths, position % 7)))
+                out.append(Chord(pitches, value, dots, duration=duration))
+            at += duration
+        return out
+
+    def sixty_fourths(self, piece, r):
+        """A sixteenth note here and there played as a thirty-second and two
+        sixty-fourths, one of them a rest, where the system has room."""
+        places = []
+        for s, staff_music in enumerate(piece.music):
+            tied = False
+            for m, items in enumerate(staff_music):
+                for i, item in enumerate(items):
+                    if not isinstance(item, Chord):
+                        continue
+                    if (item.value == 16 and not item.dots and not item.triplet and not item.is_rest() and
+                            not item.tie and not tied and not piece.second_voice[s][m]):
+                        places.append((s, m, item))
+                    tied = item.tie and not item.is_rest()
+        r.shuffle(places)
+        made = 0
+        for s, m, item in places:
+            if made >= r.randint(1, 3):
+                break
+            first, end = system_of(piece, m)
+            if columns_used(piece, first, end) + 2 > system_columns(piece):
+                continue
+            neighbour = [(item.pitches[-1][0] + r.choice([-1, 1]), 0)]
+            neighbour = [(neighbour[0][0], key_alter(piece.key_at(m), neighbour[0][0] % 7))]
+            short, tiny = Fraction(1, 32), Fraction(1, 64)
+            figure = r.choice([
+                [Chord(item.pitches, 32, duration=short), Chord([], 64, duration=tiny), Chord(neighbour, 64, duration=tiny)],
+                [Chord([], 64, duration=tiny), Chord(item.pitches, 64, duration=tiny), Chord(neighbour, 32, duration=short)],
+                [Chord(item.pitches, 64, duration=tiny), Chord([], 64, duration=tiny), Chord(neighbour, 32, duration=short)],
+            ])
+            items = piece.music[s][m]
+            at = items.index(item)
+            items[at:at + 1] = figure
+            made += 1
+        return made > 0
+
+    def grace_notes(self, piece, r):
+        """Grace notes before some notes of the first voice, a step or two
+        from the note, in the alteration their line reads there (so they
+        print no accidental and change none): never before a measure's first
+        chord, a tied-to note, a triplet's or a slur's start, nor where the
+        system has no room left."""
+        for s in range(len(piece.staves)):
+            walk = {(m, voice, i): reads for m, voice, i, _, reads in _accidental_walk(piece, s)}
+            tied = False
+            for m, items in enumerate(piece.music[s]):
+                chords = [i for i, item in enumerate(items) if isinstance(item, Chord)]
+                for i in chords:
+                    chord = items[i]
+                    if (i != chords[0] and not chord.is_rest() and not tied and not chord.triplet and
+                            chord.slur != 1 and not piece.second_voice[s][m] and r.random() < 0.12):
+                        first, end = system_of(piece, m)
+                        if columns_used(piece, first, end) + 1 <= system_columns(piece):
+                            top = chord.pitches[-1][0]
+                            count = r.choice([1, 1, 2])
+                            start = top + r.choice([1, 2, -1]) if count == 1 else top + r.choice([2, -2])
+                            steps = [start] if count == 1 else [start, start + (-1 if start > top else 1)]
+                            chord.grace = [(d, walk[(m, 1, i)](d)[0]) for d in steps]
+                            chord.grace_slash = count == 1 and r.random() < 0.6
+                    if not chord.is_rest():
+                        tied = chord.tie
+        return any(c.grace for staff in piece.music for items in staff for c in items if isinstance(c, Chord))
+
+    def courtesy_accidentals(self, piece, r):
+        """Courtesy accidentals where a reader may doubt: the first note of a
+        line or space that the measure before altered otherwise, and a note
+        whose step another octave altered earlier in the measure; plain or
+        in parentheses."""
+        for s in range(len(piece.staves)):
+            shown = displayed_accidentals(piece, s)
+            ended = {}  # the alterations the measure before left, by diatonic
+            altered = {}
+            for m, voice, i, chord, reads in _accidental_walk(piece, s):
+                if m not in altered:
+                    if m > 0:
+                        ended = {d: a for d, a in altered.get(m - 1, {}).items()}
+                    altered[m] = {}
+                if chord.is_rest():
+                    continue
+                for index, (diatonic, alter) in enumerate(chord.pitches):
+                    in_key = key_alter(piece.key_at(m), diatonic % 7)
+                    if shown[(m, voice, i)][index] is None and diatonic not in altered[m]:
+                        doubt = ended.get(diatonic, alter) != alter or any(
+                            d % 7 == diatonic % 7 and d != diatonic and a != alter for d, a in altered[m].items())
+                        if doubt and alter == in_key and r.random() < 0.7:
+                            chord.courtesy[index] = r.choice(["plain", "paren"])
+                    altered[m][diatonic] = alter
+        return any(c.courtesy for staff in piece.music for items in staff for c in items if isinstance(c, Chord))
 
     def staff_music(self, piece, s, staff):
         r = self.rng
@@ -447,5 +722,7 @@ class Generator:
                         tied = c.tie and not c.is_rest()
 
 
-def generate(seed):
-    return Generator(seed).piece()
+def generate(seed, shares=None):
+    """The piece of a seed; `shares` (by FEATURE_SHARE's names) in place of
+    FEATURE_SHARE's: all 0 gives the same piece without those signs."""
+    return Generator(seed, shares).piece()

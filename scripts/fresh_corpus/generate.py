@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes a generated piece (composition.py) for the recognition accuracy corpus:
-  <out>/<name>.ly, .musicxml, .abc   its sources for LilyPond, MuseScore 3, abcm2ps
+  <out>/<name>.ly, .musicxml, .abc, .pmx   its sources for LilyPond, MuseScore 3, abcm2ps, PMX
   <out>/<name>.midi, .listing         its truth in the corpus format (truth.py)
 With --notes, prints the notes of the truth instead, a line
 "<staff> <MIDI key> <onset> <duration>" each (whole notes), and writes nothing.
@@ -12,11 +12,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import abc_tune  # noqa: E402
-import lilypond  # noqa: E402
-import musicxml  # noqa: E402
 import truth  # noqa: E402
 from composition import generate  # noqa: E402
+from make_corpus import SOURCES  # noqa: E402
 
 
 def main():
@@ -33,12 +31,9 @@ def main():
                 print(f"{s + 1} {key} {onset} {duration}")
         return
     base = os.path.join(args.out, args.name)
-    with open(base + ".ly", "w", encoding="utf-8") as f:
-        f.write(lilypond.write(piece))
-    with open(base + ".musicxml", "w", encoding="utf-8") as f:
-        f.write(musicxml.write(piece))
-    with open(base + ".abc", "w", encoding="utf-8") as f:
-        f.write(abc_tune.write(piece))
+    for extension, writer in SOURCES:
+        with open(base + extension, "w", encoding="utf-8") as f:
+            f.write(writer.write(generate(args.seed)))
     with open(base + ".listing", "w", encoding="utf-8") as f:
         f.write(truth.listing_text(piece))
     with open(base + ".midi", "wb") as f:

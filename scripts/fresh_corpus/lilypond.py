@@ -2,7 +2,7 @@
 piece breaks them and nowhere else."""
 from fractions import Fraction
 
-from composition import STEPS, Chord, ClefChange
+from composition import STEPS, Chord, ClefChange, displayed_accidentals
 
 PAPER = {"a4": "a4", "letter": "letter"}
 STAFF_SIZES = [15, 16.5, 18, 19.5, 21]
@@ -32,7 +32,70 @@ def time_text(time):
     return f"{style} \\time {beats}/{kind}"
 
 
+ACCIDENTAL_MARKS = {"plain": "!", "paren": "?"}
+
+
+def chord_text(item, marks):
+    """A note or chord with what it prints: its accidentals forced where
+    the piece shows one (LilyPond prints no fewer), courtesy ones plain (!)
+    or in parentheses (?), ties, dynamics, hairpins and slurs."""
+    heads = []
+    for index, pitch in enumerate(item.pitches):
+        head = pitch_name(pitch)
+        if marks[index] is not None:
+            head += "!"
+        elif index in item.courtesy:
+            head += ACCIDENTAL_MARKS[item.courtesy[index]]
+        heads.append(head)
+    text = heads[0] if len(heads) == 1 else "<" + " ".join(heads) + ">"
+    text += duration_text(item)
+    if item.tie:
+        text += "~"
+    if item.dynamic:
+        text += "\\" + item.dynamic
+    if item.hairpin == "<":
+        text += "\\<"
+    elif item.hairpin == ">":
+        text += "\\>"
+    elif item.hairpin == "!" and not item.dynamic:
+        text += "\\!"
+    if item.slur == 1:
+        text += "("
+    elif item.slur == 2:
+        text += ")"
+    if item.grace:
+        graces = [pitch_name(p) for p in item.grace]
+        if item.grace_slash:
+            text = f"\\acciaccatura {graces[0]}8 " + text
+        else:
+            text = "\\grace { " + " ".join(g + ("16" if k == 0 else "") for k, g in enumerate(graces)) + " } " + text
+    return text
+
+
+def voice_text(measure, items, shown, m, voice):
+    parts = []
+    in_triplet = False
+    for i, item in enumerate(items):
+        if isinstance(item, ClefChange):
+            parts.append(f"\\clef {item.clef}")
+            continue
+        if item.triplet == 1:
+            parts.append("\\tuplet 3/2 {")
+            in_triplet = True
+        if item.measure_rest:
+            parts.append(f"R1*{measure.length.numerator}/{measure.length.denominator}")
+        elif item.is_rest():
+            parts.append("r" + duration_text(item))
+        else:
+            parts.append(chord_text(item, shown[(m, voice, i)]))
+        if item.triplet == 3 and in_triplet:
+            parts.append("}")
+            in_triplet = False
+    return parts
+
+
 def staff_text(piece, s):
+    shown = displayed_accidentals(piece, s)
     out = []
     for m, measure in enumerate(piece.measures):
         parts = []
@@ -40,46 +103,27 @@ def staff_text(piece, s):
             parts.append("\\break")
         if measure.start_repeat:
             parts.append('\\bar ".|:"')
+        # Endings are the score's: the top staff sets them.
+        if measure.ending and s == 0:
+            parts.append(f"\\set Score.repeatCommands = #'({'(volta #f) ' if measure.ending == 2 else ''}"
+                         f"(volta \"{measure.ending}.\"))")
         if measure.time is not None:
             parts.append(time_text(measure.time))
         if m == 0 and measure.length != Fraction(measure.time[0], measure.time[1]):
             parts.append(f"\\partial 128*{int(measure.length * 128)}")
         if measure.key is not None:
             parts.append(f"\\key {TONICS[measure.key]} \\major")
-        in_triplet = False
-        for item in piece.music[s][m]:
-            if isinstance(item, ClefChange):
-                parts.append(f"\\clef {item.clef}")
-                continue
-            if item.triplet == 1:
-                parts.append("\\tuplet 3/2 {")
-                in_triplet = True
-            if item.measure_rest:
-                parts.append(f"R1*{measure.length.numerator}/{measure.length.denominator}")
-            elif item.is_rest():
-                parts.append("r" + duration_text(item))
-            else:
-                heads = [pitch_name(p) for p in item.pitches]
-                text = heads[0] if len(heads) == 1 else "<" + " ".join(heads) + ">"
-                text += duration_text(item)
-                if item.tie:
-                    text += "~"
-                if item.dynamic:
-                    text += "\\" + item.dynamic
-                if item.hairpin == "<":
-                    text += "\\<"
-                elif item.hairpin == ">":
-                    text += "\\>"
-                elif item.hairpin == "!" and not item.dynamic:
-                    text += "\\!"
-                if item.slur == 1:
-                    text += "("
-                elif item.slur == 2:
-                    text += ")"
-                parts.append(text)
-            if item.triplet == 3 and in_triplet:
-                parts.append("}")
-                in_triplet = False
+        first = voice_text(measure, piece.music[s][m], shown, m, 1)
+        if piece.second_voice[s][m]:
+            # The first voice goes on in the staff's own voice (its ties,
+            # slurs and lyrics with it), the second in a voice of its own.
+            second = voice_text(measure, piece.second_voice[s][m], shown, m, 2)
+            parts.append("<< { \\voiceOne " + " ".join(first) + " } \\new Voice { \\voiceTwo "
+                         + " ".join(second) + " } >> \\oneVoice")
+        else:
+            parts += first
+        if measure.ending == 2 and s == 0:
+            parts.append("\\set Score.repeatCommands = #'((volta #f))")
         if measure.end_repeat:
             parts.append('\\bar ":|."')
         elif measure.final:
@@ -114,6 +158,9 @@ def write(piece):
         name = f' \\with {{ instrumentName = "{staff.name}" }}' if staff.name else ""
         lines.append(f"  \\new Staff = \"s{s}\"{name} {{")
         tempo = f'\\tempo "{piece.tempo_word}" 4 = {piece.bpm} ' if s == 0 else ""
+        if s == 0 and lyrics_text(piece):
+            # A word under every note a tie does not end: a slur makes no melisma.
+            tempo += "\\set melismaBusyProperties = #'(melismaBusy tieMelismaBusy) "
         lines.append(f"    \\clef {staff.clef} {tempo}")
         lines.append("    " + staff_text(piece, s))
         lines.append("  }")

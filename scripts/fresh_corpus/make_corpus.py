@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Makes a fresh-seed corpus folder in the format recognition_accuracy
 --corpus reads: N generated pieces (composition.py), each engraved by LilyPond,
-MuseScore 3 in its four music fonts and abcm2ps from the sources the
-generator writes, their scanner-made copies (corpus_copies), the truth the
+MuseScore 3 in its four music fonts, abcm2ps and PMX with MusiXTeX from the
+sources the generator writes, their scanner-made copies (corpus_copies), the truth the
 generator writes (truth/<piece>.midi and .listing) and the index `pages`.
 
 The pieces' seeds follow from the run's seed, so a seed makes the same
@@ -10,7 +10,12 @@ corpus again. A page an engraver cannot make on one page is left out and
 named (the run's figures count the pages made).
 
 Usage: make_corpus.py --seed <n> --pieces <N> --out <folder> --copies <corpus_copies>
-                      [--engravers lilypond,musescore,abcm2ps] [--jobs 3]"""
+                      [--engravers lilypond,musescore,abcm2ps,pmx] [--jobs 3] [--without-new-signs]
+
+--without-new-signs makes the same pieces without the signs that only a
+share of the pages holds (composition.FEATURE_SHARE: second voices, grace
+notes, endings, courtesy accidentals, sixty-fourths), so that a run with and
+one without tell what those signs cost recognition."""
 import argparse
 import concurrent.futures
 import os
@@ -26,8 +31,9 @@ sys.path.insert(0, HERE)
 import abc_tune  # noqa: E402
 import lilypond  # noqa: E402
 import musicxml  # noqa: E402
+import pmx  # noqa: E402
 import truth  # noqa: E402
-from composition import generate  # noqa: E402
+from composition import FEATURE_SHARE, generate  # noqa: E402
 
 # (folder, engraver name in the tables, engraver, music font, text font)
 ENGRAVINGS = [
@@ -37,12 +43,30 @@ ENGRAVINGS = [
     ("musescore-gonville", "MuseScore Gonville", "musescore", "Gonville", "Gonville Text"),
     ("musescore-musejazz", "MuseScore MuseJazz", "musescore", "MuseJazz", "MuseJazz Text"),
     ("abcm2ps", "abcm2ps", "abcm2ps", None, None),
+    ("pmx", "PMX MusiXTeX", "pmx", None, None),
 ]
+SOURCES = ((".ly", lilypond), (".musicxml", musicxml), (".abc", abc_tune), (".pmx", pmx))
 
 
 def run(command, log, env=None, timeout=300):
     with open(log, "ab") as out:
         return subprocess.run(command, stdout=out, stderr=out, env=env, timeout=timeout).returncode == 0
+
+
+def engrave_pmx(source, base, page, log):
+    """PMX to PDF: pmxab writes the TeX (in the folder it runs in), etex sets it,
+    musixflx spaces it, etex sets it again, dvips and ps2pdf on the page's paper."""
+    folder, name = os.path.split(base)
+    shutil.copy(source, base + ".pmx")
+    paper = "a4" if page == "a4" else "letter"
+    steps = [["pmxab", name + ".pmx"], ["etex", "-interaction=batchmode", name + ".tex"], ["musixflx", name],
+             ["etex", "-interaction=batchmode", name + ".tex"], ["dvips", "-q", "-t", paper, "-o", name + ".ps", name + ".dvi"],
+             ["ps2pdf", f"-sPAPERSIZE={paper}", "-dFIXEDMEDIA", name + ".ps", name + ".pdf"]]
+    with open(log, "ab") as out:
+        for step in steps:
+            if subprocess.run(step, stdout=out, stderr=out, cwd=folder, timeout=300).returncode != 0:
+                return False
+    return True
 
 
 def engrave(job):
@@ -62,6 +86,8 @@ def engrave(job):
             run(["abcm2ps", "-q", "-O", base + ".ps", sources + ".abc"], log)
             ok = os.path.exists(base + ".ps") and run(
                 ["ps2pdf", f"-sPAPERSIZE={paper}", "-dFIXEDMEDIA", base + ".ps", pdf], log)
+        elif engraver == "pmx":
+            ok = engrave_pmx(sources + ".pmx", base, generate(piece_seed).page, log)
         else:
             env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=base + "-config",
                        XDG_DATA_HOME=base + "-data", XDG_CACHE_HOME=base + "-cache")
@@ -103,6 +129,8 @@ def main():
     parser.add_argument("--copies", required=True, help="the corpus_copies program")
     parser.add_argument("--engravers", default="lilypond,musescore,abcm2ps")
     parser.add_argument("--jobs", type=int, default=3)
+    parser.add_argument("--without-new-signs", action="store_true",
+                        help="the same pieces without the signs FEATURE_SHARE gives a share of the pages")
     args = parser.parse_args()
     wanted = args.engravers.split(",")
     engravings = [e for e in ENGRAVINGS if e[2] in wanted]
@@ -118,11 +146,12 @@ def main():
     for i, piece_seed in enumerate(piece_seeds):
         name = f"p{i + 1:02d}-{piece_seed}"
         names.append(name)
-        piece = generate(piece_seed)
+        shares = {name: 0 for name in FEATURE_SHARE} if args.without_new_signs else None
+        piece = generate(piece_seed, shares)
         sources = os.path.join(args.out, "sources", name)
-        for extension, writer in ((".ly", lilypond), (".musicxml", musicxml), (".abc", abc_tune)):
+        for extension, writer in SOURCES:
             with open(sources + extension, "w", encoding="utf-8") as f:
-                f.write(writer.write(generate(piece_seed)))
+                f.write(writer.write(generate(piece_seed, shares)))
         with open(os.path.join(args.out, "truth", name + ".listing"), "w", encoding="utf-8") as f:
             f.write(truth.listing_text(piece))
         with open(os.path.join(args.out, "truth", name + ".midi"), "wb") as f:

@@ -10,7 +10,7 @@ DIVISIONS = 96  # per quarter
 MILLIMETERS = [5.4, 5.9, 6.4, 6.9, 7.4]  # a staff's height, by the piece's staff size
 PAGES = {"a4": (297.0, 210.0), "letter": (279.4, 215.9)}
 CLEFS = {"treble": ("G", 2), "bass": ("F", 4), "alto": ("C", 3), "tenor": ("C", 4)}
-TYPES = {1: "whole", 2: "half", 4: "quarter", 8: "eighth", 16: "16th", 32: "32nd"}
+TYPES = {1: "whole", 2: "half", 4: "quarter", 8: "eighth", 16: "16th", 32: "32nd", 64: "64th"}
 ACCIDENTALS = {-2: "flat-flat", -1: "flat", 0: "natural", 1: "sharp", 2: "double-sharp"}
 
 
@@ -41,7 +41,37 @@ def time_xml(time):
     return f"<time{attribute}><beats>{beats}</beats><beat-type>{kind}</beat-type></time>"
 
 
-def note_xml(chord, shown, staff_number, first_part, at_start_of_piece):
+def grace_xml(chord, voice, staff_number):
+    """The grace notes before a chord: no duration, a slashed eighth or
+    beamed sixteenths, in their line's alteration (no accidental)."""
+    out = []
+    for index, (diatonic, alter) in enumerate(chord.grace):
+        beam = ""
+        if len(chord.grace) > 1:
+            beam = f'<beam number="1">{"begin" if index == 0 else "end" if index == len(chord.grace) - 1 else "continue"}</beam>'
+        slash = ' slash="yes"' if chord.grace_slash else ""
+        out.append(f"<note><grace{slash}/>"
+                   f"<pitch><step>{STEPS[diatonic % 7]}</step>" + (f"<alter>{alter}</alter>" if alter else "")
+                   + f"<octave>{diatonic // 7}</octave></pitch><voice>{voice}</voice>"
+                   f'<type>{"eighth" if chord.grace_slash else "16th"}</type><stem>up</stem>'
+                   f"<staff>{staff_number}</staff>{beam}</note>")
+    return out
+
+
+def accidental_xml(chord, index, shown):
+    """The accidental a pitch prints: the one the rule needs, else a courtesy
+    one (plain, or in parentheses), else none."""
+    if shown[index] is not None:
+        return f"<accidental>{ACCIDENTALS[shown[index]]}</accidental>"
+    courtesy = chord.courtesy.get(index)
+    if courtesy:
+        attribute = ' parentheses="yes"' if courtesy == "paren" else ""
+        return f"<accidental{attribute}>{ACCIDENTALS[chord.pitches[index][1]]}</accidental>"
+    return ""
+
+
+def note_xml(chord, shown, staff_number, voice=1, stem=None):
+    """A chord of a voice (numbered for the part), its stem up or down where the staff has two."""
     out = []
     direction = []
     if chord.dynamic:
@@ -61,14 +91,15 @@ def note_xml(chord, shown, staff_number, first_part, at_start_of_piece):
     if chord.triplet == 3:
         notations.append('<tuplet type="stop"/>')
     if chord.measure_rest:
-        out.append(f'<note><rest measure="yes"/><duration>{duration}</duration><voice>1</voice>'
+        out.append(f'<note><rest measure="yes"/><duration>{duration}</duration><voice>{voice}</voice>'
                    f'<staff>{staff_number}</staff></note>')
         return out
     if chord.is_rest():
-        out.append(f"<note><rest/><duration>{duration}</duration><voice>1</voice><type>{TYPES[chord.value]}</type>"
+        out.append(f"<note><rest/><duration>{duration}</duration><voice>{voice}</voice><type>{TYPES[chord.value]}</type>"
                    + "<dot/>" * chord.dots + modification + f"<staff>{staff_number}</staff>"
                    + (f"<notations>{''.join(notations)}</notations>" if notations else "") + "</note>")
         return out
+    out += grace_xml(chord, voice, staff_number)
     for index, (diatonic, alter) in enumerate(chord.pitches):
         parts = ["<note>"]
         if index > 0:
@@ -82,10 +113,11 @@ def note_xml(chord, shown, staff_number, first_part, at_start_of_piece):
             parts.append('<tie type="stop"/>')
         if chord.tie:
             parts.append('<tie type="start"/>')
-        parts.append(f"<voice>1</voice><type>{TYPES[chord.value]}</type>" + "<dot/>" * chord.dots)
-        if shown[index] is not None:
-            parts.append(f"<accidental>{ACCIDENTALS[shown[index]]}</accidental>")
+        parts.append(f"<voice>{voice}</voice><type>{TYPES[chord.value]}</type>" + "<dot/>" * chord.dots)
+        parts.append(accidental_xml(chord, index, shown))
         parts.append(modification)
+        if stem:
+            parts.append(f"<stem>{stem}</stem>")
         parts.append(f"<staff>{staff_number}</staff>")
         marks = list(notations) if index == 0 else []
         if chord.tied_from:
@@ -120,6 +152,10 @@ def write(piece):
                 if isinstance(item, Chord):
                     item.tied_from = tied and not item.is_rest()
                     tied = item.tie and not item.is_rest()
+    for staff_music in piece.second_voice:
+        for items in staff_music:
+            for item in items:
+                item.tied_from = False
     shown = [displayed_accidentals(piece, s) for s in range(len(piece.staves))]
     parts = parts_of(piece)
     out = ['<?xml version="1.0" encoding="UTF-8"?>',
@@ -186,16 +222,26 @@ def write(piece):
                            '<direction-type><metronome><beat-unit>quarter</beat-unit>'
                            f'<per-minute>{piece.bpm}</per-minute></metronome></direction-type>'
                            f'<staff>1</staff><sound tempo="{piece.bpm}"/></direction>')
+            if measure.ending:
+                out.append(f'<barline location="left"><ending number="{measure.ending}" type="start">'
+                           f"{measure.ending}.</ending></barline>")
             for k in range(count):
                 s = first + k
                 if k > 0:
                     out.append(f"<backup><duration>{ticks(measure.length)}</duration></backup>")
+                second = piece.second_voice[s][m]
+                # Voices numbered by staff: 1 and 2 on the first, 5 and 6 on the second.
+                voice = 4 * k + 1
                 for i, item in enumerate(piece.music[s][m]):
                     if isinstance(item, ClefChange):
                         if i > 0:
                             out.append("<attributes>" + clef_xml(item.clef, k + 1) + "</attributes>")
                     else:
-                        out += note_xml(item, shown[s].get((m, i)), k + 1, p == 0, m == 0)
+                        out += note_xml(item, shown[s].get((m, 1, i)), k + 1, voice, "up" if second else None)
+                if second:
+                    out.append(f"<backup><duration>{ticks(measure.length)}</duration></backup>")
+                    for i, item in enumerate(second):
+                        out += note_xml(item, shown[s].get((m, 2, i)), k + 1, voice + 1, "down")
             # A clef that changes where the next measure starts ends this one,
             # before its barline, as engravers print it (MuseScore puts one at
             # a measure's start after that measure's key and time).
@@ -204,11 +250,16 @@ def write(piece):
             if following:
                 out.append("<attributes>" + "".join(clef_xml(piece.music[first + k][m + 1][0].clef, k + 1)
                                                     for k in following) + "</attributes>")
+            ending = ""
+            if measure.ending:
+                ending = (f'<ending number="{measure.ending}" type="{"stop" if measure.ending == 1 else "discontinue"}"/>')
             if measure.end_repeat:
-                out.append('<barline location="right"><bar-style>light-heavy</bar-style>'
+                out.append(f'<barline location="right"><bar-style>light-heavy</bar-style>{ending}'
                            '<repeat direction="backward"/></barline>')
             elif measure.final:
-                out.append('<barline location="right"><bar-style>light-heavy</bar-style></barline>')
+                out.append(f'<barline location="right"><bar-style>light-heavy</bar-style>{ending}</barline>')
+            elif ending:
+                out.append(f'<barline location="right">{ending}</barline>')
             out.append("</measure>")
         out.append("</part>")
     out.append("</score-partwise>")

@@ -5,7 +5,15 @@ in the order engraved: repeats are not played), and <name>.listing, a line
 "<staff> <what> <measure> <onset> <value>" per clef, key, time, rest and
 barline every staff prints and for the metronome mark (clefs and keys again
 at every system's start, a key of no accidentals not listed, measures counted
-from 1 with a pickup the first, onsets in whole notes)."""
+from 1 with a pickup the first, onsets in whole notes).
+
+A staff's second voice adds its notes to the staff's track and its rests to
+the staff's listing. Grace notes are in neither: they take no time of the
+measure's (the measure's notes lie end to end without them, as recognition
+lays them), and the rendering of a score plays a grace note by taking time
+from a note beside it, so a grace note read would be counted against the
+notes it borrows from. A grace note read as a note of its own is an extra
+note; one not read costs nothing; a main note stays whole in the truth."""
 from fractions import Fraction
 import struct
 
@@ -43,7 +51,15 @@ def staff_notes(piece, staff):
                 open_ties = {}
             at += item.duration
         start += piece.measures[m].length
-    return notes
+    # The second voice: no ties, notes end to end from each measure's start.
+    start = Fraction(0)
+    for m, measure in enumerate(piece.measures):
+        at = start
+        for item in piece.second_voice[staff][m] if piece.second_voice else []:
+            notes += [(midi_key(pitch), at, item.duration) for pitch in item.pitches]
+            at += item.duration
+        start += measure.length
+    return sorted(notes, key=lambda n: (n[1], n[0]))
 
 
 def listing_lines(piece):
@@ -74,6 +90,11 @@ def listing_lines(piece):
                     at += item.duration
                 else:
                     at += item.duration
+            at = start
+            for item in piece.second_voice[s][m] if piece.second_voice else []:
+                if item.is_rest():
+                    lines.add((number_of_staff, "rest", number, at, str(item.duration)))
+                at += item.duration
             if measure.system_start or m == 0:
                 opening = staff.clef if m == 0 else opening_clef
                 if items and isinstance(items[0], ClefChange):
