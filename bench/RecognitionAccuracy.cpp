@@ -12,10 +12,12 @@
 // the corpus test records them; --text reads every page for English text first (the job's Text and
 // language and the options' Text bit), with the text pass's seconds;
 // --turn makes the turned copies at the angles given instead of 1 and 2
-// degrees (a scan may be off by any small angle, either way).
+// degrees (a scan may be off by any small angle, either way); --save writes
+// each page's recognised score into a folder as a score file, so that a
+// change meant to make recognition faster can be checked to read the same.
 //
 // Usage: recognition_accuracy [--table] [--detail] [--floors] [--text] [--copy 300|200|scan|turned]...
-//                             [--turn <degrees>]... [--corpus <folder>] [pages or folders...]
+//                             [--turn <degrees>]... [--corpus <folder>] [--save <folder>] [pages or folders...]
 
 #include <QApplication>
 
@@ -48,6 +50,7 @@ using lyr::accuracy::Tally;
 
 bool g_detail = false;  // print what did not match
 bool g_text = false;    // read the pages for text first
+fs::path g_save;        // when set, each page's recognised score is written there
 
 // The copies of a page, each a group of the tables.
 struct Group {
@@ -103,7 +106,16 @@ Row RunPage(const fs::path& corpus, const CorpusEntry& entry, const std::string&
         row.problems = error;
         return row;
     }
-    row.run = lyr::accuracy::RecognizeCorpusPage(image, true, true, g_text);
+    std::vector<std::uint8_t> saved;
+    row.run = lyr::accuracy::RecognizeCorpusPage(image, true, true, g_text, g_save.empty() ? nullptr : &saved);
+    if (!g_save.empty()) {
+        // One file a page and copy: "abc/wedding" "200 dpi 1°" -> abc_wedding-200dpi1°.vov
+        std::string name = entry.page + "-" + copy + ".vov";
+        std::replace(name.begin(), name.end(), '/', '_');
+        name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+        std::ofstream out(g_save / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(saved.data()), static_cast<std::streamsize>(saved.size()));
+    }
     row.scores = lyr::accuracy::ComparePage(truth, row.run.content);
     if (g_detail) {
         for (const std::string& line : lyr::accuracy::Differences(truth, row.run.content))
@@ -124,11 +136,11 @@ Row RunPage(const fs::path& corpus, const CorpusEntry& entry, const std::string&
 void Print(const Row& row) {
     const PageScores& s = row.scores;
     std::printf("%-30s %-12s notes %6s/%6s rests %5s clefs %5s keys %5s times %5s measures %3d/%3d complete %6s"
-                "  %.3f s%s%s%s\n",
+                "  %.3f s (processor %.3f s)%s%s%s\n",
                 row.page.c_str(), row.copy.c_str(), Percent(s.notes.Recall()).c_str(),
                 Percent(s.notes.Precision()).c_str(), Count(s.rests).c_str(), Count(s.clefs).c_str(),
                 Count(s.keys).c_str(), Count(s.times).c_str(), s.measures.found, s.measures.truth,
-                Percent(s.CompleteShare()).c_str(), row.Seconds(), row.run.retries ? " (turned level)" : "",
+                Percent(s.CompleteShare()).c_str(), row.Seconds(), row.run.cpuSeconds, row.run.retries ? " (turned level)" : "",
                 row.problems.empty() ? "" : "  ", row.problems.c_str());
     if (s.tempos.truth > 0 || s.tempos.found > 0)
         std::printf("          metronome marks read as tempo %s, tempos read %d\n", Count(s.tempos).c_str(), s.tempos.found);
@@ -315,7 +327,7 @@ int main(int argc, char** argv) {
     std::vector<double> turns;
     const char* usage =
         "usage: recognition_accuracy [--table] [--detail] [--floors] [--text] [--copy 300|200|scan|turned]... "
-        "[--turn <degrees>]... [--corpus <folder>] [pages or folders/...]\n";
+        "[--turn <degrees>]... [--corpus <folder>] [--save <folder>] [pages or folders/...]\n";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--table") {
@@ -334,6 +346,9 @@ int main(int argc, char** argv) {
                 return 2;
             }
             turns.push_back(degrees);
+        } else if (arg == "--save" && i + 1 < argc) {
+            g_save = argv[++i];
+            fs::create_directories(g_save);
         } else if (arg == "--corpus" && i + 1 < argc) {
             corpus = argv[++i];
         } else if (arg == "--copy" && i + 1 < argc) {

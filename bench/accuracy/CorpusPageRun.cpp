@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <random>
+#include <time.h>
 
 #include "bench/accuracy/RenderedNotes.h"
 #include "bench/accuracy/ScoreWalk.h"
@@ -10,6 +11,7 @@
 #include "imaging/library/ImagingEntryPoints.h"
 #include "model/score/DocumentSettings.h"
 #include "model/score/EditScore.h"
+#include "model/vov/VovFile.h"
 #include "platform/core/MessageSink.h"
 #include "recognition/ImageFileRecognition.h"
 #include "recognition/RecognitionSteps.h"
@@ -30,6 +32,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The calling thread's processor time: on a busy machine the wall clock
+// counts the time other programs had the core too.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 constexpr std::uint8_t kEnglish = 1;  // the options' language list: 0 any, 1 English
 constexpr std::string_view kTextZonesStep = "Text zones";
@@ -77,8 +87,10 @@ private:
 // timed apart.
 class ListPages final : public RecognitionPageSource {
 public:
-    ListPages(RecognitionPageList& list, bool triplets, bool endings, bool text, double& loading, int& retries)
-        : m_list(list), m_triplets(triplets), m_endings(endings), m_text(text), m_loading(loading), m_retries(retries) {}
+    ListPages(RecognitionPageList& list, bool triplets, bool endings, bool text, double& loading, double& loadingCpu,
+              int& retries)
+        : m_list(list), m_triplets(triplets), m_endings(endings), m_text(text), m_loading(loading),
+          m_loadingCpu(loadingCpu), m_retries(retries) {}
     int FirstPage(RecognitionJob& job) override { return Fetch(job, m_list.First()); }
     int NextPage(RecognitionJob& job) override {
         if (RecognitionPageItem* item = m_list.Current()) item->image.Free();
@@ -108,9 +120,11 @@ private:
         job.retryAllowed = 1;
         if (item->IsGroup()) return kPageSourceScorePart;
         const auto start = Clock::now();
+        const double startCpu = ThreadSeconds();
         // Gray pages are made black and white at the middle level, as the program's default does.
         const bool loaded = item->LoadBilevel(kMiddleGreyLevel);
         m_loading += Seconds(Clock::now() - start);
+        m_loadingCpu += ThreadSeconds() - startCpu;
         if (!loaded) return kPageSourceEnd;
         job.pageDib = item->image.Image()->m_hDib.Bytes();
         job.pageNumber = item->page;
@@ -122,6 +136,7 @@ private:
     bool m_endings;
     bool m_text;
     double& m_loading;
+    double& m_loadingCpu;
     int& m_retries;
 };
 
@@ -166,7 +181,8 @@ private:
 
 }  // namespace
 
-CorpusPageRun RecognizeCorpusPage(const std::filesystem::path& tiff, bool triplets, bool endings, bool text) {
+CorpusPageRun RecognizeCorpusPage(const std::filesystem::path& tiff, bool triplets, bool endings, bool text,
+                                  std::vector<std::uint8_t>* saved) {
     CorpusPageRun run;
     const ScoreHeader header = EmfAllocScoreHeader();
     const ScoreData data = EmfInitScoreHeader(header);
@@ -186,10 +202,13 @@ CorpusPageRun RecognizeCorpusPage(const std::filesystem::path& tiff, bool triple
         list.AddGroup(tiff.stem().string());
         list.AddPage(tiff.string(), 1);
         double loading = 0;
-        ListPages source(list, triplets, endings, text, loading, run.retries);
+        double loadingCpu = 0;
+        ListPages source(list, triplets, endings, text, loading, loadingCpu, run.retries);
         const auto start = Clock::now();
+        const double startCpu = ThreadSeconds();
         run.pages = RecognizeImageFiles(header, source);
         const double total = Seconds(Clock::now() - start);
+        run.cpuSeconds = ThreadSeconds() - startCpu - loadingCpu;
         SetPageTrace(previousTrace);
         run.analysisSeconds = total - loading - run.symbolSeconds;
         run.localizerStaves = TheLocalizer().CountStaves();
@@ -205,6 +224,7 @@ CorpusPageRun RecognizeCorpusPage(const std::filesystem::path& tiff, bool triple
                 run.steps.push_back(trace.m_stepTimes[i]);
             if (row == FindRecognitionStep(kTextZonesStep)) run.textSeconds = trace.m_stepTimes[i].second;
         }
+        if (saved != nullptr && (run.pages <= 0 || WriteScoreBytes(score, nullptr, *saved) != 1)) saved->clear();
         if (run.pages > 0) {
             AssignSlurVoices(data, 0);
             run.content = WalkScore(data);

@@ -6,6 +6,7 @@
 // slur voices, the walk of what was written and the notes of its rendering
 // without articulations. The caller installs the program's hooks first.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -21,6 +22,7 @@ struct CorpusPageRun {
     int localizerStaves = 0;    // stem arrays the localizer kept after the job
     double analysisSeconds = 0; // the job and page analysis, loading the file apart
     double symbolSeconds = 0;   // symbol recognition (the page driver)
+    double cpuSeconds = 0;      // the analysis and symbol recognition's seconds of processor time (the job runs on one thread)
     double textSeconds = 0;     // the text pass of the page's last run (part of the analysis)
     std::vector<std::pair<std::string, double>> steps;  // the rows of the step table the page's last run went through, with their seconds
     std::vector<std::string> messages;  // what the job told the user
@@ -31,8 +33,11 @@ struct CorpusPageRun {
 // Recognises the page of `tiff`. `triplets` and `endings` are the
 // recognition options of the same names; `text` reads the page for English
 // text first (the job's Text and language, and the Text bit of the options).
+// `saved`, when given, receives the score as recognised in the program's file
+// format (before the walk and rendering), so that a change to recognition can
+// be checked to read the same score.
 CorpusPageRun RecognizeCorpusPage(const std::filesystem::path& tiff, bool triplets = true, bool endings = true,
-                                  bool text = false);
+                                  bool text = false, std::vector<std::uint8_t>* saved = nullptr);
 
 // A scanned copy of a clean page file, written to `copy` as a G4 TIFF: turned
 // by `degrees` by the imaging library's rotation (as the image documents turn

@@ -6,10 +6,13 @@
 // (slot k: the word offset of the record of line 16k), then one run record per
 // line (RunRecord.h), back to back. The row image has a record for every row;
 // the column image one for every stored bit column, the padding columns beyond
-// the page width included.
+// the page width included. Beside the block, the build keeps the word offset
+// of every line's record, so that finding a line does not step through the
+// records after its slot (recognition asks for millions of lines a page).
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/MemBlock.h"
 #include "recognition/analysis/PageHeader.h"
@@ -23,6 +26,7 @@ struct RlePageImage {
     std::size_t m_nCapacity = 0;      // bytes
     std::size_t m_nUsedWords = 0;     // index and records of the last build, 0 after a failed one
     PageHeader m_page;                // the page the records describe (zero after a failed build)
+    std::vector<std::uint32_t> m_lineOffsets;  // word offset of each line's record; empty after a failed build
 };
 
 // The images of the page under analysis (those of the page in use, AnalysisPage.h).

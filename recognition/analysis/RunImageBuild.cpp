@@ -4,6 +4,8 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/core/MessageSink.h"
 #include "recognition/analysis/AnalysisPage.h"
@@ -66,6 +68,12 @@ void SetIndexSlot(std::uint8_t* words, std::size_t slot, std::size_t offset) {
     StoreRunWord(words, 2 * slot + 1, static_cast<int>(offset >> 16));
 }
 
+std::uint64_t LoadEightBytes(const std::uint8_t* bytes) {
+    std::uint64_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
 void ClearHeader(std::uint8_t* words, std::size_t record) {
     std::memset(words + 2 * record, 0, 2 * kRunHeaderWords);
 }
@@ -94,6 +102,7 @@ private:
 std::size_t Failed(RlePageImage& image) {
     image.m_nUsedWords = 0;
     image.m_page = PageHeader{};
+    image.m_lineOffsets.clear();
     return 0;
 }
 
@@ -113,6 +122,7 @@ std::size_t BuildRowRuns(const PageHeader& page, std::span<const std::uint8_t> b
     const std::size_t indexWords = RowIndexWords(page);
     std::size_t used = indexWords;
     int previousLength = 0;
+    std::vector<std::uint32_t> offsets(page.height);
 
     for (int y = 0; y < page.height; ++y) {
         if (!EnsureRoom(image, used, needWords, kRowImageGrowBytes)) return Failed(image);
@@ -122,6 +132,7 @@ std::size_t BuildRowRuns(const PageHeader& page, std::span<const std::uint8_t> b
 
         const std::uint8_t* line = bits.data() + std::size_t(page.height - 1 - y) * bytesPerLine;
         const std::size_t record = used;
+        offsets[static_cast<std::size_t>(y)] = static_cast<std::uint32_t>(record);
         std::size_t w = record + kRunHeaderWords;
         ClearHeader(words, record);
         StoreRunWord(words, record + 1, previousLength);
@@ -131,6 +142,10 @@ std::size_t BuildRowRuns(const PageHeader& page, std::span<const std::uint8_t> b
         int runStart = 0;
         int blackCount = 0;
         for (int i = 0; i < bytesPerLine; ++i) {
+            // Eight bytes of the colour the row is in change nothing: most of a page is white.
+            const std::uint64_t same = black == invert ? ~std::uint64_t{0} : 0;
+            while (i + 8 <= bytesPerLine && LoadEightBytes(line + i) == same) i += 8;
+            if (i == bytesPerLine) break;
             const int byte = invert ? (~line[i] & 0xFF) : line[i];
             if (byte == 0xFF || byte == 0x00) {
                 const bool allBlack = byte == 0x00;
@@ -167,6 +182,7 @@ std::size_t BuildRowRuns(const PageHeader& page, std::span<const std::uint8_t> b
     }
     image.m_nUsedWords = used;
     image.m_page = page;
+    image.m_lineOffsets = std::move(offsets);
     return used;
 }
 
@@ -192,6 +208,7 @@ std::size_t BuildColumnRuns(const PageHeader& page, std::span<const std::uint8_t
     const std::size_t indexWords = ColumnIndexWords(page);
     std::size_t used = indexWords;
     int previousLength = 0;
+    std::vector<std::uint32_t> offsets(8 * std::size_t(bytesPerLine));
 
     for (int strip = 0; 2 * strip < bytesPerLine; ++strip) {
         if (!EnsureRoom(image, used, needWords, kColumnImageGrowBytes)) return Failed(image);
@@ -235,12 +252,14 @@ std::size_t BuildColumnRuns(const PageHeader& page, std::span<const std::uint8_t
             StoreRunWord(record, 1, previousLength);
             StoreRunWord(record, 2, blackCount[column]);
             std::memcpy(words + 2 * used, record, 2 * w[column]);
+            offsets[16 * std::size_t(strip) + std::size_t(column)] = static_cast<std::uint32_t>(used);
             used += w[column];
             previousLength = static_cast<int>(w[column]);
         }
     }
     image.m_nUsedWords = used;
     image.m_page = page;
+    image.m_lineOffsets = std::move(offsets);
     return used;
 }
 

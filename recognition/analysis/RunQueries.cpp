@@ -11,8 +11,7 @@ namespace {
 // The run of `record` holding pos (0 <= pos < limit); limit clamps both ends.
 int RunAt(const RunRecord& record, int limit, std::int16_t& pos, std::int16_t& end) {
     const int pairs = record.PairCount();
-    int pair = 0;
-    while (pair < pairs && record.End(pair) <= pos) ++pair;
+    const int pair = record.FirstPairEndingAfter(pos);
     if (pair == pairs) {
         // Only a record whose ends were clamped short of the line gets here.
         pos = static_cast<std::int16_t>(pairs > 0 ? std::min(record.End(pairs - 1), limit) : 0);

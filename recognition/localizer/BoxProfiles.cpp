@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "recognition/analysis/AnalysisPage.h"
+#include "recognition/analysis/RlePageImage.h"
+#include "recognition/analysis/RunQueries.h"
+
 namespace lyr {
 namespace {
 
@@ -22,15 +26,14 @@ BoxProfile Finish(std::span<std::int16_t> values) {
 }  // namespace
 
 int RowBlackIn(const AnalysisPage& runs, int y, int left, int right) {
-    int ink = 0;
-    for (int x = left; x < right;) {
-        const PixelRun run = RowRunAt(runs, x, y);
-        const int end = std::min(run.end, right);
-        if (end <= x) break;
-        if (!run.white) ink += end - x;
-        x = end;
-    }
-    return ink;
+    // Counted on the row's record at once, clipped to the page as a walk
+    // over its runs is.
+    const RlePageImage& image = runs.rowRuns;
+    left = std::max(left, 0);
+    right = std::min<int>(right, image.m_page.width);
+    if (right <= left) return 0;
+    const auto row = static_cast<std::int16_t>(std::clamp(y, -32768, 32767));
+    return RunsBlackLength(static_cast<std::int16_t>(left), static_cast<std::int16_t>(right), RleRowRuns(row, image));
 }
 
 BoxProfile RowProfileInto(const AnalysisPage& runs, std::span<std::int16_t> buffer, const RECT& box) {

@@ -74,11 +74,11 @@ bool TakeLineOffProfile(const AnalysisPage& runs, const RECT& box, const RECT& w
     const int n = wide.right - wide.left;
     for (int i = 0; i < n; ++i) {
         const int x = wide.left + i;
-        int black = 0;
+        // The column's ink over the box's rows, less that of the rows whose line crosses it.
+        int black = ColumnBlackIn(runs, x, box.top, box.top + rows);
         for (int r = 0; r < rows; ++r) {
             const PixelRun& line = lines[static_cast<std::size_t>(r)];
-            if (!line.white && x >= line.start && x < line.end) continue;
-            if (!ColumnRunAt(runs, x, box.top + r).white) ++black;
+            if (!line.white && x >= line.start && x < line.end && !ColumnRunAt(runs, x, box.top + r).white) --black;
         }
         v[i] = static_cast<std::uint16_t>(i == 0 ? black : (v[i - 1] + black) / 2);
     }
