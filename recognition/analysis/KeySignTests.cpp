@@ -120,30 +120,20 @@ int SharpRightEdge(int upperRight, int lowerRight, int& spread) {
     return std::min(upperRight, lowerRight);
 }
 
-namespace {
-
-// A key sharp at the step; with `toStaffEnd`, one whose staff ends right
-// after it is measured as well.
-std::int16_t SharpScore(const AnalysisPage& runs, CShortRect& box, std::int16_t step, std::span<std::int16_t> p,
-                        bool toStaffEnd) {
+std::int16_t KeySharpScore(const AnalysisPage& runs, CShortRect& box, std::int16_t step, std::span<std::int16_t> p) {
     const SignPlace at = PlaceSign(box, step);
     const int x1 = box.left, h = at.h, k = at.k, yt = at.y;
 
     // A cut at the right: the first empty column, or a stroke over nearly
-    // the whole stave (a barline) right of the sign. An empty column is the
-    // staff's end: when asked, the sign's bands are measured up to two
-    // columns past it, whose blank stands for the plain staff line right of
-    // a sign (a courtesy key at a system's end reaches as far as the lines).
+    // the whole stave (a barline) right of the sign.
     int rightEdge = box.right;
     bool cut = false;
-    int staffEnd = 0;
     const BoxProfile over = TakeColumnProfile(runs, x1, at.y0, box.right, at.y4, p);
     const auto overEntries = p.first(static_cast<std::size_t>(over.count));
     const auto empty = std::find(overEntries.begin(), overEntries.end(), std::int16_t{0});
     if (empty != overEntries.end() && x1 + (empty - overEntries.begin()) - 2 > 0) {
         rightEdge = x1 + static_cast<int>(empty - overEntries.begin()) - 2;
         cut = true;
-        if (toStaffEnd) staffEnd = rightEdge + 2;
     } else if (over.max > h - 3) {
         const int c = FindProfileValueForward(overEntries, over.max, 4);
         if (c > 2 && x1 + c - 2 > 0) {
@@ -155,7 +145,7 @@ std::int16_t SharpScore(const AnalysisPage& runs, CShortRect& box, std::int16_t 
     const BoxProfile strokes = TakeColumnProfile(runs, x1, yt - k, rightEdge, yt + k, p);
     if (!(strokes.min < strokes.mean - 2 && strokes.max > strokes.mean + 2)) return 0;
     const int xs = x1 + FindProfileValueForward(p.first(static_cast<std::size_t>(strokes.count)), strokes.max, 7);
-    const int windowRight = staffEnd > 0 ? std::min(xs + k, staffEnd + 2) : cut ? rightEdge : xs + k;
+    const int windowRight = cut ? rightEdge : xs + k;
 
     const bool odd = (step & 1) != 0;
     const BandEdges upper = SharpBand(runs, xs, k, yt - h / 4, yt, windowRight, odd, false, p);
@@ -183,17 +173,6 @@ std::int16_t SharpScore(const AnalysisPage& runs, CShortRect& box, std::int16_t 
     return SharpShapeScore(runs, ShortPoint{static_cast<std::int16_t>(left), static_cast<std::int16_t>(yt - k)},
                            ShortPoint{static_cast<std::int16_t>(right), static_cast<std::int16_t>(yt + k)}, box, yt,
                            w / 2, k, h, p);
-}
-
-}  // namespace
-
-std::int16_t KeySharpScore(const AnalysisPage& runs, CShortRect& box, std::int16_t step, std::span<std::int16_t> p) {
-    return SharpScore(runs, box, step, p, false);
-}
-
-std::int16_t KeyFollowingSharpScore(const AnalysisPage& runs, CShortRect& box, std::int16_t step,
-                                    std::span<std::int16_t> p) {
-    return SharpScore(runs, box, step, p, true);
 }
 
 namespace {

@@ -33,9 +33,5 @@ std::int16_t KeySharpScore(const AnalysisPage& runs, CShortRect& box, std::int16
                            std::span<std::int16_t> profile);
 std::int16_t KeyFlatScore(const AnalysisPage& runs, CShortRect& box, std::int16_t step,
                           std::span<std::int16_t> profile);
-// A key sharp after the key's first: one flush with the staff's end (the
-// last of a courtesy key at a system's end) is measured as well.
-std::int16_t KeyFollowingSharpScore(const AnalysisPage& runs, CShortRect& box, std::int16_t step,
-                                    std::span<std::int16_t> profile);
 
 }  // namespace lyr

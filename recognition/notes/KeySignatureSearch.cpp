@@ -52,14 +52,14 @@ int MatchKeyAccidentals(const PageStaveTable& staves, const AnalysisPage& runs, 
                         CShortRect* found, int row, std::span<std::int16_t> buffer, bool inMeasure) {
     const int h = CurrentStaffHeight(staves), u = SignatureUnit(), limit = SignaturePageWidth() - u;
     const KeyPositionRow& positions = kKeyPositionTable[static_cast<std::size_t>(row)];
-    const KeySignTest firstTest = row % 2 == 0 ? KeySharpScore : KeyFlatScore;
+    const KeySignTest test = row % 2 == 0 ? KeySharpScore : KeyFlatScore;
     const bool retries = row >= 2 && row <= 7;  // the C-clef rows only
     const std::span<std::int16_t> signBuffer = ProfileQuarter(buffer, 2);
 
     CShortRect box = search;
     box.right = static_cast<std::int16_t>(
         std::min(search.left + (inMeasure ? (h + 2) / 4 + (h + 1) / 2 : h), limit));
-    if (!FindKeyAccidental(firstTest, runs, box, positions[0], retries, signBuffer)) return 0;
+    if (!FindKeyAccidental(test, runs, box, positions[0], retries, signBuffer)) return 0;
     if (!inMeasure && TimeSignatureHere(staves, runs, box, buffer)) return 0;
 
     int previousLeft = search.left, spacing = 0, middleSpacing = 0;
@@ -68,8 +68,6 @@ int MatchKeyAccidentals(const PageStaveTable& staves, const AnalysisPage& runs, 
     for (int k = 0; k < 7; ++k) {
         box.right = static_cast<std::int16_t>(std::min(box.right + (h + 4) / 8 + (h + 2) / 4, limit));
         const CShortRect window = box;
-        // A sharp flush with the staff's end is taken only after the first.
-        const KeySignTest test = k >= 1 && row % 2 == 0 ? KeyFollowingSharpScore : firstTest;
         if (!FindKeyAccidental(test, runs, box, positions[static_cast<std::size_t>(k)], retries, signBuffer)) {
             // Packed tightly (and thickened by a page turned and turned
             // back), an accidental's first stroke may stand left of the

@@ -132,14 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // m. 10: the box moved back from the first flat reaches
                     // the barline a few columns in.
                     KindChangeCase{"FourFlatsRightAfterBarlineScanned", "sonatina-emmentaler-scan-levelled.tif", 0, 460, 2,
-                                   {1, 4}, {1, 2}},
-                    // A generated piece (scripts/fresh_corpus, run seed
-                    // 1051, piece seed 1141650769), its second system: one
-                    // flat, and behind the last barline the seven sharps
-                    // of the next system's key, the seventh flush with the
-                    // staff's end, no staff line right of it.
-                    KindChangeCase{"SevenSharpsToTheStaffsEnd", "courtesy-key-emmentaler.tif", 0, 280, 1, {16, 7},
-                                   {1, 1}}),
+                                   {1, 4}, {1, 2}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 // abcm2ps packs the cancelling naturals so close to one another and to the
