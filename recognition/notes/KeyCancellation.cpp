@@ -133,6 +133,22 @@ StrokeEnds TracedStroke(const AnalysisPage& runs, int left, int right, int row, 
     return ends;
 }
 
+// The first column right of x, within half the staff, that holds more
+// than a quarter of the staff's height in the rows of a natural at
+// `position`; x when there is none.
+int FirstStrokeAfter(const AnalysisPage& runs, int x, int position, const StaffLines& l,
+                     std::span<std::int16_t> buffer) {
+    const int h = l.Height();
+    const int yc = ExpectedCentre(position, l);
+    const int reach = h / 2 - (h + 8) / 16;
+    CShortRect window{};
+    window.Set(x + 1, yc - reach, x + 1 + h / 2, yc + reach);
+    const SignatureProfile p = ColumnProfileOf(runs, window, ProfileQuarter(buffer, 0));
+    for (int i = 0; i < p.Size(); ++i)
+        if (p.At(i) > h / 4) return window.left + i;
+    return x;
+}
+
 // A later natural at `position` right of the naturals' box.
 bool NaturalAt(const AnalysisPage& runs, int position, CShortRect& naturals, const StaffLines& l, int u, int stroke,
                std::span<std::int16_t> buffer) {
@@ -216,18 +232,35 @@ bool NaturalAt(const AnalysisPage& runs, int position, CShortRect& naturals, con
     return true;
 }
 
+// The naturals cancelling accidentals k … n-1 of a key whose row is `row`,
+// the one of accidental k standing in `box`: the later ones are read right of
+// it, the box growing over them. More than half of them must be found, and
+// at least `needed`.
+template <typename Fail>
+int CountLaterNaturals(const AnalysisPage& runs, const KeyPositionRow& row, int n, int k, CShortRect& box,
+                       const StaffLines& l, int u, int stroke, std::span<std::int16_t> buffer, Fail fail,
+                       int needed = 0) {
+    const int naturalsLeft = box.left;
+    int found = 1;
+    for (int j = k + 1; j < n; ++j)
+        found += NaturalAt(runs, row[static_cast<std::size_t>(j)], box, l, u, stroke, buffer);
+    box.left = static_cast<std::int16_t>(naturalsLeft);
+    if (n - k < 2 * found && found >= needed) return n - k;
+    return fail();
+}
+
 }  // namespace
 
 int FindKeyCancellation(const PageStaveTable& staves, const AnalysisPage& runs, int clef, int key, CShortRect& box,
-                        const std::uint16_t* boxList, std::span<std::int16_t> buffer) {
+                        const std::uint16_t* boxList, std::span<std::int16_t> buffer, int kept) {
     const int entryLeft = box.left;
     const auto fail = [&box, entryLeft]() {
         box.left = box.right = static_cast<std::int16_t>((box.left + entryLeft) / 2);
         return 0;
     };
-    const int n = key > 0 ? key & 0xFF : 0;
+    const int n = key > 0 ? (key & 0xFF) - kept : 0;
     const int sharpsRow = KeySharpsRow(clef);
-    if (n == 0 || sharpsRow < 0 || !boxList) return fail();
+    if (n <= 0 || kept < 0 || sharpsRow < 0 || !boxList) return fail();
     const int u = SignatureUnit(), start = box.right;
     const StaffLines l = CurrentLinesAt(staves, start);
     const int h = l.Height();
@@ -235,14 +268,54 @@ int FindKeyCancellation(const PageStaveTable& staves, const AnalysisPage& runs, 
     const int entries = (boxList[0] - 4) / 4;
     int a = 0;
     while (a < entries && ListBox(boxList, a).left <= start) ++a;
+    // The naturals stand at the positions of the accidentals not kept.
+    const KeyPositionRow& keyRow =
+        kKeyPositionTable[static_cast<std::size_t>(sharpsRow + ((key & kKeyFlats) ? 1 : 0))];
+    KeyPositionRow row{};
+    std::copy(keyRow.begin() + kept, keyRow.begin() + kept + n, row.begin());
+    const PageStaveEntry* stave = CurrentStaveEntry(staves);
+    const int stroke = stave ? stave->m_nPlainColumnBlack : 0;
+    CShortRect naturals{};
+    // Read from the columns right of x: the first natural, at the position
+    // of the key's first accidental. A barline the turns lean a column or
+    // two past its edge stands as a stroke on the first column read: the
+    // read starts again past it.
+    const auto readFrom = [&](int x) {
+        naturals.Set(x, l.y[0], x, l.y[4]);
+        return NaturalAt(runs, row[0], naturals, l, u, stroke, buffer);
+    };
+    const auto readPastBarline = [&](int& from) {
+        bool found = readFrom(from);
+        while (found && naturals.left == from + 1 && from - start < u) found = readFrom(++from);
+        return found;
+    };
+    int k = 0;
+    if (a == entries) {
+        // Behind a system's last barline the measure passes leave no boxes:
+        // the courtesy naturals before the next system's key are read from
+        // the columns alone, and again from the first stroke when the first
+        // natural stands too far from the barline for the first read to
+        // take in its right stroke.
+        int from = start;
+        if (!readPastBarline(from)) {
+            const int strokeX = FirstStrokeAfter(runs, from, row[0], l, buffer);
+            if (strokeX <= from + 1 || !readFrom(strokeX - 1)) return fail();
+        }
+        // A courtesy time signature stands there as often: the strokes of
+        // its digits are no naturals.
+        CShortRect time = box;
+        time.left = time.right = static_cast<std::int16_t>(start);
+        if (RecognizeTimeSignature(staves, runs, time, buffer) != 0 && time.left < naturals.right &&
+            time.right > naturals.left)
+            return fail();
+        // Without boxes to confirm them, every natural must be read.
+        box = naturals;
+        return CountLaterNaturals(runs, row, n, 0, box, l, u, stroke, buffer, fail, n);
+    }
     if (a + 1 >= entries) return fail();
     const CShortRect& first = ListBox(boxList, a);
     const CShortRect& second = ListBox(boxList, a + 1);
     if (first.left - start > 2 * (l.y[4] - l.y[1])) return fail();
-    const KeyPositionRow& row = kKeyPositionTable[static_cast<std::size_t>(sharpsRow + ((key & kKeyFlats) ? 1 : 0))];
-    const PageStaveEntry* stave = CurrentStaveEntry(staves);
-    const int stroke = stave ? stave->m_nPlainColumnBlack : 0;
-    int k = 0;
     if (NaturalStrokes(first, second, h, u)) {
         const int c = (first.bottom + second.top) / 2;
         if (l.y[0] - c > h + (h + 4) / 8) return fail();
@@ -259,25 +332,15 @@ int FindKeyCancellation(const PageStaveTable& staves, const AnalysisPage& runs, 
         // A scanner's blur moves the natural's measured ends by a row or
         // two more than the stroke's own box.
         const int slack = u + (u + 1) / 2;
-        CShortRect naturals = first;
-        naturals.left = naturals.right = static_cast<std::int16_t>(first.left - 2);
-        const bool read = NaturalAt(runs, row[0], naturals, l, u, stroke, buffer) &&
-                          first.top >= naturals.top - slack && first.bottom <= naturals.bottom + slack;
+        const bool read = readFrom(first.left - 2) && first.top >= naturals.top - slack &&
+                          first.bottom <= naturals.bottom + slack;
         if (!read) {
             // The first natural may have no box of its own (turned, its
             // strokes join the lines and the next sign): the first box is
             // then a later stroke, or the natural's own right stroke, and
-            // the natural is read from the barline. A barline the turns
-            // lean a column or two past its edge stands as a stroke on the
-            // first column read: the read starts again past it.
-            const auto readFrom = [&](int x) {
-                naturals = first;
-                naturals.left = naturals.right = static_cast<std::int16_t>(x);
-                return NaturalAt(runs, row[0], naturals, l, u, stroke, buffer);
-            };
+            // the natural is read from the barline.
             int from = start;
-            bool found = readFrom(from);
-            while (found && naturals.left == from + 1 && from - start < u) found = readFrom(++from);
+            bool found = readPastBarline(from);
             // A natural further from the barline than the window reaches
             // has its right stroke cut off at the window's end, short of the
             // first box when that is the stroke: it is read again from a
@@ -293,13 +356,7 @@ int FindKeyCancellation(const PageStaveTable& staves, const AnalysisPage& runs, 
         }
         box = naturals;
     }
-    const int naturalsLeft = box.left;
-    int found = 1;
-    for (int j = k + 1; j < n; ++j)
-        found += NaturalAt(runs, row[static_cast<std::size_t>(j)], box, l, u, stroke, buffer);
-    box.left = static_cast<std::int16_t>(naturalsLeft);
-    if (n - k < 2 * found) return n - k;
-    return fail();
+    return CountLaterNaturals(runs, row, n, k, box, l, u, stroke, buffer, fail);
 }
 
 }  // namespace lyr

@@ -63,9 +63,10 @@ int MatchKeyAccidentals(const PageStaveTable& staves, const AnalysisPage& runs, 
                         CShortRect* found, int row, std::span<std::int16_t> buffer, bool inMeasure);
 // The number of accidentals of `key` cancelled by naturals right of the
 // box's right edge on the table's current stave, the box then holding the
-// naturals; `boxList` the staff's candidate boxes sorted by left edge.
+// naturals; `boxList` the staff's candidate boxes sorted by left edge. The
+// first `kept` accidentals of the key stay and are not cancelled.
 int FindKeyCancellation(const PageStaveTable& staves, const AnalysisPage& runs, int clef, int key, CShortRect& box,
-                        const std::uint16_t* boxList, std::span<std::int16_t> buffer);
+                        const std::uint16_t* boxList, std::span<std::int16_t> buffer, int kept = 0);
 
 // The key value from the sharps' and the flats' readings (counts and the
 // first accidentals' left edges): when both found some, the one that starts

@@ -63,18 +63,30 @@ int RecognizeMeasureSignatures(CLocalizer& localizer, const PageStaveTable& stav
         slots[0].right = static_cast<std::int16_t>(slots[0].right + u);
         slots[1].right = static_cast<std::int16_t>(slots[1].right + u);
     }
-    const int k = RecognizeKeySignature(staves, runs, 0, clef, &slots[1], buffer);
+    int k = RecognizeKeySignature(staves, runs, 0, clef, &slots[1], buffer);
     const int count = current > 0 ? current & 0xFF : 0;
     const int kind = current > 0 ? current & 0x300 : 0;
-    if (k > 0 && nat == 0 && (kind == 0 || kind == (k & 0x300)) && (k & 0xFF) < count) {
-        // The rest of the old key after naturals that were not seen?
-        CShortRect from = slots[static_cast<std::size_t>(k & 0xFF)];
-        nat = FindKeyCancellation(staves, runs, clef, current, from, boxList, buffer);
-        if (nat > 0) naturals.Set(from.left, lines.y[0], from.right, lines.y[4]);
+    bool naturalsLast = false;
+    if (k > 0 && nat == 0 && kind == (k & 0x300) && (k & 0xFF) <= count) {
+        // Fewer accidentals of the same kind: the ones kept may stand
+        // first, the naturals cancelling the rest of the old key after them.
+        // A natural with its stem up reads as a flat, so the key read may
+        // run on over the naturals, as long as the old key: the first
+        // accidental they follow decides.
+        for (int kept = 1; kept <= std::min(k & 0xFF, count - 1) && nat == 0; ++kept) {
+            CShortRect from = slots[static_cast<std::size_t>(kept)];
+            nat = FindKeyCancellation(staves, runs, clef, current, from, boxList, buffer, kept);
+            if (nat > 0) {
+                naturals.Set(from.left, lines.y[0], from.right, lines.y[4]);
+                k = kind | kept;
+                naturalsLast = true;
+            }
+        }
     }
 
     const auto last = static_cast<std::size_t>(k & 0xFF);
-    const bool clear = k > 0 && !NoteHeadBeside(runs, slots[last], lines.Height(), ProfileQuarter(buffer, 0));
+    const bool clear = k > 0 && !NoteHeadBeside(runs, naturalsLast ? naturals : slots[last], lines.Height(),
+                                                ProfileQuarter(buffer, 0));
     bool changed = KeyChanged(current, k, nat, clear);
     if (changed && nat == 0 && kind != 0 && kind != (k & 0x300)) {
         // A change to the other kind without naturals rests on its signs
@@ -89,6 +101,7 @@ int RecognizeMeasureSignatures(CLocalizer& localizer, const PageStaveTable& stav
     if (changed) {
         slot.m_aKeys[s] = static_cast<std::int16_t>(k != 0 ? k : -nat);
         slots[8] = slots[last];
+        if (naturalsLast) slots[8].right = naturals.right;
         LocAddKeyResult(staff, (k >> 9) & 1, k & 0xFF, &slots[1]);
         if (nat > 0) LocAddKeyChangeZone(localizer, staff, naturals);
     } else {

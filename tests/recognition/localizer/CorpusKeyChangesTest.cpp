@@ -132,7 +132,16 @@ INSTANTIATE_TEST_SUITE_P(
                     // m. 10: the box moved back from the first flat reaches
                     // the barline a few columns in.
                     KindChangeCase{"FourFlatsRightAfterBarlineScanned", "sonatina-emmentaler-scan-levelled.tif", 0, 460, 2,
-                                   {1, 4}, {1, 2}}),
+                                   {1, 4}, {1, 2}},
+                    // A generated piece (scripts/fresh_corpus, run seed 1051,
+                    // piece seed 1141650769), its bass staff engraved by
+                    // LilyPond and by abcm2ps: behind the system's last barline, where
+                    // the measure passes leave no boxes, a natural cancels
+                    // the flat before the seven sharps of the next key.
+                    KindChangeCase{"CourtesyNaturalBehindLastBarline", "courtesy-key-lilypond.tif", 0, 260, 1,
+                                   {16, 7}, {1, 1}},
+                    KindChangeCase{"CourtesyNaturalBehindLastBarlineAbc", "courtesy-key-abc.tif", 0, 260, 1, {16, 7},
+                                   {1, 1}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 // abcm2ps packs the cancelling naturals so close to one another and to the
@@ -154,6 +163,20 @@ INSTANTIATE_TEST_SUITE_P(
                     // natural count as a short stroke between its two.
                     KindChangeCase{"ThreeFlatsToTwoSharpsAt200", "corpus/abc/wedding-200.tif", 740, 260, 2, {16, 2}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
+
+// A generated piano piece (scripts/fresh_corpus, run seed 2051, piece seed
+// 1854842089) engraved by abcm2ps, its third system: six flats; in m. 6 one
+// flat, abcm2ps printing the flat kept before the five naturals cancelling
+// the others; in m. 7 a natural and five sharps. Both staves hold the three
+// keys in turn.
+TEST(CorpusKeyChangesAbc, KeptFlatStandsBeforeTheNaturals) {
+    const KindChangeCase c{"KeptFlatFirst", "key-fewer-flats-abc.tif", 0, 340, 2, {16, 5}, {1, 6}};
+    const PageRecognition result = RecognizeSystem(c);
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(static_cast<int>(result.keys.size()), c.staves);
+    for (std::size_t staff = 0; staff < result.keys.size(); ++staff)
+        EXPECT_EQ(ValuesOf(result.keys[staff]), (SignatureValues{{1, 6}, {1, 1}, {16, 5}})) << "staff " << staff;
+}
 
 // Keys at the staves' start: MuseScore's jazz-style flat stands on a stem
 // three and a half spaces tall, as tall as a note's stem; a note whose stem
