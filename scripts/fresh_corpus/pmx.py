@@ -11,6 +11,7 @@ of two voices (the first voice entered, the piece's second, below), a boxed
 bar number at each system's start (a pickup counts as bar 1). Slurs,
 dynamics, hairpins and lyrics, which change no note, are left out."""
 from composition import STEPS, ClefChange, displayed_accidentals, measure_length
+from musicxml import parts_of
 
 # A value's PMX digit: 0 whole, 2 half, 4 quarter, 8 eighth, 1 sixteenth, 3 thirty-second, 6 sixty-fourth.
 VALUE_DIGITS = {1: "0", 2: "2", 4: "4", 8: "8", 16: "1", 32: "3", 64: "6"}
@@ -116,14 +117,7 @@ class VoiceWriter:
 
 def write(piece):
     # Instruments bottom up: a braced pair one instrument of two staves.
-    braces = {first: last for kind, first, last in piece.groups if kind == "brace"}
-    instruments = []
-    s = 0
-    while s < len(piece.staves):
-        last = braces.get(s, s)
-        instruments.append((s, last - s + 1))
-        s = last + 1
-    instruments.reverse()
+    instruments = list(reversed(parts_of(piece)))
     first = piece.measures[0]
     time = first.time
     pickup = first.length != measure_length(time)
