@@ -99,11 +99,7 @@ TEST_F(ConsoleVolumeUserTest, TheStoredVolumeIsWhatTheOutputsPlayAtFromTheStart)
     // The device tables as a new run of the program finds them: none read yet.
     const std::vector<CMidiOutDeviceSettings> kept = GetMidiDeviceTables().outputSettings;
     MutableMidiDeviceTables().outputSettings.clear();
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/four.mid";
-    WriteScaleSong(song);
-    VirtualTimerModule timer;
+    const std::string song = ScaleSong();
 
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
         CMidDoc* doc = OpenSongFromFileMenu(frame, song);

@@ -36,6 +36,8 @@
 namespace lyr::test {
 namespace {
 
+using MidiEditUserTest = SongProgramTest;
+
 class TempoDialog : public MidiDialogs {
 public:
     bool HasDialog(MidiDialogKind kind) override { return kind == MidiDialogKind::FileSettings; }
@@ -77,13 +79,9 @@ std::uint32_t TempoAtStart(const CMidDoc& doc) {
     return tempo;
 }
 
-TEST(MidiEditUserTest, MenusFileSettingsUndoClipboardAndSaveAsFormatZero) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/scale.mid";
+TEST_F(MidiEditUserTest, MenusFileSettingsUndoClipboardAndSaveAsFormatZero) {
+    const std::string song = ScaleSong("scale.mid");
     const std::string saved = folders.TempFolder() + "/scale0.mid";
-    WriteScaleSong(song);
-    VirtualTimerModule timer;
     TempoDialog dialog;
 
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {

@@ -25,6 +25,8 @@
 namespace lyr::test {
 namespace {
 
+using PianoRollInputUserTest = SongProgramTest;
+
 // The keys of the song's notes (note-ons of track 1, in order), and which
 // of them are selected.
 std::vector<int> NoteKeys(const CMidDoc& doc, bool selectedOnly) {
@@ -39,16 +41,11 @@ std::vector<int> NoteKeys(const CMidDoc& doc, bool selectedOnly) {
     return keys;
 }
 
-TEST(PianoRollInputUserTest, RubberBandSelectsUpRaisesUndoRestores) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    const std::string song = folders.TempFolder() + "/rising.mid";
+TEST_F(PianoRollInputUserTest, RubberBandSelectsUpRaisesUndoRestores) {
     // Keys 60 to 63, a quarter (96 ticks) each from tick 0.
-    WriteScaleSong(song);
-    VirtualTimerModule timer;
+    const std::string song = ScaleSong("rising.mid");
 
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
-        CMidDoc* doc = nullptr;
         CMidView* view = OpenSongInPianoRoll(frame, song, doc);
         EXPECT_NE(view, nullptr);
         if (!view) return;
