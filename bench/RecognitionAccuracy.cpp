@@ -9,8 +9,9 @@
 // Prints a line per page and the tables by engraver; --detail prints what did
 // not match; --table writes docs/recognition-accuracy.md's tables from the
 // same run (of the project's corpus only); --floors prints the figures as
-// the corpus test records them; --text reads every page for English text first (the job's Text and
-// language and the options' Text bit), with the text pass's seconds;
+// the corpus test records them; --text reads every page for English text
+// first (the job's Text and language and the options' Text bit), with the
+// text pass's seconds;
 // --turn makes the turned copies at the angles given instead of 1 and 2
 // degrees (a scan may be off by any small angle, either way); --save writes
 // each page's recognised score into a folder as a score file, so that a
