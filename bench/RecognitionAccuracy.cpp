@@ -11,7 +11,8 @@
 // same run (of the project's corpus only); --floors prints the figures as
 // the corpus test records them; --text reads every page for English text
 // first (the job's Text and language and the options' Text bit), with the
-// text pass's seconds;
+// text pass's seconds, and the words a page prints (its .words file, made
+// with the fresh-seed corpus) against those recognition wrote, by kind;
 // --turn makes the turned copies at the angles given instead of 1 and 2
 // degrees (a scan may be off by any small angle, either way); --save writes
 // each page's recognised score into a folder as a score file, so that a
@@ -39,6 +40,7 @@
 #include "bench/accuracy/CorpusIndex.h"
 #include "bench/accuracy/CorpusPageRun.h"
 #include "bench/accuracy/CorpusTruth.h"
+#include "bench/accuracy/WordMatch.h"
 
 namespace {
 
@@ -48,6 +50,7 @@ using lyr::accuracy::CorpusPageRun;
 using lyr::accuracy::MissKind;
 using lyr::accuracy::PageScores;
 using lyr::accuracy::Tally;
+using lyr::accuracy::WordKind;
 
 bool g_detail = false;  // print what did not match
 bool g_text = false;    // read the pages for text first
@@ -107,6 +110,14 @@ Row RunPage(const fs::path& corpus, const CorpusEntry& entry, const std::string&
         row.problems = error;
         return row;
     }
+    // The words the engraving printed, beside the page; a page without them
+    // has its words not measured.
+    lyr::accuracy::WordLists words;
+    bool wordsPrinted = false;
+    if (!lyr::accuracy::ReadCorpusWords(corpus / (entry.page + ".words"), words, wordsPrinted, error)) {
+        row.problems = error;
+        return row;
+    }
     std::vector<std::uint8_t> saved;
     row.run = lyr::accuracy::RecognizeCorpusPage(image, true, true, g_text, g_save.empty() ? nullptr : &saved);
     if (!g_save.empty()) {
@@ -118,9 +129,20 @@ Row RunPage(const fs::path& corpus, const CorpusEntry& entry, const std::string&
         out.write(reinterpret_cast<const char*>(saved.data()), static_cast<std::streamsize>(saved.size()));
     }
     row.scores = lyr::accuracy::ComparePage(truth, row.run.content);
+    if (wordsPrinted) lyr::accuracy::CompareWords(words, row.run.words, row.scores);
     if (g_detail) {
         for (const std::string& line : lyr::accuracy::Differences(truth, row.run.content))
             std::printf("%s %s: %s\n", entry.page.c_str(), copy.c_str(), line.c_str());
+        if (wordsPrinted && g_text) {
+            for (const std::string& line : lyr::accuracy::WordDifferences(words, row.run.words))
+                std::printf("%s %s: %s\n", entry.page.c_str(), copy.c_str(), line.c_str());
+            // What was read, for the words not read.
+            for (const auto& [name, list] : {std::pair{"texts", &row.run.words.text}, std::pair{"lyrics", &row.run.words.lyrics}}) {
+                std::string joined;
+                for (const std::string& word : *list) joined += (joined.empty() ? "" : " | ") + word;
+                std::printf("%s %s: %s read: %s\n", entry.page.c_str(), copy.c_str(), name, joined.c_str());
+            }
+        }
         // The rows of the step table the page went through, with their seconds.
         for (const auto& [step, seconds] : row.run.steps)
             std::printf("%s %s: step %s %.3f s\n", entry.page.c_str(), copy.c_str(), step.c_str(), seconds);
@@ -145,6 +167,14 @@ void Print(const Row& row) {
                 row.problems.empty() ? "" : "  ", row.problems.c_str());
     if (s.tempos.truth > 0 || s.tempos.found > 0)
         std::printf("          metronome marks read as tempo %s, tempos read %d\n", Count(s.tempos).c_str(), s.tempos.found);
+    if (s.wordPages > 0 && g_text) {
+        std::printf("          words right:");
+        for (int k = 0; k < lyr::accuracy::kWordKinds; ++k)
+            if (s.words[static_cast<std::size_t>(k)].truth > 0)
+                std::printf(" %s %s", lyr::accuracy::WordKindName(static_cast<WordKind>(k)),
+                            Count(s.words[static_cast<std::size_t>(k)]).c_str());
+        std::printf("\n");
+    }
     if (row.Seconds() > kSecondsGoal) std::printf("          slowest step: %s\n", SlowestStep(row.run).c_str());
     if (g_text) std::printf("          text pass: %.3f s\n", row.run.textSeconds);
 }
@@ -207,6 +237,35 @@ void PrintTempoTable(const std::vector<Row>& rows) {
     }
 }
 
+// A kind's words right of those printed, "12/13 (92.3 %)"; "–" when none were printed.
+std::string WordCell(const Tally& tally) {
+    return tally.truth > 0 ? Count(tally) + " (" + Percent(tally.Recall()) + ")" : "–";
+}
+
+// The printed words read right, by kind, engraver and copy, of the pages
+// that have their words (a .words file) and were read for text.
+std::string WordTable(const std::vector<Row>& rows) {
+    if (std::none_of(rows.begin(), rows.end(), [](const Row& row) { return row.scores.wordPages > 0; })) return "";
+    if (!g_text) return "\nThe pages' words were not read: --text reads them.\n";
+    std::ostringstream out;
+    out << "\n| Engraver | Copy | Pages | Title words | Composer words | Tempo words | Lyrics words | All words |\n"
+        << "|---|---|---|---|---|---|---|---|\n";
+    for (const std::string& engraver : Engravers(rows)) {
+        for (int g = 0; g < kGroupCount; ++g) {
+            const Sum sum = Summed(rows, g, engraver);
+            if (sum.scores.wordPages == 0) continue;
+            Tally all;
+            out << "| " << engraver << " | " << kGroups[g].name << " | " << sum.scores.wordPages;
+            for (const Tally& tally : sum.scores.words) {
+                out << " | " << WordCell(tally);
+                all.Add(tally);
+            }
+            out << " | " << WordCell(all) << " |\n";
+        }
+    }
+    return out.str();
+}
+
 std::string Table(const std::vector<Row>& rows) {
     std::ostringstream out;
     char seconds[32];
@@ -240,6 +299,7 @@ std::string Table(const std::vector<Row>& rows) {
                 << s.misses[MissKind::NotFound] << " | " << s.notes.found - s.notes.matched - explained << " |\n";
         }
     }
+    out << WordTable(rows);
     out << "\n| Group | Notes recall | Notes precision | Goal | Complete measures | Goal | Slowest page s | Goal |\n"
         << "|---|---|---|---|---|---|---|---|\n";
     for (int g = 0; g < kGroupCount; ++g) {

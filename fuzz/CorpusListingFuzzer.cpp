@@ -1,7 +1,8 @@
-// The listing of a recognition accuracy corpus page and the corpus index:
-// any text either is refused with a message or reads as staves within the
-// listing's bounds, every rest a fraction of whole notes, and as index
-// entries whose paths stay inside the corpus folder.
+// The listing of a recognition accuracy corpus page, its words file and the
+// corpus index: any text either is refused with a message or reads as staves
+// within the listing's bounds, every rest a fraction of whole notes, as words
+// without blanks, and as index entries whose paths stay inside the corpus
+// folder.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } else {
         lyr::fuzz::Check(!indexError.empty());
+    }
+    lyr::accuracy::WordLists words;
+    std::string wordsError;
+    if (lyr::accuracy::ParseWords(text, words, wordsError)) {
+        for (const std::vector<std::string>& kind : words)
+            for (const std::string& word : kind)
+                lyr::fuzz::Check(!word.empty() && word.find_first_of(" \t\n\r\f\v") == std::string::npos);
+    } else {
+        lyr::fuzz::Check(!wordsError.empty());
     }
     lyr::accuracy::PageContent page;
     std::string error;

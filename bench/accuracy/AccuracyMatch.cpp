@@ -131,6 +131,8 @@ void PageScores::Add(const PageScores& other) {
     keys.Add(other.keys);
     times.Add(other.times);
     tempos.Add(other.tempos);
+    for (std::size_t k = 0; k < words.size(); ++k) words[k].Add(other.words[k]);
+    wordPages += other.wordPages;
     measures.Add(other.measures);
     completeMeasures += other.completeMeasures;
     recognisedMeasures += other.recognisedMeasures;

@@ -3,6 +3,7 @@
 // (pitch, onset, duration), rests on (onset, duration), clefs, keys and
 // times on (measure, value), barlines by the count of measures.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ struct MissTally {
 struct PageScores {
     Tally notes, rests, clefs, keys, times;
     Tally tempos;  // metronome marks read as the score's tempo
+    // The printed words by kind (WordMatch.h): truth the words printed, matched
+    // those recognition read in the same order; found is not counted.
+    std::array<Tally, kWordKinds> words;
+    int wordPages = 0;  // pages whose words were measured (those with a .words file)
     MissTally misses;  // the notes missed, by kind
     Tally measures;           // truth: measures engraved; found: recognised; matched: staves agreeing, per measure
     int completeMeasures = 0; // recognised measures whose voices add up to the time signature

@@ -4,6 +4,7 @@
 // wrote them. Onsets and durations are in whole notes from the start of the
 // piece.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -58,6 +59,20 @@ struct StaffContent {
 };
 
 using PageContent = std::vector<StaffContent>;  // staves top down, all systems joined
+
+// The words of a page by kind: as its engraver printed them (the page's
+// .words file: titles, composers, tempo words and the lyrics under the top
+// staff) or, on the recognised side, the words of the score's text items and
+// tempo words (one sequence that the title, composer and tempo are each
+// looked for in) and of its chords' lyrics (the lyrics looked for in).
+enum class WordKind { Title, Composer, Tempo, Lyrics };
+inline constexpr int kWordKinds = 4;
+using WordLists = std::array<std::vector<std::string>, kWordKinds>;
+
+struct ReadWords {
+    std::vector<std::string> text;    // text items and tempo words, system by system, staff by staff
+    std::vector<std::string> lyrics;  // each staff's verses in turn, syllables joined at their hyphens
+};
 
 // The comparable form of a note or rest.
 using NoteKey = std::tuple<int, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>;

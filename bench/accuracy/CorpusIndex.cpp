@@ -18,15 +18,20 @@ bool InsideCorpus(const std::string& path) {
 
 }  // namespace
 
-bool ParseCorpusIndex(std::string_view text, std::vector<CorpusEntry>& entries, std::string& error) {
+bool ForEachCorpusLine(std::string_view text, const std::function<bool(std::istringstream& fields, int number)>& read) {
     std::istringstream in{std::string(text)};
     std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
+    for (int number = 1; std::getline(in, line); ++number) {
         std::istringstream fields(line);
+        if (!read(fields, number)) return false;
+    }
+    return true;
+}
+
+bool ParseCorpusIndex(std::string_view text, std::vector<CorpusEntry>& entries, std::string& error) {
+    return ForEachCorpusLine(text, [&](std::istringstream& fields, int number) {
         CorpusEntry entry;
-        if (!(fields >> entry.page) || entry.page.front() == '#') continue;
+        if (!(fields >> entry.page) || entry.page.front() == '#') return true;
         std::getline(fields >> entry.truth >> std::ws, entry.engraver);
         while (!entry.engraver.empty() && (entry.engraver.back() == ' ' || entry.engraver.back() == '\r'))
             entry.engraver.pop_back();
@@ -40,8 +45,8 @@ bool ParseCorpusIndex(std::string_view text, std::vector<CorpusEntry>& entries, 
             return false;
         }
         entries.push_back(std::move(entry));
-    }
-    return true;
+        return true;
+    });
 }
 
 }  // namespace lyr::accuracy

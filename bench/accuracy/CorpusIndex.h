@@ -6,6 +6,8 @@
 // below the corpus folder; the engraver (the rest of the line, "MuseScore
 // Bravura") groups the figures. Empty lines and lines from "#" are passed over.
 
+#include <functional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,11 @@ struct CorpusEntry {
     std::string truth;
     std::string engraver;
 };
+
+// Calls `read` with each line of a corpus text file (the index, a listing, a
+// words file) as a stream of its fields, and its number from 1; false as
+// soon as `read` answers false.
+bool ForEachCorpusLine(std::string_view text, const std::function<bool(std::istringstream& fields, int number)>& read);
 
 // False with `error` naming the line that is not one: fewer than three
 // fields, or a path that may leave the corpus folder (absolute, with "..",

@@ -227,7 +227,7 @@ CorpusPageRun RecognizeCorpusPage(const std::filesystem::path& tiff, bool triple
         if (saved != nullptr && (run.pages <= 0 || WriteScoreBytes(score, nullptr, *saved) != 1)) saved->clear();
         if (run.pages > 0) {
             AssignSlurVoices(data, 0);
-            run.content = WalkScore(data);
+            run.content = WalkScore(data, &run.words);
             run.rendered = AddRenderedNotes(header, data, run.content);
             ShortenPickup(run.content);
         }

@@ -28,6 +28,7 @@ struct CorpusPageRun {
     std::vector<std::string> messages;  // what the job told the user
     bool rendered = false;      // the score was linked and rendered for its notes
     PageContent content;
+    ReadWords words;  // the words of the score's texts, tempo words and lyrics
 };
 
 // Recognises the page of `tiff`. `triplets` and `endings` are the

@@ -1,6 +1,7 @@
 #include "bench/accuracy/CorpusTruth.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/accuracy/CorpusIndex.h"
 #include "midi/sequencer/MidiEvent.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiSong.h"
@@ -100,12 +102,7 @@ char ClefFamily(const std::string& glyph) {
 }  // namespace
 
 bool ParseListing(std::string_view text, PageContent& page, std::string& error) {
-    std::istringstream in{std::string(text)};
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        std::istringstream fields(line);
+    return ForEachCorpusLine(text, [&](std::istringstream& fields, int number) {
         int staff = 0;
         int measure = 0;
         std::string what, onsetText, value;
@@ -139,6 +136,39 @@ bool ParseListing(std::string_view text, PageContent& page, std::string& error) 
             error = where + ": unknown sign \"" + what + "\"";
             return false;
         }
+        return true;
+    });
+}
+
+bool ParseWords(std::string_view text, WordLists& words, std::string& error) {
+    static constexpr std::array<std::string_view, kWordKinds> kKinds = {"title", "composer", "tempo", "lyrics"};
+    return ForEachCorpusLine(text, [&](std::istringstream& fields, int number) {
+        std::string kind;
+        if (!(fields >> kind)) return true;
+        const auto* found = std::find(kKinds.begin(), kKinds.end(), kind);
+        if (found == kKinds.end()) {
+            error = "words line " + std::to_string(number) + ": not a kind of words (title, composer, tempo, lyrics)";
+            return false;
+        }
+        std::vector<std::string>& list = words[static_cast<std::size_t>(found - kKinds.begin())];
+        for (std::string word; fields >> word;) list.push_back(word);
+        return true;
+    });
+}
+
+bool ReadCorpusWords(const std::filesystem::path& file, WordLists& words, bool& found, std::string& error) {
+    std::error_code missing;
+    found = std::filesystem::exists(file, missing);
+    if (!found) return true;
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in.is_open()) {
+        error = "cannot read " + file.string();
+        return false;
+    }
+    if (!ParseWords(text, words, error)) {
+        error = file.string() + ": " + error;
+        return false;
     }
     return true;
 }

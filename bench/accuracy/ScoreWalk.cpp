@@ -5,10 +5,15 @@
 #include <numeric>
 #include <optional>
 #include <span>
+#include <sstream>
 #include <string>
 #include <utility>
 
+#include "model/elements/ChordElements.h"
 #include "model/elements/TaggedElements.h"
+#include "model/score/OpenScores.h"
+#include "notation/layout/GlyphTables.h"
+#include "notation/layout/TextBlock.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/ScoreCursor.h"
@@ -56,19 +61,80 @@ struct StaffState {
     std::optional<std::pair<std::size_t, int>> wholeRest;
 };
 
+void AddWords(const std::string& text, std::vector<std::string>& words) {
+    std::istringstream in(text);
+    for (std::string word; in >> word;) words.push_back(word);
+}
+
+constexpr char kLyricCodeMask = 0x0F;
+constexpr char kHyphenFollows = 0x0E;  // the syllable's word goes on in the next syllable
+
+// The lyrics of one staff in one system, verse by verse, a syllable that a
+// hyphen follows joined to the next.
+class StaffLyrics {
+public:
+    void Add(const char* lyric) {
+        const CStringItem item(lyric);
+        const int lines = std::min(CTextBlock::GetLineCount(item), kMaxRuns);
+        for (int n = 0; n < lines; ++n) {
+            std::string text;
+            char code = 0;
+            CTextBlock::GetLine(item, &text, n);
+            CTextBlock::GetLineCode(item, &code, n);
+            std::vector<std::string> syllables;
+            AddWords(text, syllables);
+            auto& verse = m_verses[static_cast<std::size_t>(n)];
+            for (std::size_t s = 0; s < syllables.size(); ++s) {
+                if (s == 0 && m_open[static_cast<std::size_t>(n)] && !verse.empty()) verse.back() += syllables[s];
+                else verse.push_back(syllables[s]);
+            }
+            if (!syllables.empty()) m_open[static_cast<std::size_t>(n)] = (code & kLyricCodeMask) == kHyphenFollows;
+        }
+    }
+    void MoveTo(std::vector<std::string>& words) {
+        for (auto& verse : m_verses) words.insert(words.end(), verse.begin(), verse.end());
+    }
+
+private:
+    std::array<std::vector<std::string>, kMaxRuns> m_verses;
+    std::array<bool, kMaxRuns> m_open{};
+};
+
 class Walker {
 public:
-    explicit Walker(ScoreData data) : m_data(data) {}
+    Walker(ScoreData data, ReadWords* words)
+        : m_data(data), m_words(words), m_score(words != nullptr ? GetScoreOfData(data) : nullptr) {}
     PageContent Run();
 
 private:
     void WalkStaff(int position);
     void CloseMeasure(StaffState& state, StaffContent& content);
+    void ReadWordsOf(std::uint32_t tag, std::span<const std::uint8_t> record, int at, StaffLyrics& lyrics);
 
     ScoreData m_data;
+    ReadWords* m_words;
+    CEMFScore* m_score;
     PageContent m_page;
     std::vector<StaffState> m_states;
 };
+
+// A text item's lines, a tempo word as the score prints it, a chord's lyrics.
+void Walker::ReadWordsOf(std::uint32_t tag, std::span<const std::uint8_t> record, int at, StaffLyrics& lyrics) {
+    if (m_words == nullptr || m_score == nullptr) return;
+    if (tag == tag::kText) {
+        const char* text = CTextElement(m_score, kEditRow, at).GetText();
+        const CStringItem item(text != nullptr ? text : "");
+        for (int n = 0; n < CTextBlock::GetLineCount(item); ++n) {
+            std::string line;
+            AddWords(*CTextBlock::GetLine(item, &line, n), m_words->text);
+        }
+    } else if (tag == tag::kTemp) {
+        if (const TextSymbol* word = TextSymbolOf(kTextSymbolFirst + GetField(record, rec::temp::kIndex) - 1))
+            AddWords(word->text, m_words->text);
+    } else if (tag == tag::kVrte) {
+        if (const char* lyric = CVrteElement(m_score, kEditRow, at).GetLyric()) lyrics.Add(lyric);
+    }
+}
 
 void Walker::CloseMeasure(StaffState& state, StaffContent& content) {
     // A whole rest alone in its measure is the measure's rest, whatever the
@@ -144,9 +210,11 @@ void Walker::WalkStaff(int position) {
         }
         stemHeads = false;
     };
+    StaffLyrics lyrics;
     for (int at = 0; at >= 0; at = view.NextRecord(at)) {
         const std::span<const std::uint8_t> r = stream.subspan(static_cast<std::size_t>(at));
         const std::uint32_t tag = view.TagAt(at);
+        ReadWordsOf(tag, r, at, lyrics);
         if (tag == tag::kStem) {
             closeStem();
             const int value = GetField(r, rec::stem::kDuration);
@@ -217,6 +285,7 @@ void Walker::WalkStaff(int position) {
         }
     }
     closeStem();
+    if (m_words != nullptr) lyrics.MoveTo(m_words->lyrics);
 }
 
 PageContent Walker::Run() {
@@ -273,8 +342,8 @@ std::optional<Sign> ReadTempo(ScoreData data) {
     return Sign{1, std::to_string(ticks / common) + "/" + std::to_string(kWholeTicks / common) + "=" + std::to_string(bpm)};
 }
 
-PageContent WalkScore(ScoreData data) {
-    PageContent page = Walker(data).Run();
+PageContent WalkScore(ScoreData data, ReadWords* words) {
+    PageContent page = Walker(data, words).Run();
     if (const std::optional<Sign> tempo = ReadTempo(data); tempo && !page.empty()) page.front().tempos.push_back(*tempo);
     return page;
 }

@@ -722,6 +722,12 @@ class Generator:
                         tied = c.tie and not c.is_rest()
 
 
+def lyric_words(piece):
+    """The words under the top staff in the order they are sung (each word
+    one syllable, under one note)."""
+    return [c.lyric for items in piece.music[0] for c in items if isinstance(c, Chord) and c.lyric]
+
+
 def generate(seed, shares=None):
     """The piece of a seed; `shares` (by FEATURE_SHARE's names) in place of
     FEATURE_SHARE's: all 0 gives the same piece without those signs."""

@@ -2,6 +2,7 @@
 """Writes a generated piece (composition.py) for the recognition accuracy corpus:
   <out>/<name>.ly, .musicxml, .abc, .pmx   its sources for LilyPond, MuseScore 3, abcm2ps, PMX
   <out>/<name>.midi, .listing         its truth in the corpus format (truth.py)
+  <out>/<name>.words                  the words LilyPond, MuseScore and abcm2ps print
 With --notes, prints the notes of the truth instead, a line
 "<staff> <MIDI key> <onset> <duration>" each (whole notes), and writes nothing.
 
@@ -38,6 +39,8 @@ def main():
         f.write(truth.listing_text(piece))
     with open(base + ".midi", "wb") as f:
         f.write(truth.midi_bytes(piece))
+    with open(base + ".words", "w", encoding="utf-8") as f:
+        f.write(truth.words_text(piece))
 
 
 if __name__ == "__main__":

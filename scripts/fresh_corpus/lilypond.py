@@ -2,7 +2,7 @@
 piece breaks them and nowhere else."""
 from fractions import Fraction
 
-from composition import STEPS, Chord, ClefChange, displayed_accidentals
+from composition import STEPS, Chord, ClefChange, displayed_accidentals, lyric_words
 
 PAPER = {"a4": "a4", "letter": "letter"}
 STAFF_SIZES = [15, 16.5, 18, 19.5, 21]
@@ -134,8 +134,7 @@ def staff_text(piece, s):
 
 
 def lyrics_text(piece):
-    words = [c.lyric for items in piece.music[0] for c in items if isinstance(c, Chord) and c.lyric]
-    return " ".join(words)
+    return " ".join(lyric_words(piece))
 
 
 def write(piece):

@@ -3,7 +3,8 @@
 --corpus reads: N generated pieces (composition.py), each engraved by LilyPond,
 MuseScore 3 in its four music fonts, abcm2ps and PMX with MusiXTeX from the
 sources the generator writes, their scanner-made copies (corpus_copies), the truth the
-generator writes (truth/<piece>.midi and .listing) and the index `pages`.
+generator writes (truth/<piece>.midi and .listing; beside each page
+<page>.words, the words its engraver printed) and the index `pages`.
 
 The pieces' seeds follow from the run's seed, so a seed makes the same
 corpus again. A page an engraver cannot make on one page is left out and
@@ -71,7 +72,7 @@ def engrave_pmx(source, base, page, log):
 
 def engrave(job):
     """Engraves one piece in one engraving; returns (index line or None, message)."""
-    out, work, name, piece_seed, folder, label, engraver, font, text_font, copies = job
+    out, work, name, piece_seed, shares, folder, label, engraver, font, text_font, copies = job
     base = os.path.join(work, f"{name}-{folder}")
     log = base + ".log"
     sources = os.path.join(out, "sources", name)
@@ -116,6 +117,9 @@ def engrave(job):
         os.remove(base + "-1.pgm")
         if result.returncode != 0:
             return None, f"{name} {label}: {result.stderr.strip()}"
+        # The words this engraving printed, beside its page: PMX leaves the lyrics out.
+        with open(target + ".words", "w", encoding="utf-8") as f:
+            f.write(truth.words_text(generate(piece_seed, shares), lyrics=engraver != "pmx"))
         return f"{folder}/{name} truth/{name} {label}", result.stdout.strip()
     except subprocess.TimeoutExpired:
         return None, f"{name} {label}: the engraver took too long"
@@ -157,7 +161,7 @@ def main():
         with open(os.path.join(args.out, "truth", name + ".midi"), "wb") as f:
             f.write(truth.midi_bytes(piece))
         for folder, label, engraver, font, text_font in engravings:
-            jobs.append((args.out, work, name, piece_seed, folder, label, engraver, font, text_font, args.copies))
+            jobs.append((args.out, work, name, piece_seed, shares, folder, label, engraver, font, text_font, args.copies))
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         results = list(pool.map(engrave, jobs))
     shutil.rmtree(work, ignore_errors=True)

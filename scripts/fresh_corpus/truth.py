@@ -13,11 +13,19 @@ measure's (the measure's notes lie end to end without them, as recognition
 lays them), and the rendering of a score plays a grace note by taking time
 from a note beside it, so a grace note read would be counted against the
 notes it borrows from. A grace note read as a note of its own is an extra
-note; one not read costs nothing; a main note stays whole in the truth."""
+note; one not read costs nothing; a main note stays whole in the truth.
+
+The words an engraving prints go beside its page, <page>.words (words_text):
+a line per kind, the kind and then its words as printed ("title Air for
+Two", "composer Mira Holst", "tempo Con moto", "lyrics sing the ..."); the
+metronome mark's number, instrument names and dynamics are not among them.
+The engravers print the texts as written (no capitals added, LilyPond's
+and abcm2ps's title and MuseScore's tempo text alike), and a lyric word is
+one syllable under one note, so the words are the piece's own."""
 from fractions import Fraction
 import struct
 
-from composition import CLEF_FAMILY, Chord, ClefChange, midi_key
+from composition import CLEF_FAMILY, Chord, ClefChange, lyric_words, midi_key
 
 DIVISION = 384  # ticks a quarter
 
@@ -111,6 +119,15 @@ def listing_lines(piece):
 
 def listing_text(piece):
     return "".join(f"{s} {what} {number} {onset} {value}\n" for s, what, number, onset, value in listing_lines(piece))
+
+
+def words_text(piece, lyrics=True):
+    """The <page>.words of a page engraved from the piece; `lyrics` False for
+    an engraver that leaves the lyrics out (PMX)."""
+    kinds = [("title", piece.title), ("composer", piece.composer), ("tempo", piece.tempo_word)]
+    if lyrics and lyric_words(piece):
+        kinds.append(("lyrics", " ".join(lyric_words(piece))))
+    return "".join(f"{kind} {' '.join(text.split())}\n" for kind, text in kinds)
 
 
 def _vlq(value):

@@ -8,12 +8,13 @@
 // 1 and 2 degrees and speckled as the tool makes them: each is turned level
 // and recognised, and leaves the localizer empty. Also the
 // tool's arithmetic: the index, the MIDI grid, the misses by kind, the walk
-// and the notes of the rendering.
+// and the notes of the rendering, the words file and the words' alignment.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
@@ -35,11 +36,17 @@
 #include "bench/accuracy/CorpusTruth.h"
 #include "bench/accuracy/RenderedNotes.h"
 #include "bench/accuracy/ScoreWalk.h"
+#include "bench/accuracy/WordMatch.h"
+#include "model/elements/ChordElements.h"
+#include "model/elements/TaggedElements.h"
+#include "model/score/EditScore.h"
+#include "notation/layout/TextBlock.h"
 #include "store/edits/Barlines.h"
 #include "store/edits/ClefRecords.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/edits/NotesAtPoint.h"
+#include "store/edits/RecordsAtPoint.h"
 #include "store/edits/TimeSignatures.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/TupletRecords.h"
@@ -876,6 +883,104 @@ TEST(CorpusListingTest, ReadsSignsAndRefusesWhatIsNotAListing) {
         EXPECT_FALSE(accuracy::ParseListing(c.text, bad, message)) << c.text;
         EXPECT_EQ(message, c.error) << c.text;
     }
+}
+
+// A words file reads by kind, a kind's lines adding up; a line of another
+// kind is refused by number.
+TEST(CorpusWordsTest, ReadsKindsAndRefusesAnotherKind) {
+    accuracy::WordLists words;
+    std::string error;
+    ASSERT_TRUE(accuracy::ParseWords("title Air  for Two\r\n\ncomposer Mira Holst\ntempo Con moto\n"
+                                     "lyrics sing the\nlyrics river\n",
+                                     words, error))
+        << error;
+    using Words = std::vector<std::string>;
+    EXPECT_EQ(words[0], (Words{"Air", "for", "Two"}));
+    EXPECT_EQ(words[1], (Words{"Mira", "Holst"}));
+    EXPECT_EQ(words[2], (Words{"Con", "moto"}));
+    EXPECT_EQ(words[3], (Words{"sing", "the", "river"}));
+
+    accuracy::WordLists bad;
+    EXPECT_FALSE(accuracy::ParseWords("title Air\nbass line\n", bad, error));
+    EXPECT_EQ(error, "words line 2: not a kind of words (title, composer, tempo, lyrics)");
+}
+
+// A word is right when it is read with exactly its text, in the truth's
+// order; words read that were not printed cost nothing; a word not matched
+// is told with the nearest word read between the same matched neighbours.
+TEST(CorpusWordsTest, WordsMatchByTextInOrder) {
+    using Words = std::vector<std::string>;
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    struct AlignCase {
+        const char* what;
+        Words truth, read;
+        int matched;
+        Pairs misread;
+    };
+    const AlignCase cases[] = {
+        {"all read", {"Air", "for", "Two"}, {"Air", "for", "Two"}, 3, {}},
+        {"among other texts", {"Air", "for", "Two"}, {"=", "80", "Air", "Flute", "for", "Two", "Mira"}, 3, {}},
+        {"out of order", {"Con", "moto"}, {"moto", "Con"}, 1, {{"Con", ""}}},
+        {"a word read once", {"the", "the"}, {"the"}, 1, {{"the", ""}}},
+        {"letter case", {"Dance"}, {"dance"}, 0, {{"Dance", "dance"}}},
+        {"nothing read", {"Allegro"}, {}, 0, {{"Allegro", ""}}},
+        {"misread between matches", {"hill", "far", "away"}, {"hill", "Oboe", "fan", "away"}, 2, {{"far", "fan"}}},
+        {"misread, far words not taken", {"Mira", "Holst"}, {"Flute", "Mira", "Ho1st", "Oboe"}, 1, {{"Holst", "Ho1st"}}},
+        {"two misreads in one gap", {"toilets", "tants"}, {"tarts", "toilet"}, 0, {{"toilets", "toilet"}, {"tants", "tarts"}}},
+    };
+    for (const AlignCase& c : cases) {
+        const accuracy::WordAlignment alignment = accuracy::AlignWords(c.truth, c.read);
+        EXPECT_EQ(alignment.matched, c.matched) << c.what;
+        EXPECT_EQ(alignment.misread, c.misread) << c.what;
+    }
+
+    // The title, composer and tempo are looked for among the texts, the lyrics among the lyrics.
+    accuracy::WordLists truth{Words{"Air"}, Words{"Mira", "Holst"}, Words{"Allegro"}, Words{"sing", "river"}};
+    accuracy::ReadWords read{{"Allegro", "Mira", "Holst", "sing"}, {"Air", "river"}};
+    accuracy::PageScores scores;
+    accuracy::CompareWords(truth, read, scores);
+    EXPECT_EQ(scores.wordPages, 1);
+    const int expected[accuracy::kWordKinds][2] = {{0, 1}, {2, 2}, {1, 1}, {1, 2}};
+    for (int k = 0; k < accuracy::kWordKinds; ++k) {
+        EXPECT_EQ(scores.words[static_cast<std::size_t>(k)].matched, expected[k][0]) << k;
+        EXPECT_EQ(scores.words[static_cast<std::size_t>(k)].truth, expected[k][1]) << k;
+    }
+    EXPECT_EQ(accuracy::WordDifferences(truth, read),
+              (Words{"title: \"Air\" not read", "lyrics: \"sing\" not read"}));
+}
+
+// The walk reads the words recognition writes: a text item's words, a tempo
+// word as the score prints it, and the chords' lyrics verse by verse, a
+// syllable a hyphen follows joined to the next.
+TEST(CorpusScoreWalkTest, ReadsTextsTempoWordsAndLyrics) {
+    OneStaffScore score;
+    ASSERT_TRUE(score.Ready());
+    for (const int x : {100, 200, 300}) ASSERT_TRUE(score.Quarter(x));
+    ASSERT_TRUE(score.On(0, 0, 0, 0));
+    std::vector<int> chords;
+    const StaffStreamView view = EmfStaffStreamView(score.data, 0);
+    for (int at = 0; at >= 0; at = view.NextRecord(at))
+        if (view.TagAt(at) == tag::kVrte) chords.push_back(at);
+    ASSERT_EQ(chords.size(), 3u);
+    auto verse = [](char code, const std::string& text) { return std::string{kRunMarker, code} + text; };
+    // "ri-ver far" in the first verse, "two" in the second under the first chord.
+    const std::string lyrics[] = {verse(0x0E, "ri") + verse(0x0D, "two"), verse(0x0D, "ver"), verse(0x0D, "far")};
+    for (std::size_t i = 0; i < chords.size(); ++i)
+        ASSERT_GT(CVrteElement(score.score.get(), 0, chords[i]).SetLyric(lyrics[i].c_str()), 0);
+    std::string title = "Air for  Two";
+    CTextBlock::WriteStyleRun(&title, 0, nullptr);
+    ASSERT_GT(CTextElement(score.score.get(), 0, -1).InsertText(RECT{200, 10, 400, 30}, title.c_str()), 0);
+    ASSERT_TRUE(score.On(0, 0, 0, 0));
+    const int tempo = EmfInsertTempo(score.data, score.StaffPoint(40, -20), 5);  // "Allegro"
+    ASSERT_TRUE(tempo >= 0 && (tempo & 0xFFFF) != 0xFFFF);
+
+    // The walk finds the texts' and lyrics' strings through the document's score object, as recognition does.
+    const CEMFEditScore document(score.header, score.data);
+    accuracy::ReadWords words;
+    accuracy::WalkScore(score.data, &words);
+    std::sort(words.text.begin(), words.text.end());
+    EXPECT_EQ(words.text, (std::vector<std::string>{"Air", "Allegro", "Two", "for"}));
+    EXPECT_EQ(words.lyrics, (std::vector<std::string>{"river", "far", "two"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The fresh-seed corpus' own parts: the piece generator (scripts/fresh_corpus)
 // makes the same piece from the same seed, and the truth it writes reads back
-// through the accuracy tool's readers with the notes it generated; the
+// through the accuracy tool's readers with the notes it generated (and its
+// words file with the words); the
 // scanner-made copies are the same for the same seed and keep the page.
 
 #include <gtest/gtest.h>
@@ -116,7 +117,20 @@ TEST_F(FreshCorpusTest, TheTruthReadsBackWithTheNotesGenerated) {
             EXPECT_GT(truth[s].measures, 1);
             EXPECT_EQ(truth[s].measures, truth[0].measures);
         }
+        // The words file reads back with a title, a composer and a tempo word.
+        WordLists words;
+        bool found = false;
+        ASSERT_TRUE(ReadCorpusWords(m_dir / (name + ".words"), words, found, error)) << error;
+        EXPECT_TRUE(found);
+        for (int k = 0; k < 3; ++k) EXPECT_FALSE(words[static_cast<std::size_t>(k)].empty()) << k;
     }
+    // A page made elsewhere has no words file: its words are not measured.
+    WordLists none;
+    bool found = true;
+    std::string error;
+    EXPECT_TRUE(ReadCorpusWords(m_dir / "elsewhere.words", none, found, error));
+    EXPECT_FALSE(found);
+    EXPECT_EQ(error, "");
 }
 
 // A gray page of white with a black staff line and a black square.

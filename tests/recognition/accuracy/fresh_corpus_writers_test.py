@@ -6,9 +6,11 @@ holds the metronome mark; the signs a share of the pages holds (a second
 voice, grace notes, endings, courtesy accidentals, sixty-fourths) come on a
 share of the pages and not on every one, every writer writes them, every
 voice fills its measure, and the truth holds the second voice and no grace
-note.
+note; the words file of a page holds the title, composer, tempo words and
+lyrics each writer gives its engraver.
 
 Usage: fresh_corpus_writers_test.py [folder of the generator]"""
+import html
 import os
 import re
 import sys
@@ -295,6 +297,57 @@ class FreshCorpusSignsTest(unittest.TestCase):
                                re.search(r"<voice>(\d)</voice>", note).group(1))
                         sums[key] = sums.get(key, 0) + int(re.search(r"<duration>(\d+)</duration>", note).group(1))
                     self.assertEqual(len(set(sums.values())), 1, f"{feature} part {p + 1} measure {number}: {sums}")
+
+
+def printed_words(name, text):
+    """Title, composer, tempo words and lyrics as a writer's source gives them
+    to its engraver: {kind: [words]}."""
+    def one(pattern):
+        return re.search(pattern, text, re.M | re.S).group(1).split()
+
+    if name == "lilypond":
+        lyrics = re.search(r"\\addlyrics \{ (.*?) \}", text)
+        found = {"title": one(r'title = "(.*?)"'), "composer": one(r'composer = "(.*?)"'),
+                 "tempo": one(r'\\tempo "(.*?)"'), "lyrics": lyrics.group(1).split() if lyrics else []}
+    elif name == "abc_tune":
+        found = {"title": one(r"^T:(.*?)$"), "composer": one(r"^C:(.*?)$"), "tempo": one(r'^Q:"(.*?)"'),
+                 "lyrics": [w for line in re.findall(r"^w: (.*)$", text, re.M) for w in line.split() if w != "*"]}
+    elif name == "musicxml":
+        found = {"title": one(r"<credit-type>title</credit-type><credit-words[^>]*>(.*?)</credit-words>"),
+                 "composer": one(r"<credit-type>composer</credit-type><credit-words[^>]*>(.*?)</credit-words>"),
+                 "tempo": one(r'<words font-weight="bold">(.*?)</words>'),
+                 "lyrics": [html.unescape(w) for w in re.findall(r"<lyric [^>]*>.*?<text>(.*?)</text>", text, re.S)]}
+    else:
+        found = {"title": one(r"^Tt\n(.*?)$"), "composer": one(r"^Tc\n(.*?)$"), "tempo": one(r"^h\n(.*?) \\metron"),
+                 "lyrics": []}
+    return {kind: [html.unescape(w) for w in words] for kind, words in found.items() if words}
+
+
+class FreshCorpusWordsTest(unittest.TestCase):
+    def test_the_words_file_holds_the_words_each_writer_gives_its_engraver(self):
+        # PMX leaves the lyrics out; the others print them under the top staff.
+        lyric_pieces = 0
+        for seed in range(1, 40):
+            piece = generate(seed)
+            lyric_pieces += piece.lyrics
+            for writer, lyrics in ((lilypond, True), (abc_tune, True), (musicxml, True), (pmx, False)):
+                lines = truth.words_text(piece, lyrics=lyrics).splitlines()
+                words = {line.split()[0]: line.split()[1:] for line in lines}
+                self.assertEqual(len(words), len(lines), f"seed {seed}: a kind twice")
+                self.assertEqual(words, printed_words(writer.__name__, writer.write(piece)),
+                                 f"seed {seed}, {writer.__name__}")
+        self.assertGreater(lyric_pieces, 3)
+
+    def test_the_words_are_the_piece_s_in_the_order_printed(self):
+        piece = next(p for p in (generate(seed) for seed in SEEDS) if p.lyrics and len(p.title.split()) > 1)
+        lines = truth.words_text(piece).splitlines()
+        self.assertEqual(lines[:3], [f"title {piece.title}", f"composer {piece.composer}", f"tempo {piece.tempo_word}"])
+        sung = [c.lyric for items in piece.music[0] for c in items if isinstance(c, Chord) and c.lyric]
+        self.assertEqual(lines[3], "lyrics " + " ".join(sung))
+        # A piece without lyrics has no lyrics line.
+        plain = next(p for p in (generate(seed) for seed in SEEDS) if not p.lyrics)
+        self.assertEqual([line.split()[0] for line in truth.words_text(plain).splitlines()],
+                         ["title", "composer", "tempo"])
 
 
 if __name__ == "__main__":
