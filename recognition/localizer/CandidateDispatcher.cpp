@@ -411,7 +411,8 @@ void CCandidateDispatcher::StoreRest(int stave, const RECT& box, int restClass) 
 }
 
 // A rest, and for the flagged rests the stem piece just above it that the
-// splits cut off: the union is classified again and wins when it passes.
+// splits cut off: the union is classified again and wins when it passes as a
+// flagged rest (a stem makes no quarter rest of one).
 bool CCandidateDispatcher::ClassifyAsRest(RECT& box, int stave) {
     int restClass = 0;
     RECT trial = box;
@@ -436,7 +437,7 @@ bool CCandidateDispatcher::ClassifyAsRest(RECT& box, int stave) {
         const DispatchCandidate& piece = m_candidates[static_cast<std::size_t>(pending)];
         trial = RECT{std::min<int>(box.left, piece.left), std::min<int>(box.top, piece.top),
                      std::max<int>(box.right, piece.right), std::max<int>(box.bottom, piece.bottom)};
-        if (!ClassifyRest(trial, stave, restClass)) break;
+        if (!ClassifyRest(trial, stave, restClass) || restClass < kRestEighth || restClass > kRestSixtyFourth) break;
     }
     try {
         StoreRest(stave, box, storedClass);

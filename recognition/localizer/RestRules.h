@@ -26,7 +26,10 @@ inline double ScoreByRules(std::span<const RestRule> rules, std::span<const doub
     return rules.empty() ? 0.0 : sum / static_cast<double>(rules.size());
 }
 
-// H, A, RF, CF, C1, C2, Q1, Q2, Q5, Q6, Q3, Q4, S.
+// H, A, RF, CF, C1, C2, Q1, Q2, Q5, Q6, Q3, Q4, S. Q1, the foot below the
+// lower part's widest row, reaches 0.8: the jazz-style quarter rest's widest
+// lower row is the thick bar at its middle, and a hairline runs from it down
+// to a blob 1.5 spacings lower.
 inline constexpr std::array<RestRule, 13> kQuarterRules = {{
     {0.79, 1.432, 1.16},
     {0.526, 1.006, 0.91},
@@ -34,7 +37,7 @@ inline constexpr std::array<RestRule, 13> kQuarterRules = {{
     {0.69, 1.01, 0.98},
     {0.133, 0.843, 0.429},
     {0.699, 1.725, 1.274},
-    {0.022, 0.615, 0.374},
+    {0.022, 0.8, 0.374},
     {0.601, 1.288, 1.001},
     {-0.01, 0.43, 0.24},
     {-0.01, 0.724, 0.271},

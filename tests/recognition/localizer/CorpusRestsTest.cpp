@@ -45,7 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
         SystemRestsCase{"JazzWholeRest", "corpus/musescore/sonatina-musejazz.tif", 1580, 500, {1, 0}},
         // The air's second system: the eighth rest of measure 6 and the
         // sixteenth of measure 7.
-        SystemRestsCase{"JazzEighthRest", "corpus/musescore/air-musejazz.tif", 800, 250, {2}}),
+        SystemRestsCase{"JazzEighthRest", "corpus/musescore/air-musejazz.tif", 800, 250, {2}},
+        // A fresh piece's first system (seed 4102's first piece, the band cut
+        // out whole): the jazz-style quarter rest, a wedge over a thick bar
+        // and a hairline down to a blob, two on each staff.
+        SystemRestsCase{"JazzQuarterRests", "fresh/musescore-musejazz-619471995-quarter-rests.tif", 0, 680, {2, 2, 2}}),
     [](const testing::TestParamInfo<SystemRestsCase>& info) { return std::string(info.param.name); });
 
 struct RestKindsCase {
