@@ -12,6 +12,7 @@
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/RecognitionInstall.h"
 #include "store/parts/VoiceLayout.h"
+#include "store/records/RecordLayouts.h"
 #include "tests/recognition/analysis/RecognitionJobFixture.h"
 #include "tests/recognition/support/RecognitionHarness.h"
 #include "tests/support/TestPaths.h"
@@ -195,6 +196,33 @@ TEST_F(EngravedJobTest, PagesLoadedThroughTheImageLayerAreRecognised) {
     ScriptedPageSource source({{"Piano"}, {"/s/piano.tif", 1, bytes}});
     EXPECT_EQ(RunReal(source), 1);
     EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+// Two systems of a generated piece engraved by abcm2ps (fresh-corpus seed
+// 1001, piece 251797747): the first in 3/8, the second starting in cut time
+// behind its clef and key, with no announcement at the first system's end
+// (abcm2ps prints none), and turning to common time at its second barline.
+// The job keeps the change at the system's start where it was read.
+TEST_F(EngravedJobTest, ATimeChangeAtASystemsStartIsKept) {
+    ImageObject page = LoadEngravedPage("cut-time-system-start-abc.tif");
+    ASSERT_NE(page.m_hDib.Size(), 0u);
+    const auto dib = ImgGetDib(&page).Bytes();
+    const std::vector<std::uint8_t> bytes(dib.begin(), dib.end());
+    ImgFreeData(&page);
+    ScriptedPageSource source({{"Ballad"}, {"/s/ballad.tif", 1, bytes}});
+    ASSERT_EQ(RunReal(source), 1);
+    const std::vector<std::pair<int, int>> expected[] = {{{3, 8}}, {{0, 2}, {0, 4}}};
+    for (int system = 0; system < 2; ++system) {
+        ASSERT_EQ(SeekTo(0, 0, 0, system, 0), layout::kDepthStaff) << "system " << system;
+        const StaffStreamView view(EmfCurrentStaffBlock(data, 0));
+        std::vector<std::pair<int, int>> times;
+        for (int at = 0; at >= 0; at = view.NextRecord(at)) {
+            if (view.TypeAt(at) != kTypeTmsg) continue;
+            const auto record = view.Stream().subspan(static_cast<std::size_t>(at));
+            times.emplace_back(GetField(record, rec::tmsg::kNumerator), GetField(record, rec::tmsg::kDenominator));
+        }
+        EXPECT_EQ(times, expected[system]) << "system " << system;
+    }
 }
 
 }  // namespace
