@@ -56,7 +56,7 @@ void MarkSet(std::span<std::uint8_t> bytes, std::size_t at) {
 void UnifySignatures(ScoreData data) {
     EmfCarryClefsAllSystems(data, true);
     EmfRederiveStaffStarts(data, true);
-    EmfRederiveTimeSignatures(data, true);
+    EmfRederiveReadTimeSignatures(data);
 }
 
 bool SeekFirstStaff(ScoreData data, int part) {

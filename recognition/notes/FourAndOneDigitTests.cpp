@@ -35,6 +35,11 @@ bool FourFullUprightTest(const SignatureProfile& k, const DigitSize& d) {
     return tall >= (d.w + 4) / 8;
 }
 
+bool FourEmptyLowerLeftTest(const SignatureProfile& rlq, const DigitSize& d) {
+    const int e = (d.h + 4) / 8;
+    return ProfileMean(rlq, d.h - 1 - e, d.h - 2) < ((d.w / 4) + 1) / 2;
+}
+
 bool OneRowsTest(const SignatureProfile& p, const DigitSize& d, int u) {
     const int h = d.h, b = d.b, e = (h + 5) / 10;
     const int above = ProfileMean(p, e, b - e), below = ProfileMean(p, b + e, h - e - 1);

@@ -100,9 +100,12 @@ int ClassifyTimeDigit(const AnalysisPage& runs, const CShortRect& box, std::span
     if (ProfileMean(p.rlq, (d.h + 4) / 8, d.b / 2) <= ((d.w / 4) + 1) / 2 && p.k.max >= (3 * d.h + 2) / 4) {
         if (FourRowsTest(p.r, d)) {
             // A 3 that a scanner thickened into its middle has the rows of a
-            // 4 (the middle for the crossbar); without a 4's upright it is
-            // the open 3 it traces as.
-            if (!FourFullUprightTest(p.k, d) && OpenThreeTest(runs, box, p.k, p.rr, p.rrq, d)) return 3;
+            // 4 (the middle for the crossbar); without a 4's upright, or with
+            // a foot curling into the left quarter that no 4 has, it is the
+            // open 3 it traces as.
+            if ((!FourFullUprightTest(p.k, d) || !FourEmptyLowerLeftTest(p.rlq, d)) &&
+                OpenThreeTest(runs, box, p.k, p.rr, p.rrq, d))
+                return 3;
             return FourUprightTest(p.k, d) ? TraceFourDiagonal(runs, box, middleY) : 0;
         }
         if (OneRowsTest(p.r, d, SignatureUnit())) return 1;

@@ -75,6 +75,11 @@ bool FourUprightTest(const SignatureProfile& k, const DigitSize& d);
 // eighth of its width or more; a thickened 3's right stroke peaks in a
 // column or two.
 bool FourFullUprightTest(const SignatureProfile& k, const DigitSize& d);
+// Below its crossbar a 4 is its upright alone: its left quarter stays empty
+// over the lowest rows, where a 3's foot curls back to the left. At 200 dpi
+// a thick 3's right side can stand the whole height in two columns, and this
+// is what tells it from a 4's upright.
+bool FourEmptyLowerLeftTest(const SignatureProfile& rlq, const DigitSize& d);
 bool OneRowsTest(const SignatureProfile& r, const DigitSize& d, int u);  // T1
 int TraceFourDiagonal(const AnalysisPage& runs, const CShortRect& box, int middleLineY);
 

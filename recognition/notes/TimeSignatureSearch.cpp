@@ -51,6 +51,19 @@ DigitRun RunAbove(const SignatureProfile& p, int from, int threshold) {
 
 bool HasEmptyRow(const SignatureProfile& p) { return p.Size() > 0 && p.min == 0; }
 
+// Cut time's stroke runs through the C, which spans at least the two middle
+// spaces, and on past it: the band its columns are measured over reaches an
+// eighth of the staff above the second line and below the fourth, and a
+// stroke stands through all of it but an eighth of the staff.
+CShortRect CutStrokeBand(int left, int right, const StaffLines& l, int h) {
+    const int grow = (h + 4) / 8;
+    return Box(left, l.y[1] - grow, right, l.y[3] + grow);
+}
+
+bool StandsThroughBand(const SignatureProfile& p, const CShortRect& band, int h) {
+    return p.max >= band.bottom - band.top - h / 8;
+}
+
 // Step 4: common time between x0 and x3 (absolute columns).
 bool CommonTimeBands(const PageStaveTable& staves, const AnalysisPage& runs, int x0, int x3, const StaffLines& l, int h,
                      int u, std::span<std::int16_t> buffer) {
@@ -236,13 +249,12 @@ int RecognizeTimeSignature(const PageStaveTable& staves, const AnalysisPage& run
         const int x1 = nl + FollowStretch(narrow, x0 - nl, t, false);
 
         // 3: an upright stroke (cut time).
-        const int grow = (h + 4) / 8;
-        const CShortRect tall = Box(nl, ln.y[1] - grow, nr, ln.y[3] + grow);
+        const CShortRect tall = CutStrokeBand(nl, nr, ln, h);
         const int tallH = tall.bottom - tall.top;
         const SignatureProfile tp = ColumnProfileOf(runs, tall, ProfileQuarter(buffer, 2));
         const int mt = tp.max;
         bool skipCommon = false;
-        if (mt >= tallH - h / 8) {
+        if (StandsThroughBand(tp, tall, h)) {
             const int peak = ProfileMax(tp, 0, tp.Size() - 1);
             int tl = mt / 2, tr = mt / 2;
             int s = peak;
@@ -319,8 +331,12 @@ int CheckNotBarline(const PageStaveTable& staves, const AnalysisPage& runs, cons
 
 int CutTimeCheck(const AnalysisPage& runs, const CShortRect& box, const StaffLines& l, std::span<std::int16_t> buffer) {
     const int h = l.Height(), d = (h + 8) / 16, half = (SignatureUnit() + 1) / 2;
+    // The stroke is measured as the reading measured it: a count over the
+    // whole staff takes in the outer lines, and abcm2ps's C, two spaces
+    // tall, leaves its stroke a row short of three spaces there at 200 dpi.
+    const CShortRect band = CutStrokeBand(box.left, box.right, l, h);
+    if (!StandsThroughBand(ColumnProfileOf(runs, band, buffer), band, h)) return 0;
     const SignatureProfile whole = ColumnProfileOf(runs, box, buffer);
-    if (whole.max < l.y[3] - l.y[0]) return 0;
     const int xm = ProfileMax(whole, 0, whole.Size() - 1);
     int rm = 0;
     while (whole.At(xm + rm) == whole.max && xm + rm < whole.Size()) ++rm;

@@ -300,20 +300,45 @@ int EmfRederiveStaffStarts(ScoreData data, bool ownKeys) {
     return 0;
 }
 
-void EmfReadStartTimeSignature(ScoreData data, CarriedTime& time) {
-    time.numerator = 0;
-    time.denominator = 4;
-    if (!OnStaff(data, 0)) return;
+namespace {
+
+// Staff 0's start time signature into `time`; false when it has none.
+bool FindStartTimeSignature(ScoreData data, CarriedTime& time) {
+    if (!OnStaff(data, 0)) return false;
     const EditStaff s = OpenEditStaff(data, 0);
     const int reach = 4 * s.Height();
     for (int at = s.view.NextElement(0); at >= 0; at = s.view.NextElement(at)) {
-        if (s.BoxAt(at).left > reach || s.TypeAt(at) == kTypeSend) return;
+        if (s.BoxAt(at).left > reach || s.TypeAt(at) == kTypeSend) return false;
         if (s.TypeAt(at) == kTypeTmsg) {
             time.numerator = s.Field(at, rec::tmsg::kNumerator);
             time.denominator = s.Field(at, rec::tmsg::kDenominator);
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+int RederiveTimeSignatures(ScoreData data, bool startChanges) {
+    CursorRow row(data, kEditRow);
+    if (!row || !row.Reaches(kLevelPart)) return kEditFailed;
+    const SavedRow saved = SaveRow(data, 0);
+    if (EmfSeekPage(data, kEditRow, 0) != 0 && EmfSeekSystem(data, kEditRow, 0) != 0) {
+        CarriedTime time;
+        EmfReadStartTimeSignature(data, time);
+        time.carried = true;
+        time.startChanges = startChanges;
+        ForEachSystemFrom(data, 0, 0, [&] { EmfUnifySystemTimeSignatures(data, time); });
+    }
+    RestoreRow(data, 0, saved);
+    return 0;
+}
+
+}  // namespace
+
+void EmfReadStartTimeSignature(ScoreData data, CarriedTime& time) {
+    if (FindStartTimeSignature(data, time)) return;
+    time.numerator = 0;
+    time.denominator = 4;
 }
 
 int EmfUnifySystemTimeSignatures(ScoreData data, CarriedTime& time) {
@@ -321,6 +346,15 @@ int EmfUnifySystemTimeSignatures(ScoreData data, CarriedTime& time) {
     if (!row || !row.Reaches(kLevelSystem)) return kEditFailed;
     const int staves = StaffCount(data);
     if (staves <= 0) return kEditFailed;
+    if (time.startChanges && !time.carried) {
+        CarriedTime start;
+        if (FindStartTimeSignature(data, start) &&
+            (start.numerator != time.numerator || start.denominator != time.denominator)) {
+            time.numerator = start.numerator;
+            time.denominator = start.denominator;
+            time.carried = true;
+        }
+    }
 
     // Start time signatures go; the carried one comes back below. When it
     // finds no place (a clef read twice at a recognised staff's start), the
@@ -410,19 +444,9 @@ int EmfUnifySystemTimeSignatures(ScoreData data, CarriedTime& time) {
     return 0;
 }
 
-int EmfRederiveTimeSignatures(ScoreData data, bool /*flag*/) {
-    CursorRow row(data, kEditRow);
-    if (!row || !row.Reaches(kLevelPart)) return kEditFailed;
-    const SavedRow saved = SaveRow(data, 0);
-    if (EmfSeekPage(data, kEditRow, 0) != 0 && EmfSeekSystem(data, kEditRow, 0) != 0) {
-        CarriedTime time;
-        EmfReadStartTimeSignature(data, time);
-        time.carried = true;
-        ForEachSystemFrom(data, 0, 0, [&] { EmfUnifySystemTimeSignatures(data, time); });
-    }
-    RestoreRow(data, 0, saved);
-    return 0;
-}
+int EmfRederiveTimeSignatures(ScoreData data, bool /*flag*/) { return RederiveTimeSignatures(data, false); }
+
+int EmfRederiveReadTimeSignatures(ScoreData data) { return RederiveTimeSignatures(data, true); }
 
 void EmfCollectStartClefs(ScoreData data, std::array<std::uint8_t, kMaxStaves>& kinds) {
     const int staves = StaffCount(data);

@@ -27,6 +27,11 @@ struct CarriedTime {
     int numerator = 0;
     int denominator = 4;
     bool carried = true;
+    // A start time signature other than the one in force is a change made
+    // at that system's start (a page read from print shows a time at a
+    // later system's start only where it changes there); without it such a
+    // signature goes like every start time signature.
+    bool startChanges = false;
 };
 
 // Key signatures: `ownKeys` false gives every part the key of staff 0's
@@ -34,6 +39,9 @@ struct CarriedTime {
 int EmfRederiveStaffStarts(ScoreData data, bool ownKeys);
 // Time signatures (the flag has no effect).
 int EmfRederiveTimeSignatures(ScoreData data, bool flag);
+// The same, keeping a later system's start time signature that changes the
+// time in force (the recognised pages).
+int EmfRederiveReadTimeSignatures(ScoreData data);
 // Start clefs on every staff of every system: `carry` set starts at the
 // first system and lets clef changes carry into the next system's start
 // clef; clear starts at row 0's system and deletes clef changes.

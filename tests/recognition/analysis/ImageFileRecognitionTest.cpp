@@ -12,6 +12,7 @@
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/RecognitionInstall.h"
 #include "store/parts/VoiceLayout.h"
+#include "store/records/RecordLayouts.h"
 #include "tests/recognition/analysis/RecognitionJobFixture.h"
 #include "tests/recognition/support/RecognitionHarness.h"
 #include "tests/support/TestPaths.h"
@@ -150,6 +151,28 @@ protected:
         RecognitionJobTest::TearDown();
     }
     int RunReal(ScriptedPageSource& source) { return RecognizeImageFiles(header, source); }
+    // Reads `file`, one page of two systems, and checks the time signatures
+    // on each system's top staff.
+    void ExpectSystemTimes(const char* file, const std::vector<std::pair<int, int>> (&expected)[2]) {
+        ImageObject page = LoadEngravedPage(file);
+        ASSERT_NE(page.m_hDib.Size(), 0u);
+        const auto dib = ImgGetDib(&page).Bytes();
+        const std::vector<std::uint8_t> bytes(dib.begin(), dib.end());
+        ImgFreeData(&page);
+        ScriptedPageSource source({{"Ballad"}, {"/s/ballad.tif", 1, bytes}});
+        ASSERT_EQ(RunReal(source), 1);
+        for (int system = 0; system < 2; ++system) {
+            ASSERT_EQ(SeekTo(0, 0, 0, system, 0), layout::kDepthStaff) << "system " << system;
+            const StaffStreamView view(EmfCurrentStaffBlock(data, 0));
+            std::vector<std::pair<int, int>> times;
+            for (int at = 0; at >= 0; at = view.NextRecord(at)) {
+                if (view.TypeAt(at) != kTypeTmsg) continue;
+                const auto record = view.Stream().subspan(static_cast<std::size_t>(at));
+                times.emplace_back(GetField(record, rec::tmsg::kNumerator), GetField(record, rec::tmsg::kDenominator));
+            }
+            EXPECT_EQ(times, expected[system]) << "system " << system;
+        }
+    }
 
     ImageObject m_page;
     std::vector<std::uint8_t> m_dib;
@@ -195,6 +218,22 @@ TEST_F(EngravedJobTest, PagesLoadedThroughTheImageLayerAreRecognised) {
     ScriptedPageSource source({{"Piano"}, {"/s/piano.tif", 1, bytes}});
     EXPECT_EQ(RunReal(source), 1);
     EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+// Two systems of a generated piece engraved by abcm2ps (fresh-corpus seed
+// 1001, piece 251797747): the first in 3/8, the second starting in cut time
+// behind its clef and key, with no announcement at the first system's end
+// (abcm2ps prints none), and turning to common time at its second barline.
+// The job keeps the change at the system's start where it was read.
+TEST_F(EngravedJobTest, ATimeChangeAtASystemsStartIsKept) {
+    ExpectSystemTimes("cut-time-system-start-abc.tif", {{{3, 8}}, {{0, 2}, {0, 4}}});
+}
+
+// Two systems of another abcm2ps piece (seed 2002, piece 486849647) in its
+// 200-dpi copy: 6/8, then 3/4 at the second system's start, where the thick
+// 3 stands nearly the staff's height on its right side like a 4's upright.
+TEST_F(EngravedJobTest, AThickThreeAtASystemsStartIsNoFour) {
+    ExpectSystemTimes("three-four-system-start-abc-200.tif", {{{6, 8}}, {{3, 4}}});
 }
 
 }  // namespace

@@ -120,6 +120,19 @@ TEST(CorpusTimeChangeTest, AnAnnouncementBehindTheLastBarlineOfTheLongestSystems
     }
 }
 
+// A system of a generated abcm2ps piece in its 200-dpi copy (fresh-corpus
+// seed 2002, piece 1776102, rows 900 to 1065) turns to cut time after its
+// first measure. abcm2ps's C spans the two middle spaces and its one-pixel
+// stroke reaches a few rows past them: counted over the whole staff with
+// the outer lines, the stroke came a row short of three spaces, and the
+// cut time read there was not confirmed.
+TEST(CorpusTimeChangeTest, CutTimeInsideASystemIsConfirmedAt200Dpi) {
+    const PageRecognition result = RecognizeEngravedBand("cut-time-in-system-abc-200.tif", 0, 165);
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.times.size(), 1u);
+    EXPECT_EQ(ValuesOf(result.times[0]), (SignatureValues{{0, 2}}));
+}
+
 // The second system of MuseScore's air in the jazz-style font announces 6/8
 // behind its last barline: the 6's upright over its loop stands like a stem
 // with an open head. The announcement is written, and no chord behind it.

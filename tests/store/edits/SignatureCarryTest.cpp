@@ -65,6 +65,37 @@ TEST_F(SignatureCarryTest, ATimeSignatureAtASystemsEndIsCarriedToTheNextSystem) 
     EXPECT_EQ(Types()[Types().size() - 2], kTypeTmsg) << "the change stays at the end of its system";
 }
 
+// Pages read from print: a later system starts with the time it changes to,
+// with no announcement behind the system before (abcm2ps prints none, and
+// recognition may miss one). That start keeps its change; a start equal to
+// the time in force still goes, and the system after the change gets none.
+TEST_F(SignatureCarryTest, ReadPagesKeepATimeChangeAtASystemsStart) {
+    const std::pair<int, int> starts[] = {{3, 8}, {0, 2}, {0, 2}, {9, 8}};
+    Build({2, 2, 2, 2});
+    for (int system = 0; system < 4; ++system) {
+        for (int staff = 0; staff < 2; ++staff) {
+            ASSERT_TRUE(On(0, system, staff));
+            PutClef(4);
+            PutTime(30, starts[system].first, starts[system].second);
+            PutChord(100, 120);
+            PutBarline(500);
+            PutChord(600, 620);
+        }
+    }
+    ASSERT_TRUE(On(0, 0, 0));
+    EXPECT_EQ(EmfRederiveReadTimeSignatures(data), 0);
+    const std::vector<std::pair<int, int>> expected[] = {{{3, 8}}, {{0, 2}}, {}, {{9, 8}}};
+    for (int system = 0; system < 4; ++system) {
+        for (int staff = 0; staff < 2; ++staff) {
+            ASSERT_TRUE(On(0, system, staff));
+            std::vector<std::pair<int, int>> times;
+            for (int at : OffsetsOf(kTypeTmsg))
+                times.emplace_back(Field(at, rec::tmsg::kNumerator), Field(at, rec::tmsg::kDenominator));
+            EXPECT_EQ(times, expected[system]) << "system " << system << " staff " << staff;
+        }
+    }
+}
+
 // A time change read behind a wide key on the upper staff only (recognition
 // writes staff by staff and may miss it on another): at its place the lower
 // staff's first chord already stands, so no column can go there. The change
