@@ -82,6 +82,18 @@ int JoinedLeftEdge(const AnalysisPage& runs, const RECT& area) {
     return area.left + edge;
 }
 
+// A white gap with black on both sides, left of column `limit`, in one of
+// rows [top, bottom]: the hole of an open head drawn from column `left`.
+bool HoleInRows(const AnalysisPage& runs, int left, int limit, int top, int bottom) {
+    for (int y = top; y <= bottom; ++y) {
+        const PixelRun first = FirstBlackRunFrom(runs, left, y, limit + 1);
+        if (first.white) continue;
+        const PixelRun hole = RowRunAt(runs, first.end, y);
+        if (hole.white && hole.end <= limit && !FirstBlackRunFrom(runs, hole.end, y, limit + 2).white) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<RECT> FindEqualsSigns(const AnalysisPage& runs, const RECT& band, int space) {
@@ -143,14 +155,43 @@ int ReadBeatGlyph(const AnalysisPage& runs, const RECT& equals, int space, RECT&
     };
     int left = 0, right = 0, glyphTop = 0, glyphBottom = 0;
     if (!blockLeftOf(equals.left - 1, 2 * space, left, right) || !rowsOf(left, right, glyphTop, glyphBottom)) return 0;
+    const int equalsHeight = equals.bottom - equals.top + 1;
+    const int equalsWidth = equals.right - equals.left + 1;
+    // The glyph stands on the number's baseline.
+    auto onBaseline = [&] { return glyphBottom >= equals.bottom - space / 4 && glyphBottom <= equals.bottom + space; };
+    // A dot: small beside the staff and beside the "=" (a head alone on a
+    // large staff is no wider than half a space either) and level with the
+    // "="; a scanner's speck (a pixel wide or high, or off that level) is
+    // passed over.
     bool dotted = false;
-    if (right - left <= space / 2 && glyphBottom - glyphTop <= space / 2) {
-        dotted = true;
-        if (!blockLeftOf(left - 1, space, left, right) || !rowsOf(left, right, glyphTop, glyphBottom)) return 0;
+    if (right - left <= space / 2 && glyphBottom - glyphTop <= space / 2 && 3 * (right - left + 1) <= equalsWidth) {
+        dotted = right > left && glyphBottom > glyphTop && glyphBottom >= equals.top && glyphTop <= equals.bottom;
+        if (!blockLeftOf(left - 1, dotted ? space : 2 * space, left, right) || !rowsOf(left, right, glyphTop, glyphBottom))
+            return 0;
+    }
+    int height = glyphBottom - glyphTop + 1;
+    // A head alone, no taller than the "=" and a half: some music text faces
+    // print the mark's note without its stem. It reads as a quarter when it
+    // is a filled oval: about as wide as tall or wider (a small head is
+    // round), about as tall as the "=" and no wider, two thirds of its box
+    // black and no hole (an open one, a whole note or a letter, is no mark
+    // read here). Its left edge is that of the black joined to its right
+    // column, so a word touching it at a corner stays out.
+    if (2 * height < 3 * equalsHeight) {
+        left = JoinedLeftEdge(runs, RECT{std::max(left, right - equalsWidth), glyphTop, right, glyphBottom});
+        if (!rowsOf(left, right, glyphTop, glyphBottom)) return 0;
+        height = glyphBottom - glyphTop + 1;
+        const int width = right - left + 1;
+        int black = 0;
+        for (int y = glyphTop; y <= glyphBottom; ++y) black += RowBlackIn(runs, y, left, right + 1);
+        if (8 * width < 7 * height || 3 * height < 2 * equalsHeight || width > equalsWidth || !onBaseline() ||
+            3 * black < 2 * width * height || HoleInRows(runs, left, right, glyphTop + height / 4, glyphBottom - height / 4))
+            return 0;
+        box = RECT{left, glyphTop, right, glyphBottom};
+        return kQuarter | (dotted ? kDotted : 0);
     }
     // The stem: the column with the most black in the glyph's upper half;
     // the head stands left of it, a flag right of it at the top.
-    int height = glyphBottom - glyphTop + 1;
     int stemX = right;
     int stemBlack = -1;
     for (int x = left; x <= right; ++x) {
@@ -170,18 +211,9 @@ int ReadBeatGlyph(const AnalysisPage& runs, const RECT& equals, int space, RECT&
     if (!rowsOf(left, right, glyphTop, glyphBottom)) return 0;
     height = glyphBottom - glyphTop + 1;
     const int width = right - left + 1;
-    const int equalsHeight = equals.bottom - equals.top + 1;
     // A note with a stem standing on the number's baseline.
-    if (height < space || 2 * height < 3 * equalsHeight || width > height || glyphBottom < equals.bottom - space / 4 ||
-        glyphBottom > equals.bottom + space)
-        return 0;
-    bool open = false;
-    for (int y = glyphBottom - height / 5; y <= glyphBottom - height / 16 && !open; ++y) {
-        const PixelRun first = FirstBlackRunFrom(runs, left, y, stemX + 1);
-        if (first.white) continue;
-        const PixelRun hole = RowRunAt(runs, first.end, y);
-        open = hole.white && hole.end <= stemX && !FirstBlackRunFrom(runs, hole.end, y, stemX + 2).white;
-    }
+    if (height < space || 2 * height < 3 * equalsHeight || width > height || !onBaseline()) return 0;
+    const bool open = HoleInRows(runs, left, stemX, glyphBottom - height / 5, glyphBottom - height / 16);
     // A flag: black reaching right of the stem in the glyph's upper part. A
     // thin flag's rows are short, so its reach is measured, not its widest row.
     int reach = 0;
@@ -197,11 +229,25 @@ int ReadNumberAfter(const std::vector<RecognizedChar>& chars, const RECT& equals
     int bpm = 0;
     int digits = 0;
     int edge = equals.right;
-    for (const RecognizedChar& c : chars) {
+    for (std::size_t k = 0; k < chars.size(); ++k) {
+        const RecognizedChar& c = chars[k];
         if (c.m_rcBox.right <= equals.right || c.m_cChar == ' ' || c.m_cChar == '=') continue;
-        if (!std::isdigit(static_cast<unsigned char>(c.m_cChar)) || c.m_rcBox.left - edge > 2 * space) break;
-        bpm = bpm * 10 + (c.m_cChar - '0');
-        edge = c.m_rcBox.right;
+        if (c.m_rcBox.left - edge > 2 * space) break;
+        // Where only digits stand, the letters drawn as they are read as
+        // them; and a light face's zero whose hairlines at the top and the
+        // bottom fell away in the print reads as "(" and ")" meeting.
+        int digit = std::isdigit(static_cast<unsigned char>(c.m_cChar)) ? c.m_cChar - '0' : -1;
+        RECT box = c.m_rcBox;
+        if (c.m_cChar == 'l' || c.m_cChar == 'I' || c.m_cChar == '|') digit = 1;
+        if (c.m_cChar == 'O' || c.m_cChar == 'o') digit = 0;
+        if (c.m_cChar == '(' && k + 1 < chars.size() && chars[k + 1].m_cChar == ')' &&
+            chars[k + 1].m_rcBox.left - c.m_rcBox.right <= std::max(1, space / 4)) {
+            digit = 0;
+            box.right = chars[++k].m_rcBox.right;
+        }
+        if (digit < 0) break;
+        bpm = bpm * 10 + digit;
+        edge = box.right;
         if (++digits > 3) return 0;
     }
     if (digits < 2 || bpm < kLowestBpm || bpm > kHighestBpm) return 0;

@@ -3,7 +3,8 @@
 // the band above the system's first staff, a note glyph just left of it (a
 // dot may follow the glyph) standing on the same baseline, and a number
 // just right of it. The glyph gives the beat unit (an open head a half, a
-// flag an eighth, else a quarter; the dot makes it dotted). Nothing the stem
+// flag an eighth, else a quarter, a filled head printed without its stem a
+// quarter too; the dot makes it dotted). Nothing the stem
 // search made of the mark is kept: the mark is the page's tempo, and its box
 // is claimed as a symbol zone, so that neither a note nor a text is made of it.
 
@@ -35,7 +36,9 @@ std::vector<RECT> FindEqualsSigns(const AnalysisPage& runs, const RECT& band, in
 int ReadBeatGlyph(const AnalysisPage& runs, const RECT& equals, int space, RECT& box);
 
 // The number read right after the "=" (its digits starting within two
-// spaces of it), 20 to 400; 0 when there is none. `right`: its right edge.
+// spaces of it; "l", "I" and "O" taken for the digits they look like, "("
+// and ")" meeting for a zero broken at its hairlines), 20 to 400; 0 when
+// there is none. `right`: its right edge.
 int ReadNumberAfter(const std::vector<RecognizedChar>& chars, const RECT& equals, int space, int& right);
 
 // Reads the marks over the systems whose first staves are given, from the

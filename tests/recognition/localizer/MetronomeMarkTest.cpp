@@ -72,7 +72,14 @@ INSTANTIATE_TEST_SUITE_P(
         // At 200 dpi the "e" of "Andante" touches the quarter's head: the
         // gap between them is no hole of an open head.
         MarkCase{"Bravura200DpiQuarterTouchingAWord", "metronome-river-bravura-200.tif", 4, 76},
-        MarkCase{"Gonville200DpiQuarterTouchingAWord", "metronome-river-gonville-200.tif", 4, 76}),
+        MarkCase{"Gonville200DpiQuarterTouchingAWord", "metronome-river-gonville-200.tif", 4, 76},
+        // "Adagio ♩ = 100" of a generated piece: with their own text faces
+        // Emmentaler, Bravura and Gonville print the quarter's head without
+        // its stem, no taller than the "="; MuseJazz prints the whole glyph.
+        MarkCase{"EmmentalerHeadAlone", "metronome-adagio-emmentaler.tif", 4, 100, kTopLineStep + 3},
+        MarkCase{"BravuraHeadAlone", "metronome-adagio-bravura.tif", 4, 100, kTopLineStep + 3},
+        MarkCase{"GonvilleHeadAlone", "metronome-adagio-gonville.tif", 4, 100, kTopLineStep + 3},
+        MarkCase{"MuseJazzQuarterAfterWord", "metronome-adagio-musejazz.tif", 4, 100, kTopLineStep + 3}),
     [](const testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
 
 // The number after the "=": its digits must start near it and read 20 to 400.
@@ -91,6 +98,11 @@ TEST(MetronomeNumberTest, TheDigitsRightAfterTheEqualsSign) {
     EXPECT_EQ(ReadNumberAfter(chars({{'8', 128}}), equals, 20, right), 0) << "one digit";
     EXPECT_EQ(ReadNumberAfter(chars({{'9', 128}, {'9', 141}, {'9', 154}}), equals, 20, right), 0) << "above 400";
     EXPECT_EQ(ReadNumberAfter(chars({{'a', 128}, {'1', 141}, {'2', 154}}), equals, 20, right), 0) << "a word";
+    // Letters drawn as digits, and a zero broken at its hairlines into "()".
+    EXPECT_EQ(ReadNumberAfter(chars({{'l', 128}, {'O', 141}, {'8', 154}}), equals, 20, right), 108);
+    EXPECT_EQ(ReadNumberAfter(chars({{'1', 128}, {'(', 141}, {')', 153}, {'(', 166}, {')', 178}}), equals, 20, right), 100);
+    EXPECT_EQ(right, 190);
+    EXPECT_EQ(ReadNumberAfter(chars({{'9', 128}, {'(', 141}, {')', 160}}), equals, 20, right), 0) << "apart: no zero";
 }
 
 }  // namespace
