@@ -76,8 +76,11 @@ struct BandEdges {
     int right = 0;
 };
 
+// With `blankAfter` the window ends where the staff does, flush with the
+// sign: the blank past the staff's end stands for the plain line right of a
+// sign, as the window's own last columns are the sign's crossbars.
 BandEdges SharpBand(const AnalysisPage& runs, int xs, int k, int top, int bottom, int windowRight, bool oddStep,
-                    bool lower, std::span<std::int16_t> p) {
+                    bool lower, bool blankAfter, std::span<std::int16_t> p) {
     BandEdges edges;
     const BoxProfile band = TakeColumnProfile(runs, xs - k, top, windowRight, bottom, p);
     if (band.count == 0 || !(band.min < band.mean - 1 || band.max > band.mean + 1)) return edges;
@@ -87,7 +90,7 @@ BandEdges SharpBand(const AnalysisPage& runs, int xs, int k, int top, int bottom
     int steps = 0;
     while (steps < k && k - steps >= 0 && Entry(entries, k - steps) > leftLevel) ++steps;
     edges.left = xs - steps;
-    const int m1 = PairedMinimum(entries, std::min(k, band.count - 1), std::min(2 * k, band.count));
+    const int m1 = blankAfter ? 0 : PairedMinimum(entries, std::min(k, band.count - 1), std::min(2 * k, band.count));
     int rightLevel = oddStep ? (3 * m1 + band.mean) / 4 : (m1 + band.mean) / 2;
     if (rightLevel == 0) rightLevel = 1;
     steps = 0;
@@ -127,13 +130,13 @@ std::int16_t KeySharpScore(const AnalysisPage& runs, CShortRect& box, std::int16
     // A cut at the right: the first empty column, or a stroke over nearly
     // the whole stave (a barline) right of the sign.
     int rightEdge = box.right;
-    bool cut = false;
+    bool cut = false, staffEnd = false;
     const BoxProfile over = TakeColumnProfile(runs, x1, at.y0, box.right, at.y4, p);
     const auto overEntries = p.first(static_cast<std::size_t>(over.count));
     const auto empty = std::find(overEntries.begin(), overEntries.end(), std::int16_t{0});
     if (empty != overEntries.end() && x1 + (empty - overEntries.begin()) - 2 > 0) {
         rightEdge = x1 + static_cast<int>(empty - overEntries.begin()) - 2;
-        cut = true;
+        cut = staffEnd = true;
     } else if (over.max > h - 3) {
         const int c = FindProfileValueForward(overEntries, over.max, 4);
         if (c > 2 && x1 + c - 2 > 0) {
@@ -148,9 +151,9 @@ std::int16_t KeySharpScore(const AnalysisPage& runs, CShortRect& box, std::int16
     const int windowRight = cut ? rightEdge : xs + k;
 
     const bool odd = (step & 1) != 0;
-    const BandEdges upper = SharpBand(runs, xs, k, yt - h / 4, yt, windowRight, odd, false, p);
+    const BandEdges upper = SharpBand(runs, xs, k, yt - h / 4, yt, windowRight, odd, false, staffEnd, p);
     if (upper.level) return 0;
-    const BandEdges lower = SharpBand(runs, xs, k, yt, yt + h / 4, windowRight, odd, true, p);
+    const BandEdges lower = SharpBand(runs, xs, k, yt, yt + h / 4, windowRight, odd, true, staffEnd, p);
     if (lower.level) return 0;
 
     const int left = std::max(upper.left, lower.left);

@@ -157,6 +157,10 @@ bool KeyChanged(int current, int k, int nat, bool clearOfNotes) {
         return nat == count;
     }
     if (kind != (k & 0x300)) return clearOfNotes;
+    // Fewer of the same kind without naturals (as MuseScore prints some
+    // changes): two or more accidentals in the key's order, clear of
+    // notes, are no note's accidental.
+    if ((k & 0xFF) < count) return clearOfNotes && (k & 0xFF) >= 2;
     return (k & 0xFF) > count;
 }
 

@@ -74,8 +74,9 @@ int FindKeyCancellation(const PageStaveTable& staves, const AnalysisPage& runs, 
 int ChooseKeyReading(int ns, int sharpsLeft, int nf, int flatsLeft, int u);
 // Whether a cancellation `nat` and a key `k` read at a barline change the key
 // `current`. A key of the other kind without naturals (as some engravers
-// print a change from sharps to flats) counts when `clearOfNotes`: no note
-// head stands at its last accidental, whose accidental it would be.
+// print a change from sharps to flats), or two or more of the same kind
+// fewer than the key in force, counts when `clearOfNotes`: no note head
+// stands at its last accidental, whose accidental it would be.
 bool KeyChanged(int current, int k, int nat, bool clearOfNotes = false);
 
 }  // namespace lyr

@@ -88,11 +88,12 @@ int RecognizeMeasureSignatures(CLocalizer& localizer, const PageStaveTable& stav
     const bool clear = k > 0 && !NoteHeadBeside(runs, naturalsLast ? naturals : slots[last], lines.Height(),
                                                 ProfileQuarter(buffer, 0));
     bool changed = KeyChanged(current, k, nat, clear);
-    if (changed && nat == 0 && kind != 0 && kind != (k & 0x300)) {
-        // A change to the other kind without naturals rests on its signs
-        // alone, and a time signature's first digit (the jazz-style 6, a
-        // tall stroke over a loop) passes for a flat: no key when a time
-        // signature read from the barline starts at its first sign.
+    if (changed && nat == 0 && kind != 0 && (kind != (k & 0x300) || (k & 0xFF) < count)) {
+        // A change to the other kind or to fewer of the same kind without
+        // naturals rests on its signs alone, and a time signature's first
+        // digit (the jazz-style 6, a tall stroke over a loop) passes for a
+        // flat: no key when a time signature read from the barline starts
+        // at its first sign.
         CShortRect time = slots[0];
         if (RecognizeTimeSignature(staves, runs, time, buffer) != 0 && time.left <= slots[1].left + u &&
             time.right > slots[1].left)

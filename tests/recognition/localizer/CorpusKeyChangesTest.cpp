@@ -141,7 +141,21 @@ INSTANTIATE_TEST_SUITE_P(
                     KindChangeCase{"CourtesyNaturalBehindLastBarline", "courtesy-key-lilypond.tif", 0, 260, 1,
                                    {16, 7}, {1, 1}},
                     KindChangeCase{"CourtesyNaturalBehindLastBarlineAbc", "courtesy-key-abc.tif", 0, 260, 1, {16, 7},
-                                   {1, 1}}),
+                                   {1, 1}},
+                    // A generated piece (run seed 6101, piece seed
+                    // 1326853764) engraved by MuseScore in Emmentaler, its
+                    // first system: three sharps, then the courtesy key of
+                    // five behind the last barline, on the treble and the
+                    // alto staff, the fifth sharp's crossbars reaching the
+                    // staff's end.
+                    KindChangeCase{"CourtesySharpFlushWithStaffEnd", "courtesy-sharps-staff-end-emmentaler.tif", 0,
+                                   400, 2, {16, 5}, {16, 3}},
+                    // The same run's piece 450278810, MuseScore in
+                    // Emmentaler, its fifth system: six flats in the alto
+                    // clef, a treble clef in m. 19, then three flats in
+                    // m. 20 with no naturals before them.
+                    KindChangeCase{"FewerFlatsWithoutNaturals", "fewer-flats-after-clef-emmentaler.tif", 0, 330, 1,
+                                   {1, 3}, {1, 6}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 // abcm2ps packs the cancelling naturals so close to one another and to the

@@ -103,7 +103,8 @@ TEST(KeyChangeTest, ABarlineReadingChangesTheKeyInForceOnlyWhenItShowsMore) {
         {"other kind without naturals, at a note head", 0x102, 0x203, 0, false},
         {"other kind without naturals, clear of notes", 0x102, 0x203, 0, true, true},
         {"one flat after sharps, clear of notes", 0x103, 0x201, 0, true, true},
-        {"same kind, fewer, clear of notes", 0x104, 0x102, 0, false, true},
+        {"same kind, fewer, clear of notes", 0x104, 0x102, 0, true, true},
+        {"same kind, one left, clear of notes", 0x104, 0x101, 0, false, true},
         {"other kind after naturals of the whole old key", 0x102, 0x201, 2, true},
         {"other kind after some of its naturals", 0x103, 0x201, 2, false},
     };
