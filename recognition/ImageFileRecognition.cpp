@@ -18,6 +18,7 @@
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/SignatureCarry.h"
 #include "store/hooks/ScoreMidiHooks.h"
+#include "store/records/StaffStream.h"
 
 namespace lyr {
 
@@ -30,6 +31,34 @@ constexpr int kProgressEnd = 1000;
 constexpr std::uint8_t kRecognizedPartFlags = 8;
 constexpr std::uint8_t kRecognizedPartMode = 0x80;
 constexpr std::uint8_t kRecognizedPartMark = 4;
+
+// Some score part has a page, and so records.
+bool AnyPartHasPages(ScoreData data) {
+    EmfResetCursor(data, kScratchRow);
+    bool pages = false;
+    for (int part = 0; !pages && EmfSeekPart(data, kScratchRow, part); ++part) pages = EmfPageCount(data, kScratchRow) > 0;
+    EmfResetCursor(data, kScratchRow);
+    return pages;
+}
+
+// The record ids of a job (the links of slurs, ties, beams, hairpins…):
+// into a score without pages they are numbered from 1, so that a page reads
+// into the same records whatever the process read before; the process-wide
+// counter goes on above every id it had given and the job gave.
+class JobRecordIds {
+public:
+    explicit JobRecordIds(ScoreData data) : m_before(EmfCurrentId()) {
+        if (!AnyPartHasPages(data)) EmfSetCurrentId(0);
+    }
+    ~JobRecordIds() {
+        if (EmfCurrentId() < m_before) EmfSetCurrentId(m_before);
+    }
+    JobRecordIds(const JobRecordIds&) = delete;
+    JobRecordIds& operator=(const JobRecordIds&) = delete;
+
+private:
+    std::uint16_t m_before;
+};
 
 // Score-to-MIDI synchronisation off for the job, on again on every way out,
 // and the progress dialog closed.
@@ -236,6 +265,7 @@ int RecognizeImageFiles(ScoreHeader header, RecognitionPageSource& source, const
     LoadInstrumentTable(CInstrumentTable(EmfInstrumentTable(data)));
     EmfSetWord8(header, 0);
     EmfSetWord4(header, 0);
+    const JobRecordIds ids(data);
     ImageFileJob job(header, data, source, recognizePage);
     return job.Run();
 }

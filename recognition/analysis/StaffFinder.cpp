@@ -547,10 +547,13 @@ int AcceptStave(PageStaveTable& table, const StaveCandidate& cand, const RlePage
         }
     }
     if (rx - lx < W / 8) return 0;
+    // The lines of the left half's samples stand apart; those of the right
+    // half's, taken where each line's trace ends, at least keep their order:
+    // a stave whose lines cross is none.
     const int minGap = std::min((M + 1) >> 1, 2 * u);
-    for (int k = 0; k <= f; ++k)
+    for (int k = 0; k < n; ++k)
         for (int li = 1; li < 5; ++li)
-            if (entry->m_aSamples[k].m_aY[li] - entry->m_aSamples[k].m_aY[li - 1] < minGap) return 0;
+            if (entry->m_aSamples[k].m_aY[li] - entry->m_aSamples[k].m_aY[li - 1] < (k <= f ? minGap : 1)) return 0;
     entry->m_nSamples = n;
     int solid = 0;
     std::vector<std::int16_t> prof;

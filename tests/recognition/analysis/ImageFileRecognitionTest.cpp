@@ -13,6 +13,7 @@
 #include "recognition/RecognitionInstall.h"
 #include "store/parts/VoiceLayout.h"
 #include "store/records/RecordLayouts.h"
+#include "store/records/StaffStream.h"
 #include "tests/recognition/analysis/RecognitionJobFixture.h"
 #include "tests/recognition/support/RecognitionHarness.h"
 #include "tests/support/TestPaths.h"
@@ -234,6 +235,28 @@ TEST_F(EngravedJobTest, ATimeChangeAtASystemsStartIsKept) {
 // 3 stands nearly the staff's height on its right side like a 4's upright.
 TEST_F(EngravedJobTest, AThickThreeAtASystemsStartIsNoFour) {
     ExpectSystemTimes("three-four-system-start-abc-200.tif", {{{6, 8}}, {{3, 4}}});
+}
+
+// Record ids link a slur, tie or hairpin to its end. A page read into a
+// score without pages gets the same ids whatever the process read before;
+// read into a score that has pages, they stay above the ids it holds. The
+// process-wide counter goes on above every id given.
+TEST_F(RecognitionJobTest, AJobIntoAScoreWithoutPagesNumbersItsRecordsFromOne) {
+    std::vector<std::uint16_t> firstIds;
+    const auto entryTakingIds = [&](ScoreHeader h, ScoreData d, RecognitionJob& job) {
+        firstIds.push_back(EmfNextId());
+        EmfNextId();
+        return m_entry(h, d, job);
+    };
+    EmfSetCurrentId(500);
+    ScriptedPageSource first({{"Part"}, {"/s/a.tif", 1}});
+    EXPECT_EQ(RecognizeImageFiles(header, first, entryTakingIds), 1);
+    EXPECT_EQ(EmfCurrentId(), 500);
+    // The score now has a page: the next job's ids go on above the counter.
+    ScriptedPageSource second({{"Part"}, {"/s/b.tif", 1}});
+    EXPECT_EQ(RecognizeImageFiles(header, second, entryTakingIds), 1);
+    EXPECT_EQ(firstIds, (std::vector<std::uint16_t>{1, 501}));
+    EXPECT_EQ(EmfCurrentId(), 502);
 }
 
 }  // namespace
