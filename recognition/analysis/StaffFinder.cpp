@@ -547,13 +547,26 @@ int AcceptStave(PageStaveTable& table, const StaveCandidate& cand, const RlePage
         }
     }
     if (rx - lx < W / 8) return 0;
-    // The lines of the left half's samples stand apart; those of the right
-    // half's, taken where each line's trace ends, at least keep their order:
-    // a stave whose lines cross is none.
+    // The lines of the left half's samples stand apart. Those of the right
+    // half's are taken where each line's trace ends, and a trace that ran off
+    // its line (noise, a beam, a tie) can put a line at or past the next one:
+    // such a sample goes on from the one before it, moved by the lines'
+    // middle drift, so that the stave's lines keep their order everywhere.
     const int minGap = std::min((M + 1) >> 1, 2 * u);
-    for (int k = 0; k < n; ++k)
+    for (int k = 0; k <= f; ++k)
         for (int li = 1; li < 5; ++li)
-            if (entry->m_aSamples[k].m_aY[li] - entry->m_aSamples[k].m_aY[li - 1] < (k <= f ? minGap : 1)) return 0;
+            if (entry->m_aSamples[k].m_aY[li] - entry->m_aSamples[k].m_aY[li - 1] < minGap) return 0;
+    for (int k = f + 1; k < n; ++k) {
+        StaveSample& smp = entry->m_aSamples[k];
+        const StaveSample& before = entry->m_aSamples[k - 1];
+        bool ordered = true;
+        for (int li = 1; li < 5; ++li) ordered = ordered && smp.m_aY[li] > smp.m_aY[li - 1];
+        if (ordered) continue;
+        std::array<int, 5> drift{};
+        for (int li = 0; li < 5; ++li) drift[li] = smp.m_aY[li] - before.m_aY[li];
+        std::ranges::nth_element(drift, drift.begin() + 2);
+        for (int li = 0; li < 5; ++li) smp.m_aY[li] = before.m_aY[li] + drift[2];
+    }
     entry->m_nSamples = n;
     int solid = 0;
     std::vector<std::int16_t> prof;
