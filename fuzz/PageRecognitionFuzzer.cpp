@@ -13,7 +13,6 @@
 // leaves no block behind.
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,6 +32,7 @@
 #include "recognition/ImageFileRecognition.h"
 #include "recognition/RecognitionInstall.h"
 #include "recognition/analysis/RecognitionPageSource.h"
+#include "recognition/analysis/TurnedPageSkew.h"
 #include "recognition/localizer/SlurVoices.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/cursor/ScoreCursor.h"
@@ -103,7 +103,7 @@ public:
     int RotatePage(RecognitionJob& job, int skew) override {
         if (m_next != 2 || skew == 0) return kPageSourceEnd;
         ++turns;
-        if (m_page.Rotate(-std::atan(1.0 / skew) * 57.29577950560105, false) != 0) return kPageSourceEnd;
+        if (m_page.Rotate(-SkewLevellingDegrees(skew), false) != 0) return kPageSourceEnd;
         job.pageDib = m_page.Image()->m_hDib.Bytes();
         return kPageSourcePage;
     }
