@@ -66,9 +66,6 @@ void AddWords(const std::string& text, std::vector<std::string>& words) {
     for (std::string word; in >> word;) words.push_back(word);
 }
 
-constexpr char kLyricCodeMask = 0x0F;
-constexpr char kHyphenFollows = 0x0E;  // the syllable's word goes on in the next syllable
-
 // The lyrics of one staff in one system, verse by verse, a syllable that a
 // hyphen follows joined to the next.
 class StaffLyrics {
@@ -88,7 +85,7 @@ public:
                 if (s == 0 && m_open[static_cast<std::size_t>(n)] && !verse.empty()) verse.back() += syllables[s];
                 else verse.push_back(syllables[s]);
             }
-            if (!syllables.empty()) m_open[static_cast<std::size_t>(n)] = (code & kLyricCodeMask) == kHyphenFollows;
+            if (!syllables.empty()) m_open[static_cast<std::size_t>(n)] = (code & kLyricEndMask) == kLyricHyphen;
         }
     }
     void MoveTo(std::vector<std::string>& words) {

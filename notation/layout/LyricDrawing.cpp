@@ -10,6 +10,7 @@
 #include "notation/layout/LyricLines.h"
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/StaffGeometry.h"
+#include "notation/layout/TextBlock.h"
 #include "notation/layout/TextDrawing.h"
 #include "notation/layout/TextEditHooks.h"
 #include "platform/gfx/DeviceContext.h"
@@ -53,15 +54,15 @@ int FirstLineY(const CStaffGeometry& geometry, const RECT& staff, int gap, int v
     return ViewY(geometry, staff.bottom + kLinesBelowLastStaff);
 }
 
-int LowBits(char code) { return code & 0x0F; }
+int LowBits(char code) { return code & kLyricEndMask; }
 
 // Draws a verse's pending connector (a lyric font selected).
 void DrawPending(DeviceContext* dc, VerseState& verse, int staffLeft, int left, bool reachEnd, bool dashes) {
     const int from = verse.lastEnd == staffLeft ? (verse.lastEnd + verse.cont) / 2 : verse.lastEnd;
     switch (verse.pending) {
-        case 14: DrawLyricHyphen(dc, verse.lastEnd, left, verse.y); break;
-        case 15: DrawLyricUnderline(dc, from, verse.cont, verse.y); break;
-        case 12:
+        case kLyricHyphen: DrawLyricHyphen(dc, verse.lastEnd, left, verse.y); break;
+        case kLyricExtender: DrawLyricUnderline(dc, from, verse.cont, verse.y); break;
+        case kLyricMelisma:
             if (dashes) {
                 DrawLyricDashes(dc, from, verse.open ? verse.cont : left, verse.y, !reachEnd);
             } else {
@@ -191,10 +192,10 @@ int DrawStaffLyrics(CEMFScore& score, int row, DeviceContext* dc, const CStaffGe
             const int low = LowBits(code);
             verse.y = y;
             dc->SetTextColor(v == highlighted ? StateColour(kSelectedColour, colour) : colour);
-            if (low == 15 || low == 12) {
+            if (low == kLyricExtender || low == kLyricMelisma) {
                 verse.cont = textRight;
                 verse.pending = low;
-            } else if (low == 13 && syllable.empty() && !edited && verse.pending == 14) {
+            } else if (low == kLyricWordEnd && syllable.empty() && !edited && verse.pending == kLyricHyphen) {
                 // a hyphen waits for the next syllable with text
             } else {
                 const bool hadPending = verse.pending != 0;
@@ -215,7 +216,7 @@ int DrawStaffLyrics(CEMFScore& score, int row, DeviceContext* dc, const CStaffGe
                 verse.lastEnd = textRight;
                 verse.open = false;
             } else if (syllable.empty()) {
-                verse.open = low == 13;
+                verse.open = low == kLyricWordEnd;
             } else {
                 verse.lastEnd = textRight;
                 dc->TextOut(textLeft, y, shown);
@@ -230,10 +231,10 @@ int DrawStaffLyrics(CEMFScore& score, int row, DeviceContext* dc, const CStaffGe
     const int staffRight = geometry.m_nZoomLeft + geometry.m_nZoomWidth - 5 * geometry.m_nZoomUnit;
     for (VerseState& verse : state) {
         switch (verse.pending) {
-            case 14: DrawLyricHyphen(dc, verse.lastEnd, verse.lastEnd + Extent(dc, "   ").cx, verse.y); break;
-            case 15: DrawLyricUnderline(dc, verse.lastEnd, verse.cont, verse.y); break;
+            case kLyricHyphen: DrawLyricHyphen(dc, verse.lastEnd, verse.lastEnd + Extent(dc, "   ").cx, verse.y); break;
+            case kLyricExtender: DrawLyricUnderline(dc, verse.lastEnd, verse.cont, verse.y); break;
             case 11: DrawLyricUnderline(dc, verse.lastEnd, staffRight, verse.y); break;
-            case 12:
+            case kLyricMelisma:
                 if (settings.melismaDashes) {
                     DrawLyricDashes(dc, verse.lastEnd, verse.cont, verse.y, true);
                 } else {
@@ -273,7 +274,7 @@ int DrawLyricVerse(CEMFScore& score, int row, DeviceContext* dc, int chordOffset
     std::string syllable;
     CTextBlock::GetLineCode(lyric, &code, verse);
     CTextBlock::GetLine(lyric, &syllable, verse);
-    syllable += LowBits(code) == 15 ? "_ " : " ";
+    syllable += LowBits(code) == kLyricExtender ? "_ " : " ";
     int left = 0, right = 0;
     ChordSpan(chord, geometry, &left, &right);
     const int width = Extent(dc, syllable).cx;

@@ -39,6 +39,10 @@ public:
     std::string m_text;
 };
 
+// How a lyric line's syllable ends: the low four bits of its run's code.
+inline constexpr int kLyricEndMask = 0x0F;
+inline constexpr int kLyricMelisma = 12, kLyricWordEnd = 13, kLyricHyphen = 14, kLyricExtender = 15;
+
 class CTextBlock {
 public:
     static constexpr int kUndoSteps = 20;

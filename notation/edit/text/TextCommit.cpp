@@ -29,7 +29,6 @@ namespace lyr {
 
 namespace {
 
-constexpr int kMelisma = 12, kWordEnd = 13, kHyphen = 14, kExtender = 15;
 constexpr int kFromChordLeft = 0x10;
 
 int CodeOf(const CStringItem& lyric, int line) {
@@ -174,20 +173,20 @@ void FixLyricHyphensOfStaff(CEMFScore& score, int row) {
         CStringItem lyric = LyricOf(score, row, chords[c].offset);
         const int lines = std::min(CTextBlock::GetLineCount(lyric), kMaxRuns);
         if (first) {
-            for (int i = 0; i < lines; ++i) SetCode(lyric, i, (CodeOf(lyric, i) & 0x0F) | kFromChordLeft);
+            for (int i = 0; i < lines; ++i) SetCode(lyric, i, (CodeOf(lyric, i) & kLyricEndMask) | kFromChordLeft);
             if (lines > 0) StoreLyric(score, row, chords[c].offset, lyric);
             first = false;
         }
         for (int i = 0; i < lines; ++i) {
-            const int code = CodeOf(lyric, i) & 0x0F;
+            const int code = CodeOf(lyric, i) & kLyricEndMask;
             auto& tracker = trackers[static_cast<std::size_t>(i)];
-            if (code == kMelisma || code == kExtender) {
+            if (code == kLyricMelisma || code == kLyricExtender) {
                 if (tracker < 0) continue;
                 const int held = chords[static_cast<std::size_t>(tracker)].offset;
                 CStringItem syllable = LyricOf(score, row, held);
                 const int before = CodeOf(syllable, i);
-                if ((before & 0x0F) == kHyphen) {
-                    SetCode(syllable, i, (before & 0xF0) | kWordEnd);
+                if ((before & kLyricEndMask) == kLyricHyphen) {
+                    SetCode(syllable, i, (before & 0xF0) | kLyricWordEnd);
                     StoreLyric(score, row, held, syllable);
                 }
                 for (std::size_t r = static_cast<std::size_t>(tracker) + 1; r <= c; ++r) {
