@@ -34,7 +34,6 @@
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/parts/VoiceChannels.h"
 #include "store/parts/VoiceDefaults.h"
-#include "store/records/StaffStream.h"
 #include "store/undo/UndoRing.h"
 
 namespace lyr {
@@ -233,10 +232,6 @@ bool CEMFDoc::OnOpenDocument(const std::string& path) {
         DeleteContents();
         return false;
     }
-    // New group and record ids start above the file's: the reader leaves
-    // the score's next group id at the highest id it read.
-    if (const std::uint16_t taken = m_pScore->NextGroupId(); taken > EmfCurrentId())
-        EmfSetCurrentId(m_pScore->NextGroupId());
     m_strFolder = std::filesystem::path(path).parent_path().string();
     if (!m_strFolder.empty()) m_strFolder += '/';
     AutoSaveConfig().dirSaveEmf = m_strFolder;

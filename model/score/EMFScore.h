@@ -264,9 +264,11 @@ public:
     int ReflowPagesFrom(CEMFScore& source, PageTopRequest* request);
     // ---- end of whole-score properties ----
 
-    // Element groups take their ids from here: 1, 2, 3, ...
-    std::uint16_t NextGroupId() { return m_wNextGroupId++; }
-    void RaiseGroupId(std::uint16_t atLeast);  // the counter becomes at least `atLeast` (model/vov/VovReader.cpp)
+    // Element groups take their ids from here: 1, 2, 3, ..., and always above
+    // the store's record ids (ties, beams, the marks recognition writes), which
+    // link records by the same words (model/score/GroupIds.cpp).
+    std::uint16_t NextGroupId();
+    void RaiseGroupId(std::uint16_t atLeast);  // the counter becomes at least `atLeast`
 
     // Graphical controllers.
     int RefreshControllers(int flag);

@@ -26,9 +26,6 @@
 
 namespace lyr {
 
-// The score object's group-id counter never goes down.
-void CEMFScore::RaiseGroupId(std::uint16_t atLeast) { m_wNextGroupId = std::max(m_wNextGroupId, atLeast); }
-
 namespace vov {
 
 using namespace layout;
@@ -477,8 +474,7 @@ void VovReader::AfterRead() {
 void VovReader::RaiseIds() {
     // New group ids start above every one the file holds, and so do the
     // store's record ids, which share the same words.
-    m_score.RaiseGroupId(m_records.maxGroupId);
-    if (m_score.NextGroupId() == 0xFFFF) m_score.RaiseGroupId(0xFFFF);  // never wrap to 0
+    m_score.RaiseGroupId(static_cast<std::uint16_t>(std::min(m_records.maxGroupId + 1, 0xFFFF)));
     if (EmfCurrentId() < m_records.maxGroupId) EmfSetCurrentId(m_records.maxGroupId);
 }
 

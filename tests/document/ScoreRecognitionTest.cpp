@@ -352,6 +352,27 @@ TEST_F(ScoreRecognitionTest, ARecognisedScoreIsUntitledNamedAfterItsFirstPartAnd
     EXPECT_EQ(part[part::kMode] & 0x80, 0) << "the recognition's mark is cleared";
 }
 
+TEST_F(ScoreRecognitionTest, AGroupDrawnOnARecognisedScoreTakesAnIdNoRecognisedRecordHas) {
+    // The job numbers the ties, slurs and hairpins it writes from 1; a
+    // hairpin or line the user then draws must not take one of those ids,
+    // or its end would find the start of a recognised one.
+    const std::uint16_t saved = EmfCurrentId();
+    EmfSetCurrentId(0);
+    // A page of slurs and ties.
+    const auto page = folder / "ids.tif";
+    std::filesystem::copy_file(test::SourcePath("tests/data/recognition/articulations-200.tif"), page,
+                               std::filesystem::copy_options::overwrite_existing);
+    ImageFileToRecognize() = page.string();
+    CEMFDoc& doc = Recognize();
+    ASSERT_NE(doc.GetScore(), nullptr);
+    const std::uint16_t given = EmfCurrentId();
+    ASSERT_GT(given, 0) << "the page's music links records";
+    const std::uint16_t drawn = doc.GetScore()->NextGroupId();
+    EXPECT_GT(drawn, given);
+    EXPECT_GT(EmfNextId(), drawn) << "and the next record id goes above the group's";
+    EmfSetCurrentId(std::max<std::uint16_t>(saved, EmfCurrentId()));
+}
+
 TEST_F(ScoreRecognitionTest, AFourTwoScoreGetsHalfItsTempo) {
     for (const int denominator : {2, 4}) {
         SCOPED_TRACE(denominator);

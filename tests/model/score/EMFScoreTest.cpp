@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -148,11 +149,21 @@ TEST_F(EMFScoreTest, StructureEditsAcceptMissingNamesAndRectangles) {
     EXPECT_EQ(rect, RECT{});
 }
 
-TEST_F(EMFScoreTest, GroupIdsCountUpFromOne) {
+TEST_F(EMFScoreTest, GroupIdsCountUpFromOneAndStayAboveTheRecordIds) {
+    const std::uint16_t saved = EmfCurrentId();
+    EmfSetCurrentId(0);
     CEMFScore score(header, data);
     EXPECT_EQ(score.NextGroupId(), 1);
     EXPECT_EQ(score.NextGroupId(), 2);
     EXPECT_EQ(score.NextGroupId(), 3);
+    // A tie linked by editing takes the next record id; the group after it
+    // goes above that one, and so does another score's first group.
+    EXPECT_EQ(EmfNextId(), 4);
+    EXPECT_EQ(score.NextGroupId(), 5);
+    CEMFScore other(header, data);
+    EXPECT_EQ(other.NextGroupId(), 6);
+    EXPECT_EQ(EmfNextId(), 7);
+    EmfSetCurrentId(std::max<std::uint16_t>(saved, EmfCurrentId()));
 }
 
 }  // namespace

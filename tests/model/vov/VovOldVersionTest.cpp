@@ -210,6 +210,7 @@ TEST_F(VovOldVersionTest, TheDrumPlanOfOlderFiles) {
 TEST_F(VovOldVersionTest, GroupIdsOfOlderFilesRaiseTheCounter) {
     VovTestFile file(290);
     const auto bytes = OneSystemFile(file, {{file.Sbeg(), file.Rept(40), file.Rept(12), file.Send()}}, {});
+    EmfSetCurrentId(0);
     ASSERT_EQ(Read(bytes), 1);
     EXPECT_EQ(Target().NextGroupId(), 41);
 }

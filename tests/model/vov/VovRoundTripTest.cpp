@@ -384,11 +384,11 @@ TEST_F(VovRoundTripTest, GroupIdsContinueAboveTheLargestRead) {
     EXPECT_EQ(Target().NextGroupId(), largest + 1);
     EXPECT_GE(EmfCurrentId(), largest);
 
-    // A counter that was already higher goes one further.
+    // A counter that was already higher keeps its place.
     DropTarget();
     Target().RaiseGroupId(static_cast<std::uint16_t>(largest + 100));
     ASSERT_EQ(ReadScoreBytes(Target(), bytes, nullptr, nullptr), 1);
-    EXPECT_EQ(Target().NextGroupId(), largest + 101);
+    EXPECT_EQ(Target().NextGroupId(), largest + 100);
 }
 
 TEST_F(VovRoundTripTest, ALineMadeAfterLoadingTakesAnIdNoLoadedGroupHas) {
