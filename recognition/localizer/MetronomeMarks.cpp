@@ -22,6 +22,11 @@ constexpr int kHalf = 3;
 constexpr int kQuarter = 4;
 constexpr int kEighth = 5;
 constexpr int kDotted = 0x100;
+// The mark is set in a text face whose size does not follow the staff's:
+// beside a small staff (MusiXTeX's marks beside its 20-pt staff) its "=" is
+// more than two spaces wide and its glyph, "=" and number stand more than
+// two spaces apart. Up to this many spaces.
+constexpr int kTextSpaces = 3;
 
 // A bar of an "=" through the black pixel (x, y), when it is short and thin:
 // its columns (the row runs through column x over its thickness, joined, so
@@ -37,7 +42,7 @@ bool EqualsBar(const AnalysisPage& runs, int x, int y, int space, RECT& bar) {
         bar.right = std::max<int>(bar.right, run.end - 1);
     }
     const int length = bar.right - bar.left + 1;
-    return length >= space / 3 && length <= 2 * space;
+    return length >= space / 3 && length <= kTextSpaces * space;
 }
 
 // Columns [left, right] of rows [top, bottom] hold no black pixel.
@@ -154,7 +159,7 @@ int ReadBeatGlyph(const AnalysisPage& runs, const RECT& equals, int space, RECT&
         return glyphBottom >= glyphTop;
     };
     int left = 0, right = 0, glyphTop = 0, glyphBottom = 0;
-    if (!blockLeftOf(equals.left - 1, 2 * space, left, right) || !rowsOf(left, right, glyphTop, glyphBottom)) return 0;
+    if (!blockLeftOf(equals.left - 1, kTextSpaces * space, left, right) || !rowsOf(left, right, glyphTop, glyphBottom)) return 0;
     const int equalsHeight = equals.bottom - equals.top + 1;
     const int equalsWidth = equals.right - equals.left + 1;
     // The glyph stands on the number's baseline.
@@ -166,7 +171,7 @@ int ReadBeatGlyph(const AnalysisPage& runs, const RECT& equals, int space, RECT&
     bool dotted = false;
     if (right - left <= space / 2 && glyphBottom - glyphTop <= space / 2 && 3 * (right - left + 1) <= equalsWidth) {
         dotted = right > left && glyphBottom > glyphTop && glyphBottom >= equals.top && glyphTop <= equals.bottom;
-        if (!blockLeftOf(left - 1, dotted ? space : 2 * space, left, right) || !rowsOf(left, right, glyphTop, glyphBottom))
+        if (!blockLeftOf(left - 1, dotted ? space : kTextSpaces * space, left, right) || !rowsOf(left, right, glyphTop, glyphBottom))
             return 0;
     }
     int height = glyphBottom - glyphTop + 1;
@@ -232,7 +237,7 @@ int ReadNumberAfter(const std::vector<RecognizedChar>& chars, const RECT& equals
     for (std::size_t k = 0; k < chars.size(); ++k) {
         const RecognizedChar& c = chars[k];
         if (c.m_rcBox.right <= equals.right || c.m_cChar == ' ' || c.m_cChar == '=') continue;
-        if (c.m_rcBox.left - edge > 2 * space) break;
+        if (c.m_rcBox.left - edge > kTextSpaces * space) break;
         // Where only digits stand, the letters drawn as they are read as
         // them; and a light face's zero whose hairlines at the top and the
         // bottom fell away in the print reads as "(" and ")" meeting.

@@ -35,7 +35,7 @@ std::vector<RECT> FindEqualsSigns(const AnalysisPage& runs, const RECT& band, in
 // unit, 0 when there is none there.
 int ReadBeatGlyph(const AnalysisPage& runs, const RECT& equals, int space, RECT& box);
 
-// The number read right after the "=" (its digits starting within two
+// The number read right after the "=" (its digits starting within three
 // spaces of it; "l", "I" and "O" taken for the digits they look like, "("
 // and ")" meeting for a zero broken at its hairlines), 20 to 400; 0 when
 // there is none. `right`: its right edge.

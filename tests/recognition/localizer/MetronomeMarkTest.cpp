@@ -79,7 +79,13 @@ INSTANTIATE_TEST_SUITE_P(
         MarkCase{"EmmentalerHeadAlone", "metronome-adagio-emmentaler.tif", 4, 100, kTopLineStep + 3},
         MarkCase{"BravuraHeadAlone", "metronome-adagio-bravura.tif", 4, 100, kTopLineStep + 3},
         MarkCase{"GonvilleHeadAlone", "metronome-adagio-gonville.tif", 4, 100, kTopLineStep + 3},
-        MarkCase{"MuseJazzQuarterAfterWord", "metronome-adagio-musejazz.tif", 4, 100, kTopLineStep + 3}),
+        MarkCase{"MuseJazzQuarterAfterWord", "metronome-adagio-musejazz.tif", 4, 100, kTopLineStep + 3},
+        // "Presto ♩ = 156" of a generated piece (seed 4601, its first)
+        // engraved by PMX: MusiXTeX sets the mark in a text face large beside
+        // its staff, the "=" wider than two spaces and apart from the glyph
+        // by more than two spaces.
+        MarkCase{"PmxWideEquals", "metronome-presto-pmx.tif", 4, 156},
+        MarkCase{"PmxWideEquals200Dpi", "metronome-presto-pmx-200.tif", 4, 156}),
     [](const testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
 
 // The number after the "=": its digits must start near it and read 20 to 400.
