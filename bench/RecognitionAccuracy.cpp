@@ -10,7 +10,8 @@
 // not match; --table writes docs/recognition-accuracy.md's tables from the
 // same run (of the project's corpus only); --floors prints the figures as
 // the corpus test records them; --text reads every page for English text
-// first (the job's Text and language and the options' Text bit), with the
+// first (the job's Text and language, the options' Text bit and lyrics
+// under the systems' last staves), with the
 // text pass's seconds, and the words a page prints (its .words file, made
 // with the fresh-seed corpus) against those recognition wrote, by kind;
 // --turn makes the turned copies at the angles given instead of 1 and 2

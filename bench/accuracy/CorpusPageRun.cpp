@@ -156,15 +156,18 @@ private:
     std::uint8_t m_was;
 };
 
-// The options' Text bit and language (English) for a scope, as the
-// Recognition Options dialog stores them.
+// The options' Text bit with its "Lyrics under last staff of systems" and
+// the language (English) for a scope, as the Recognition Options dialog
+// stores them: the words measured include the lyrics of songs whose systems
+// are one staff, the voice's staff then being the system's last.
 class TextOption {
 public:
     explicit TextOption(bool on)
         : m_was(DocumentSettings().Word(recognitionsettings::kOptions)),
           m_language(DocumentSettings().Byte(recognitionsettings::kLanguage)) {
         if (!on) return;
-        DocumentSettings().SetWord(recognitionsettings::kOptions, static_cast<std::uint16_t>(m_was | kRecognizeText));
+        DocumentSettings().SetWord(recognitionsettings::kOptions,
+                                   static_cast<std::uint16_t>(m_was | kRecognizeText | kRecognizeLyrics));
         DocumentSettings().SetByte(recognitionsettings::kLanguage, kEnglish);
     }
     ~TextOption() {

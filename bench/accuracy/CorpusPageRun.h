@@ -33,7 +33,8 @@ struct CorpusPageRun {
 
 // Recognises the page of `tiff`. `triplets` and `endings` are the
 // recognition options of the same names; `text` reads the page for English
-// text first (the job's Text and language, and the Text bit of the options).
+// text first (the job's Text and language, and the Text bit of the options
+// with lyrics under the systems' last staves).
 // `saved`, when given, receives the score as recognised in the program's file
 // format (before the walk and rendering), so that a change to recognition can
 // be checked to read the same score.

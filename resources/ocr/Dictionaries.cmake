@@ -1,6 +1,9 @@
 # The text-recognition dictionaries english.wdc, french.wdc and dutch.wdc,
 # made at build time from the Debian word lists (wamerican and wbritish,
-# wfrench, wdutch) by the program made from MakeDictionary.cpp.
+# wfrench, wdutch) by the program made from MakeDictionary.cpp. Each also
+# takes music-terms.txt beside this file: the Italian tempo and expression
+# words and the names of forms that pages of music print in any language
+# ("Con moto", "Maestoso", "Sonatina"), which none of the lists holds.
 #
 # Sets LYR_OCR_DICTIONARY_DIR (the folder of the build tree that holds them)
 # and LYR_OCR_DICTIONARY_INSTALL_DIR (where they are installed, relative to the
@@ -55,12 +58,14 @@ target_include_directories(lyr_make_dictionary PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(lyr_make_dictionary PRIVATE -O2 -fno-sanitize=all)
 target_link_options(lyr_make_dictionary PRIVATE -fno-sanitize=all)
 
+set(_lyr_music_terms ${_lyr_ocr_dir}/music-terms.txt)
 set(_lyr_dictionaries "")
 foreach(_entry "english:${LYR_AMERICAN_WORDS};${LYR_BRITISH_WORDS}" "french:${LYR_FRENCH_WORDS}" "dutch:${LYR_DUTCH_WORDS}")
   string(FIND "${_entry}" ":" _colon)
   string(SUBSTRING "${_entry}" 0 ${_colon} _language)
   math(EXPR _colon "${_colon} + 1")
   string(SUBSTRING "${_entry}" ${_colon} -1 _lists)
+  list(APPEND _lists ${_lyr_music_terms})
   set(_output ${LYR_OCR_DICTIONARY_DIR}/${_language}.wdc)
   add_custom_command(
     OUTPUT ${_output}

@@ -276,6 +276,41 @@ INSTANTIATE_TEST_SUITE_P(
                       EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 1.0, 1.0, 44},
                       EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 2.0, 1.0, 41}));
 
+// Crops of generated pages (scripts/fresh_corpus, the seed and engraving in
+// the file's comment below) whose printed words the page pass read wrong;
+// each word must be in the context as printed.
+struct CropWords {
+    const char* file;
+    std::vector<std::string> words;
+};
+
+class GeneratedCropTextTest : public PageTextPassTest, public ::testing::WithParamInterface<CropWords> {};
+
+TEST_P(GeneratedCropTextTest, ThePrintedWordsAreReadAsPrinted) {
+    ImageObject page = LoadEngravedPage(GetParam().file);
+    ASSERT_NE(page.m_pBits, nullptr);
+    RecognitionHarness harness;
+    harness.ReadText(true, kLanguageEnglish);
+    harness.Recognize(page);
+    ImgFreeData(&page);
+    ASSERT_FALSE(m_text.runs.empty());
+    std::vector<std::string> read;
+    std::string all;
+    for (const TextWord& word : m_text.runs.front()) {
+        read.push_back(word.text);
+        all += word.text + " | ";
+    }
+    for (const std::string& word : GetParam().words)
+        EXPECT_NE(std::find(read.begin(), read.end(), word), read.end()) << word << " among: " << all;
+}
+
+// Seed 4509, piece 782588599, MuseScore 3 with Bravura, 300 dpi, the top
+// 640 rows: the tempo "Allegro moderato" in bold; "moderato", in no word
+// list the dictionaries are made of, was read as the English "moderate".
+INSTANTIATE_TEST_SUITE_P(Crops, GeneratedCropTextTest,
+                         ::testing::Values(CropWords{"words-tempo-moderato-bravura.tif",
+                                                     {"Allegro", "moderato", "Nocturne", "Two", "Mira"}}));
+
 // The truth of a turned copy: a tall word's shape (a bar of x-height with a
 // descender at its right end only, as "Evening") turned 2° is where its ink
 // lies on the turned page, not where the corners of its box go; those reach

@@ -41,6 +41,8 @@
 #include "model/elements/TaggedElements.h"
 #include "model/score/EditScore.h"
 #include "notation/layout/TextBlock.h"
+#include "ocr/TextRecognitionContext.h"
+#include "ocr/engine/Dictionary.h"
 #include "store/edits/Barlines.h"
 #include "store/edits/ClefRecords.h"
 #include "store/blocks/BlockFields.h"
@@ -54,6 +56,7 @@
 #include "store/records/RecordTags.h"
 #include "store/records/Rect16.h"
 #include "store/records/StaffStream.h"
+#include "tests/ocr/engine/DictionaryPaths.h"
 #include "tests/support/TestPaths.h"
 
 namespace lyr::test {
@@ -498,6 +501,24 @@ TEST(CorpusFreshPageTest, LinkingTiesOnAScannedPageReadsNoMovedRecord) {
     EXPECT_EQ(run.pages, 1);
     ASSERT_EQ(run.content.size(), 1u) << "the bassoon's staff";
     EXPECT_GT(run.content[0].notes.size(), 20u);
+}
+
+// A fresh-seed song (seed 4501, piece 608524380, LilyPond, the top 700 rows
+// of its page): the flute's staff is its systems' only staff, so the lyrics
+// stand under each system's last staff. Read with --text, as a job with Text
+// on that asks for them there, they are the chords' lyrics, not texts.
+TEST(CorpusFreshPageTest, ASongsLyricsUnderItsOnlyStaffAreReadAsLyrics) {
+    ProgramRecognising program;
+    SetTextDictionaryFolder(kBuiltDictionaryFolder);
+    const accuracy::CorpusPageRun run = accuracy::RecognizeCorpusPage(
+        SourcePath("tests/data/recognition/fresh/lilypond-608524380-song-lyrics.tif"), true, true, true);
+    SetTextDictionaryFolder(".");
+    OcrLoadDictionary(kLanguageNone, nullptr);
+    EXPECT_EQ(run.pages, 1);
+    EXPECT_EQ(run.words.lyrics,
+              (std::vector<std::string>{"home", "far", "softly", "far", "softly", "calling", "light", "hill", "love"}));
+    for (const char* lyric : {"home", "softly", "calling"})
+        EXPECT_EQ(std::find(run.words.text.begin(), run.words.text.end(), lyric), run.words.text.end()) << lyric;
 }
 
 // LilyPond's marks turned by 1 and 2 degrees and speckled, m. 4: the 3 of
