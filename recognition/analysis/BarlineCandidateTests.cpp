@@ -326,6 +326,14 @@ int BarlineTest::Run() {
         // (a half note's, whose hollow head passes the side tests) stops a
         // line short of one of them.
         if (top.y > m_nY1 + S / 2 || bottom.y < m_nY5 - S / 2 || EndsInAHead(top, bottom)) kind = 0;
+        // A chord's stem from a second on an outer line (heads on both
+        // sides, so no side test sees a head) is as long as the stave but
+        // stands half a space higher or lower: both its ends lie past their
+        // lines on the same side, where a barline's ends sit on the lines.
+        const int shift = (S + 2) / 4;
+        if ((top.y <= m_nY1 - shift && bottom.y <= m_nY5 - shift) ||
+            (top.y >= m_nY1 + shift && bottom.y >= m_nY5 + shift))
+            kind = 0;
         if (X - 2 * u < m_nLeftX && barW >= 4 * u) {
             kind = kBarThick;  // a thick opening line
         } else if (kind == 0) {

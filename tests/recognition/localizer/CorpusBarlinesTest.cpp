@@ -98,7 +98,14 @@ INSTANTIATE_TEST_SUITE_P(
         // system and ends in its head; taken for a barline, the pair would
         // read as a double barline ending measure 6.
         SystemBarlinesCase{"LilyPondCrossStaffStemBesideBarline", "corpus/piano-200.tif", 0, 400, 2, 9,
-                           rec::barl::kFinal, true}),
+                           rec::barl::kFinal, true},
+        // A generated minuet's first system (LilyPond; generator seed 4101,
+        // piece 1443572811, the only staff of the page): measure 2 opens
+        // just after its barline with a second, F sharp and G on and above
+        // the top line, heads on both sides of a stem that runs down to the
+        // fourth line; four measures.
+        SystemBarlinesCase{"LilyPondSecondAfterBarline", "second-after-barline-lilypond.tif", 0, 420, 1, 4,
+                           rec::barl::kSingle, true}),
     [](const testing::TestParamInfo<SystemBarlinesCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
