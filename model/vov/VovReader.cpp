@@ -472,9 +472,8 @@ void VovReader::AfterRead() {
 }
 
 void VovReader::RaiseIds() {
-    // New group ids start above every one the file holds, and so do the
-    // store's record ids, which share the same words.
-    m_score.RaiseGroupId(static_cast<std::uint16_t>(std::min(m_records.maxGroupId + 1, 0xFFFF)));
+    // New record ids start above every group id the file holds, and new
+    // group ids, always taken above the record ids, follow.
     if (EmfCurrentId() < m_records.maxGroupId) EmfSetCurrentId(m_records.maxGroupId);
 }
 
