@@ -302,7 +302,18 @@ void FitBaselines(TextLine* line) {
     line->bottomIntercept = bottom.intercept;
     line->topIntercept = t0 - bottom.slope * x0;
     if (shapes.size() <= 24) return;
-    // A long line: the tops get a fit of their own, from the highest shapes on.
+    // A long line: the tops get a fit of their own, from the five highest
+    // shapes on. When only two to four shapes reach the top line (a line of
+    // lyrics: "we love love star over over away" has two l's and a t) the
+    // five take in letters of the x-height, and the fit would lay the top at
+    // the x-height: every short letter would stand as tall as a capital
+    // ("IOVC" for "love"). Those few then stand for the top line.
+    const double height = bottom.intercept + bottom.slope * x0 - t0;
+    const auto reachesTop = [&](const Shapestruct* shape) {
+        return shape->ymin - bottom.slope * (CentreX(shape) - x0) <= t0 + height / 4;
+    };
+    const auto reaching = std::count_if(shapes.begin(), shapes.end(), reachesTop);
+    if (reaching >= 2 && reaching < 5) return;
     std::vector<int> tx, ty;
     for (int t = t0; tx.size() < 5; ++t) {
         tx.clear();

@@ -99,6 +99,7 @@ long ZoneDistance(const Shapestruct* z, const Shapestruct* p) {
 // at most this many tiles either way.
 constexpr int kLetterRows = 8;
 constexpr int kLetterTiles = 3;
+constexpr int kLettersOfALine = 4;
 
 // Specks of a scanned copy: shapes this small on either side are far below
 // any lettering an area can read.
@@ -106,6 +107,39 @@ constexpr int kSpeckPixels = 3;
 
 bool IsSpeck(const Shapestruct* shape) {
     return ShapeHeight(shape) <= kSpeckPixels && ShapeWidth(shape) <= kSpeckPixels;
+}
+
+// The shapes of a letter's size in a zone, and its tiles by what they hold.
+struct ZoneLetters {
+    int letters = 0;
+    long lettered = 0;  // tiles holding a letter's ink
+    long inked = 0;     // tiles holding more than specks
+};
+
+ZoneLetters LettersOf(const Shapestruct* zone, const ImageObject* image, int tileW, int tileH) {
+    ZoneLetters found;
+    ImageObject ink;
+    if (ExtractZoneImage(&ink, image, zone, tileW, tileH) != kImgOk) return found;
+    OwnedShapeList shapes(Blobify(&ink));
+    ImgFreeData(&ink);
+    if (!shapes) return found;
+    const int columns = ZoneWidth(zone);
+    // Per tile: 0 no ink but specks, 1 other ink, 2 a letter's ink.
+    std::vector<char> tiles(static_cast<std::size_t>(columns) * static_cast<std::size_t>(ZoneHeight(zone)), 0);
+    for (const Shapestruct* shape : shapes->items) {
+        if (IsSpeck(shape)) continue;
+        const int height = ShapeHeight(shape);
+        const bool letter =
+            height >= kLetterRows && height <= kLetterTiles * tileH && ShapeWidth(shape) <= kLetterTiles * tileW;
+        found.letters += letter ? 1 : 0;
+        for (const ShapePoint& p : shape->points) {
+            char& tile = tiles[static_cast<std::size_t>(p.y / tileH * columns + p.x / tileW)];
+            tile = std::max(tile, static_cast<char>(letter ? 2 : 1));
+        }
+    }
+    found.lettered = std::count(tiles.begin(), tiles.end(), 2);
+    found.inked = found.lettered + std::count(tiles.begin(), tiles.end(), 1);
+    return found;
 }
 
 // A short word of thin small type that straddles a row of tiles fills under a
@@ -117,29 +151,8 @@ bool IsSpeck(const Shapestruct* shape) {
 // times the word's size, of a few percent of ink; the tiles only specks
 // reach are no part of what the word is judged by.
 bool HoldsLetters(const Shapestruct* zone, const ImageObject* image, int tileW, int tileH) {
-    ImageObject ink;
-    if (ExtractZoneImage(&ink, image, zone, tileW, tileH) != kImgOk) return false;
-    OwnedShapeList shapes(Blobify(&ink));
-    ImgFreeData(&ink);
-    if (!shapes) return false;
-    const int columns = ZoneWidth(zone);
-    // Per tile: 0 no ink but specks, 1 other ink, 2 a letter's ink.
-    std::vector<char> tiles(static_cast<std::size_t>(columns) * static_cast<std::size_t>(ZoneHeight(zone)), 0);
-    int letters = 0;
-    for (const Shapestruct* shape : shapes->items) {
-        if (IsSpeck(shape)) continue;
-        const int height = ShapeHeight(shape);
-        const bool letter =
-            height >= kLetterRows && height <= kLetterTiles * tileH && ShapeWidth(shape) <= kLetterTiles * tileW;
-        letters += letter ? 1 : 0;
-        for (const ShapePoint& p : shape->points) {
-            char& tile = tiles[static_cast<std::size_t>(p.y / tileH * columns + p.x / tileW)];
-            tile = std::max(tile, static_cast<char>(letter ? 2 : 1));
-        }
-    }
-    const long lettered = std::count(tiles.begin(), tiles.end(), 2);
-    const long inked = lettered + std::count(tiles.begin(), tiles.end(), 1);
-    return letters >= 2 && 2 * lettered >= inked;
+    const ZoneLetters found = LettersOf(zone, image, tileW, tileH);
+    return found.letters >= 2 && 2 * found.lettered >= found.inked;
 }
 
 // A zone whose tiles fill half its box, neither a sliver nor a speck's few
@@ -243,7 +256,14 @@ bool IsNoiseZone(const Shapestruct* zone, const ImageObject* image, int tileW, i
     // specks around a word join its tiles into a web many times its size;
     // the word's own size and shape are those of the tiles holding more than
     // a speck ("Anna Berg" over two rows of tiles, its web seven rows tall).
-    if (heavy > 16 && !FillsItsBox(right - left + 1, bottom - top + 1, heavy)) return true;
+    // Sparse line art of many tiles is purged, unless it holds a line's worth
+    // of shapes of a letter's size: a system of staves is such line art, and
+    // the lyrics and words printed close under it join its zone. Whether the
+    // system passed the density test depended on its music font (a face of
+    // small heads inks a tenth of the tiles), and with it went its words.
+    if (heavy > 16 && !FillsItsBox(right - left + 1, bottom - top + 1, heavy)) {
+        return LettersOf(zone, image, tileW, tileH).letters < kLettersOfALine;
+    }
     return !HoldsLetters(zone, image, tileW, tileH);
 }
 

@@ -307,9 +307,19 @@ TEST_P(GeneratedCropTextTest, ThePrintedWordsAreReadAsPrinted) {
 // Seed 4509, piece 782588599, MuseScore 3 with Bravura, 300 dpi, the top
 // 640 rows: the tempo "Allegro moderato" in bold; "moderato", in no word
 // list the dictionaries are made of, was read as the English "moderate".
-INSTANTIATE_TEST_SUITE_P(Crops, GeneratedCropTextTest,
-                         ::testing::Values(CropWords{"words-tempo-moderato-bravura.tif",
-                                                     {"Allegro", "moderato", "Nocturne", "Two", "Mira"}}));
+//
+// Seed 4501, piece 608524380, MuseScore 3 with Bravura, 300 dpi, rows 768 to
+// 1847: three systems of one staff with lyrics close under them. Bravura's
+// small heads ink a tenth of a system's tiles; the system of the first and
+// second rows was purged as sparse line art, and with it the lyrics joined
+// to its zone by the stems. The last row's words ("we love love star over
+// over away") have three letters that reach the top line: the fit of the
+// long line's tops took in letters of the x-height, and "love" read "IOVC".
+INSTANTIATE_TEST_SUITE_P(
+    Crops, GeneratedCropTextTest,
+    ::testing::Values(CropWords{"words-tempo-moderato-bravura.tif", {"Allegro", "moderato", "Nocturne", "Two", "Mira"}},
+                      CropWords{"words-lyrics-under-staves-bravura.tif",
+                                {"far", "softly", "light", "hill", "wind", "the", "we", "love", "star", "over", "away"}}));
 
 // The truth of a turned copy: a tall word's shape (a bar of x-height with a
 // descender at its right end only, as "Evening") turned 2° is where its ink
