@@ -86,6 +86,9 @@ ReadText JoinText(TextRecognitionContext& context, const TextWord& first) {
          next = context.Step(true, false)) {
         const int height = text.box.bottom - text.box.top;
         if (next->box.left - text.box.right >= height) break;
+        // A metronome mark's "= 120" read as words ends the text before it:
+        // joined to the tempo word, it took the word into its refusal.
+        if (OnSymbolZone(next->box)) break;
         const bool closeSize = std::abs(next->size - text.size) <= kSizeSlack;
         const bool sameLarge = next->style == text.style && next->size >= kLargeSize;
         if (!closeSize && !sameLarge) break;

@@ -521,6 +521,23 @@ TEST(CorpusFreshPageTest, ASongsLyricsUnderItsOnlyStaffAreReadAsLyrics) {
         EXPECT_EQ(std::find(run.words.text.begin(), run.words.text.end(), lyric), run.words.text.end()) << lyric;
 }
 
+// The same song engraved by MuseScore 3 with Bravura (the top 760 rows): the
+// mark's dotted quarter, "=" and "120" are read as words close after the
+// tempo "Moderato". Joined to it into one text, they took the tempo word
+// into the refusal of what lies on the mark.
+TEST(CorpusFreshPageTest, TheTempoWordBeforeAMetronomeMarkIsReadAsText) {
+    ProgramRecognising program;
+    SetTextDictionaryFolder(kBuiltDictionaryFolder);
+    const accuracy::CorpusPageRun run = accuracy::RecognizeCorpusPage(
+        SourcePath("tests/data/recognition/fresh/bravura-608524380-tempo-before-mark.tif"), true, true, true);
+    SetTextDictionaryFolder(".");
+    OcrLoadDictionary(kLanguageNone, nullptr);
+    EXPECT_EQ(run.pages, 1);
+    EXPECT_NE(std::find(run.words.text.begin(), run.words.text.end(), "Moderato"), run.words.text.end());
+    ASSERT_FALSE(run.content.empty());
+    EXPECT_EQ(run.content.front().tempos.size(), 1u);  // the mark is still the tempo
+}
+
 // LilyPond's marks turned by 1 and 2 degrees and speckled, m. 4: the 3 of
 // the triplet under the beam of C6 B5 A5 stands inside the staff, the two
 // lower lines running through its top and bottom strokes. Counting the
