@@ -507,13 +507,19 @@ TEST(CorpusFreshPageTest, LinkingTiesOnAScannedPageReadsNoMovedRecord) {
 // of its page): the flute's staff is its systems' only staff, so the lyrics
 // stand under each system's last staff. Read with --text, as a job with Text
 // on that asks for them there, they are the chords' lyrics, not texts.
-TEST(CorpusFreshPageTest, ASongsLyricsUnderItsOnlyStaffAreReadAsLyrics) {
+// A fresh page recognised with text, as a job with Text on and English.
+accuracy::CorpusPageRun RecognizeWithText(const char* file) {
     ProgramRecognising program;
     SetTextDictionaryFolder(kBuiltDictionaryFolder);
-    const accuracy::CorpusPageRun run = accuracy::RecognizeCorpusPage(
-        SourcePath("tests/data/recognition/fresh/lilypond-608524380-song-lyrics.tif"), true, true, true);
+    const accuracy::CorpusPageRun run =
+        accuracy::RecognizeCorpusPage(SourcePath(std::string("tests/data/recognition/fresh/") + file), true, true, true);
     SetTextDictionaryFolder(".");
     OcrLoadDictionary(kLanguageNone, nullptr);
+    return run;
+}
+
+TEST(CorpusFreshPageTest, ASongsLyricsUnderItsOnlyStaffAreReadAsLyrics) {
+    const accuracy::CorpusPageRun run = RecognizeWithText("lilypond-608524380-song-lyrics.tif");
     EXPECT_EQ(run.pages, 1);
     EXPECT_EQ(run.words.lyrics,
               (std::vector<std::string>{"home", "far", "softly", "far", "softly", "calling", "light", "hill", "love"}));
@@ -526,12 +532,7 @@ TEST(CorpusFreshPageTest, ASongsLyricsUnderItsOnlyStaffAreReadAsLyrics) {
 // tempo "Moderato". Joined to it into one text, they took the tempo word
 // into the refusal of what lies on the mark.
 TEST(CorpusFreshPageTest, TheTempoWordBeforeAMetronomeMarkIsReadAsText) {
-    ProgramRecognising program;
-    SetTextDictionaryFolder(kBuiltDictionaryFolder);
-    const accuracy::CorpusPageRun run = accuracy::RecognizeCorpusPage(
-        SourcePath("tests/data/recognition/fresh/bravura-608524380-tempo-before-mark.tif"), true, true, true);
-    SetTextDictionaryFolder(".");
-    OcrLoadDictionary(kLanguageNone, nullptr);
+    const accuracy::CorpusPageRun run = RecognizeWithText("bravura-608524380-tempo-before-mark.tif");
     EXPECT_EQ(run.pages, 1);
     EXPECT_NE(std::find(run.words.text.begin(), run.words.text.end(), "Moderato"), run.words.text.end());
     ASSERT_FALSE(run.content.empty());
