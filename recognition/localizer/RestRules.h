@@ -27,9 +27,10 @@ inline double ScoreByRules(std::span<const RestRule> rules, std::span<const doub
 }
 
 // H, A, RF, CF, C1, C2, Q1, Q2, Q5, Q6, Q3, Q4, S. Q1, the foot below the
-// lower part's widest row, reaches 0.8: the jazz-style quarter rest's widest
+// lower part's widest row, reaches 0.85: the jazz-style quarter rest's widest
 // lower row is the thick bar at its middle, and a hairline runs from it down
-// to a blob 1.5 spacings lower.
+// to a blob 1.5 spacings lower; the blob's foot, rounded to whole rows, ends
+// up to 1.7 spacings below the bar on a staff of narrower spacing.
 inline constexpr std::array<RestRule, 13> kQuarterRules = {{
     {0.79, 1.432, 1.16},
     {0.526, 1.006, 0.91},
@@ -37,7 +38,7 @@ inline constexpr std::array<RestRule, 13> kQuarterRules = {{
     {0.69, 1.01, 0.98},
     {0.133, 0.843, 0.429},
     {0.699, 1.725, 1.274},
-    {0.022, 0.8, 0.374},
+    {0.022, 0.85, 0.374},
     {0.601, 1.288, 1.001},
     {-0.01, 0.43, 0.24},
     {-0.01, 0.724, 0.271},

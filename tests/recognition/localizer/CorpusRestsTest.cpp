@@ -49,7 +49,17 @@ INSTANTIATE_TEST_SUITE_P(
         // A fresh piece's first system (seed 4102's first piece, the band cut
         // out whole): the jazz-style quarter rest, a wedge over a thick bar
         // and a hairline down to a blob, two on each staff.
-        SystemRestsCase{"JazzQuarterRests", "fresh/musescore-musejazz-619471995-quarter-rests.tif", 0, 680, {2, 2, 2}}),
+        SystemRestsCase{"JazzQuarterRests", "fresh/musescore-musejazz-619471995-quarter-rests.tif", 0, 680, {2, 2, 2}},
+        // Another fresh piece's first system (seed 5501's seventh piece): the
+        // quarter rest drawn smaller on a staff of narrower spacing, a hook
+        // over a zigzag and a blob; one on the viola's staff, two on the cello's.
+        SystemRestsCase{"JazzSmallQuarterRests", "fresh/musescore-musejazz-19045937-quarter-rests.tif", 0, 760,
+                        {0, 1, 2}},
+        // Seed 5501's third piece, its fourth system: a whole-measure rest
+        // in each of the lower staff's first two measures of 2/2, a block
+        // 1.9 spaces wide with slanted sides.
+        SystemRestsCase{"JazzWholeMeasureRests", "fresh/musescore-musejazz-1895918388-whole-measure-rests.tif", 0, 600,
+                        {4, 2}}),
     [](const testing::TestParamInfo<SystemRestsCase>& info) { return std::string(info.param.name); });
 
 struct RestKindsCase {
