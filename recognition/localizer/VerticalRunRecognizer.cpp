@@ -466,24 +466,8 @@ int CVerticalRunRecognizer::CountCrossings(const RECT& box) {
 }
 
 int CVerticalRunRecognizer::CountLedgerLines(const RECT& box) {
-    if (!m_pParams || (m_nStep <= 136 && m_nStep >= 128)) return 0;
-    const double s = Spacing();
-    const bool above = m_nStep > 136;
-    const int d = LedgerLinesForStep(m_nStep);
-    const StaveSample lines = LinesAt((box.left + box.right) / 2);
-    const int grow = static_cast<int>(0.1 * (box.right - box.left));
-    RECT band{box.left - grow, box.top, box.right + grow, box.bottom};
-    if (above) {
-        band.bottom = static_cast<int>(lines.m_aY[0] - 0.5 * s);
-        band.top += static_cast<int>(0.3 * s);
-    } else {
-        band.top = static_cast<int>(lines.m_aY[4] + 0.5 * s);
-        band.bottom -= static_cast<int>(0.3 * s);
-    }
-    int positions[kLinePositions] = {};
-    int count = 0, topStep = 0;
-    RECT ledgers{};
-    return ScanLinePositions(band, lines, positions, count, topStep, ledgers, std::min(d + 2, 20), RECT{}, *m_pParams);
+    if (!m_pParams) return 0;
+    return CountLedgerLinesBesideHead(m_nStep, box, LinesAt((box.left + box.right) / 2), *m_pParams);
 }
 
 int CVerticalRunRecognizer::CheckLedgerLines(const RECT& box) {

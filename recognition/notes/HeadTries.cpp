@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <utility>
 
+#include "recognition/analysis/AnalysisPage.h"
+#include "recognition/analysis/StaffSteps.h"
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/LocRect.h"
+#include "recognition/notes/RunLookup.h"
 #include "recognition/notes/StaveMeasures.h"
 #include "recognition/notes/StemStore.h"
 #include "recognition/notes/ZoneProfiles.h"
@@ -16,6 +19,8 @@
 
 namespace lyr {
 namespace {
+
+constexpr int kMaxLedgerCapacity = 20;
 
 struct Position {
     int y = 0;
@@ -148,6 +153,45 @@ int ScanLinePositions(const RECT& band, const StaveSample& lines, int* positions
     for (int i = 0; i < nStaff; ++i) record(staff[i]);
     for (int i = 0; i < nBelow; ++i) record(below[i]);
     return found;
+}
+
+int CountLedgerLinesBesideHead(int step, const RECT& box, const StaveSample& lines, CStaveParams& params) {
+    if (step >= 128 && step <= 136) return 0;
+    const bool above = step > 136;
+    const double spacing = LineSpacingOf(params);
+    const int widen = static_cast<int>(0.1 * (box.right - box.left));
+    RECT band{box.left - widen, box.top, box.right + widen, box.bottom};
+    if (above) {
+        band.bottom = static_cast<int>(lines.m_aY[0] - 0.5 * spacing);
+        band.top += static_cast<int>(0.3 * spacing);
+    } else {
+        band.top = static_cast<int>(lines.m_aY[4] + 0.5 * spacing);
+        band.bottom -= static_cast<int>(0.3 * spacing);
+    }
+    int positions[kLinePositions] = {};
+    int count = 0, topStep = 0;
+    RECT ledgers{};
+    const int capacity = std::min(LedgerLinesForStep(step) + 2, kMaxLedgerCapacity);
+    const int found = ScanLinePositions(band, lines, positions, count, topStep, ledgers, capacity, RECT{}, params);
+    if (found == 0) return 0;
+    // A ledger position off the staff counts where a row within a line's
+    // thickness of it runs black through the head's middle column past both
+    // of the head's sides.
+    const AnalysisPage& runs = params.PageRuns();
+    const int x = (box.left + box.right) / 2;
+    const int reach = std::max(1, LineStrokeOf(params));
+    int past = 0;
+    for (int i = 0; i < count; ++i) {
+        const int y = positions[i];
+        if (y > lines.m_aY[0] - spacing / 2 && y < lines.m_aY[4] + spacing / 2) continue;
+        bool wide = false;
+        for (int row = std::max(y - reach, 0); row <= y + reach && row < PageHeightOf(params) && !wide; ++row) {
+            const PixelRun run = RowRunAt(runs, x, row);
+            wide = !run.white && run.start < box.left && run.end > box.right;
+        }
+        if (wide) ++past;
+    }
+    return std::min(found, past);
 }
 
 int CLocStem::PlanHeadTries(CStaveParams& params) {

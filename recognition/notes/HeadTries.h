@@ -21,4 +21,11 @@ inline constexpr int kLinePositions = 32;
 int ScanLinePositions(const RECT& band, const StaveSample& lines, int* positions, int& count, int& topStep,
                       RECT& ledgers, int capacity, const RECT& beams, CStaveParams& params);
 
+// The ledger lines of a head without a stem at `step` off the staff, in its
+// box (page pixels), between the head and the staff, `lines` the staff's lines
+// at the head: the line positions whose row runs past the head on both sides.
+// A ledger line is wider than its head; the foot of a letter's bowl (the "a"
+// of a tempo word over the staff) ends with the letter.
+int CountLedgerLinesBesideHead(int step, const RECT& box, const StaveSample& lines, CStaveParams& params);
+
 }  // namespace lyr

@@ -21,7 +21,6 @@
 namespace lyr {
 namespace {
 
-constexpr int kMaxLedgerCapacity = 20;
 constexpr int kMaxDots = 3;
 
 int StemlessCentreX(const RECT& r) { return (r.left + r.right) / 2; }
@@ -121,30 +120,12 @@ bool CNoteMatcher::AddHeads(int staff, std::span<const StemlessHead> heads) {
 }
 
 int CountLedgerLinesForHead(int step, const RECT& box, CLocalizer& localizer, int staff) {
-    if (step >= 128 && step <= 136) return 0;
     CStaveParams& params = localizer.GetStaffStems(staff).Params();
     if (!params.m_pStave) return 0;
-    const bool above = step > 136;
-    const int d = LedgerLinesForStep(step);
-    const int capacity = std::min(d + 2, kMaxLedgerCapacity);
     StaveSample lines;
     lines.m_nX = StemlessCentreX(box);
     StaveLinesAtX(lines, *params.m_pStave);
-    const double spacing = LineSpacingOf(params);
-    const int widen = static_cast<int>(0.1 * (box.right - box.left));
-    RECT band{box.left - widen, box.top, box.right + widen, box.bottom};
-    if (above) {
-        band.bottom = static_cast<int>(lines.m_aY[0] - 0.5 * spacing);
-        band.top += static_cast<int>(0.3 * spacing);
-    } else {
-        band.top = static_cast<int>(lines.m_aY[4] + 0.5 * spacing);
-        band.bottom -= static_cast<int>(0.3 * spacing);
-    }
-    int positions[kLinePositions];
-    int count = 0, topStep = 0;
-    RECT ledgers{};
-    const RECT noBeams{};
-    return ScanLinePositions(band, lines, positions, count, topStep, ledgers, capacity, noBeams, params);
+    return CountLedgerLinesBesideHead(step, box, lines, params);
 }
 
 void CNoteMatcher::InsertStemByX(int staff, const CLocStem& stem) {
