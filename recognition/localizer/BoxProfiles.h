@@ -23,6 +23,8 @@ struct BoxProfile {
 BoxProfile RowProfileInto(const AnalysisPage& runs, std::span<std::int16_t> buffer, const RECT& box);
 BoxProfile ColumnProfileInto(const AnalysisPage& runs, std::span<std::int16_t> buffer, const RECT& box);
 
+// Black pixels of row y in [left, right).
+int RowBlackIn(const AnalysisPage& runs, int y, int left, int right);
 // The row run through (x, y) covers [left, right).
 inline bool RunCovers(const PixelRun& run, int left, int right) { return run.start <= left && run.end >= right; }
 // Row y is black over [left, right) (one run).

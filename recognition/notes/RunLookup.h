@@ -19,9 +19,6 @@ PixelRun RowRunAt(const AnalysisPage& runs, int x, int y);
 PixelRun ColumnRunAt(const AnalysisPage& runs, int x, int y);
 // Black pixels of column x in rows [top, bottom), clipped to the page.
 int ColumnBlackIn(const AnalysisPage& runs, int x, int top, int bottom);
-// Black pixels of row y in columns [left, right), clipped to the page
-// (counted in recognition/localizer/BoxProfiles.cpp).
-int RowBlackIn(const AnalysisPage& runs, int y, int left, int right);
 // A lone black pixel, white all round in its row and its column: a speck a
 // scanner leaves inside a hole.
 bool LoneBlackPixel(const AnalysisPage& runs, int x, int y);

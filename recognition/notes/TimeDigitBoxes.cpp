@@ -152,69 +152,11 @@ int ReadCutLeftBetweenThickLines(const AnalysisPage& runs, const CShortRect& unt
     return InZeroEndedList(again, allowed) ? again : read;
 }
 
-// The rows past an outer line (step -1 above the top line, 1 below the
-// bottom one) that a digit reaches into, or 0. The jazz-style digits stand
-// taller than two spaces on a small staff: a 6's upright and a 5's flag
-// rise above the top line, an 8's foot hangs under the bottom one, a
-// quarter of a space past it. Past the line's own full rows the ink must
-// reach a quarter of a space (less is a line a scanner thickened) and end
-// within half a space (ink that runs on is another sign's, a stem or a
-// note); else the box keeps to the line.
-int RowsPastLine(const AnalysisPage& runs, const CShortRect& box, int lineY, int step, int space) {
-    const int left = box.left, right = box.right;
-    if (right <= left || space <= 0) return 0;
-    int y = lineY + step;
-    for (int i = 0; i < (space + 2) / 5 && RowBlackIn(runs, y, left, right) == right - left; ++i) y += step;
-    int rows = 0;
-    while (rows <= space / 2 && RowBlackIn(runs, y, left, right) >= 2) y += step, ++rows;
-    if (rows < (space + 2) / 4 || rows > space / 2) return 0;
-    return std::abs(y - step - lineY);
-}
-
-// Which outer lines a digit may reach past: above the top one, below the
-// bottom one.
-struct ReachSides {
-    bool above = false;
-    bool below = false;
-};
-
-// The box drawn out over the rows its digits reach past the outer lines.
-CShortRect ReachPastOuterLines(const AnalysisPage& runs, const CShortRect& box, const int lines[5], ReachSides sides) {
-    CShortRect reach = box;
-    const int space = (lines[4] - lines[0]) / 4;
-    if (sides.above && box.top >= lines[0] - 1)
-        if (const int above = RowsPastLine(runs, box, lines[0], -1, space); above > 0)
-            reach.top = static_cast<std::int16_t>(lines[0] - above);
-    if (sides.below && box.bottom <= lines[4] + 1)
-        if (const int below = RowsPastLine(runs, box, lines[4], 1, space); below > 0)
-            reach.bottom = static_cast<std::int16_t>(lines[4] + below + 1);
-    return reach;
-}
-
 // The box's halves above and below the middle line (which both hold), as
 // the digits are read from them before their trim.
 void UntrimmedHalves(const CShortRect& box, const int lines[5], CShortRect& upper, CShortRect& lower) {
     upper.Set(box.left, box.top, box.right, lines[2] + 1);
     lower.Set(box.left, lines[2], box.right, box.bottom);
-}
-
-// The box split at the middle line, drawn out first over the rows its
-// digits reach past the outer lines on the sides `reach` names.
-void SplitBox(const AnalysisPage& runs, const PageStaveTable& staves, const CShortRect& box, ReachSides reach,
-              CShortRect& upper, CShortRect& lower, int lines[5]) {
-    StaveSample a{}, b{};
-    a.m_nX = box.left;
-    b.m_nX = box.right - 1;
-    if (const PageStaveEntry* stave = CurrentStaveEntry(staves)) {
-        StaveLinesAtX(a, *stave);
-        StaveLinesAtX(b, *stave);
-    }
-    for (int i = 0; i < 5; ++i) lines[i] = (a.m_aY[i] + b.m_aY[i]) / 2;
-    UntrimmedHalves(ReachPastOuterLines(runs, box, lines, reach), lines, upper, lower);
-    for (CShortRect* half : {&upper, &lower}) {
-        TrimDigitColumns(runs, *half, false);
-        TrimDigitRows(runs, *half);
-    }
 }
 
 }  // namespace
@@ -226,7 +168,19 @@ int AllowedDenominator(int read) {
 
 void SplitTimeSignatureBox(const AnalysisPage& runs, const PageStaveTable& staves, const CShortRect& box,
                            CShortRect& upper, CShortRect& lower, int lines[5]) {
-    SplitBox(runs, staves, box, ReachSides{}, upper, lower, lines);
+    StaveSample a{}, b{};
+    a.m_nX = box.left;
+    b.m_nX = box.right - 1;
+    if (const PageStaveEntry* stave = CurrentStaveEntry(staves)) {
+        StaveLinesAtX(a, *stave);
+        StaveLinesAtX(b, *stave);
+    }
+    for (int i = 0; i < 5; ++i) lines[i] = (a.m_aY[i] + b.m_aY[i]) / 2;
+    UntrimmedHalves(box, lines, upper, lower);
+    for (CShortRect* half : {&upper, &lower}) {
+        TrimDigitColumns(runs, *half, false);
+        TrimDigitRows(runs, *half);
+    }
 }
 
 void TrimDigitRows(const AnalysisPage& runs, CShortRect& box) {
@@ -317,16 +271,11 @@ int ReadTimeNumber(const AnalysisPage& runs, const CShortRect& digits, std::span
     return digit > 0 ? 10 + digit : digit;
 }
 
-namespace {
-
-// The two numbers of the box split at the middle line, the box first drawn
-// out past the outer lines on the sides `reach` names: the numerator when
-// it is one, the denominator as read (before AllowedDenominator).
-void ReadNumbers(const PageStaveTable& staves, const AnalysisPage& runs, const CShortRect& box, ReachSides reach,
-                 int& numerator, int& denominator, std::span<std::int16_t> buffer) {
+int ReadTimeDigits(const PageStaveTable& staves, const AnalysisPage& runs, const CShortRect& box, int& numerator,
+                   int& denominator, std::span<std::int16_t> buffer) {
     CShortRect upper{}, lower{};
     int lines[5] = {};
-    SplitBox(runs, staves, box, reach, upper, lower, lines);
+    SplitTimeSignatureBox(runs, staves, box, upper, lower, lines);
     numerator = ReadTimeNumber(runs, upper, buffer, lines[0], lines[1], lines[2]);
     if (numerator == 0)
         numerator =
@@ -341,7 +290,7 @@ void ReadNumbers(const PageStaveTable& staves, const AnalysisPage& runs, const C
         denominator =
             ReadPartReachingLeft(runs, lower, lines[2], box.bottom, box.left, buffer, lines[2], lines[3], lines[4]);
     CShortRect upperHalf{}, lowerHalf{};
-    UntrimmedHalves(ReachPastOuterLines(runs, box, lines, reach), lines, upperHalf, lowerHalf);
+    UntrimmedHalves(box, lines, upperHalf, lowerHalf);
     if (numerator == 0)
         numerator = ReadBetweenThickLines(runs, upperHalf, upper, buffer, lines[0], lines[1], lines[2]);
     else
@@ -350,27 +299,7 @@ void ReadNumbers(const PageStaveTable& staves, const AnalysisPage& runs, const C
     if (AllowedDenominator(denominator) == 0)
         denominator = ReadBetweenThickLines(runs, lowerHalf, lower, buffer, lines[2], lines[3], lines[4]);
     if (!InZeroEndedList(numerator, kTimeNumeratorList)) numerator = 0;
-}
-
-}  // namespace
-
-int ReadTimeDigits(const PageStaveTable& staves, const AnalysisPage& runs, const CShortRect& box, int& numerator,
-                   int& denominator, std::span<std::int16_t> buffer) {
-    // Read between the outer lines first.
-    int read = 0;
-    ReadNumbers(staves, runs, box, ReachSides{}, numerator, read, buffer);
-    denominator = AllowedDenominator(read);
-    if (numerator != 0 && denominator != 0) return 1;
-    // Where one number is read as printed and the other is not, the other
-    // may be a digit reaching past its outer line: the signature is read
-    // once more with that line's far rows taken in. A 3 or a 6 below the
-    // middle line stands for an 8 only in a box that holds two numbers; on
-    // its own it is no sign of one (a key's flats and naturals, where a
-    // flat's stem reaching over the top line then reads as a 2).
-    const bool upper = numerator != 0, lower = InZeroEndedList(read, kTimeDenominatorList);
-    if (upper == lower) return 0;
-    ReadNumbers(staves, runs, box, ReachSides{!upper, !lower}, numerator, read, buffer);
-    denominator = AllowedDenominator(read);
+    denominator = AllowedDenominator(denominator);
     return numerator != 0 && denominator != 0 ? 1 : 0;
 }
 

@@ -82,16 +82,6 @@ INSTANTIATE_TEST_SUITE_P(
         // Scanned (rows 1170 to 1420 of the copy turned level): the slant
         // thins the 8's upper loop on the left as well, both loops closed.
         SystemTimeCase{"MuseJazzSixEightScanned", "air-musejazz-scan-levelled.tif", 0, 250, {6, 8}},
-        // A generated piece's first system (fresh-corpus seed 4301, piece
-        // 1588227169, rows 370 to 1170), on a small staff: the jazz-style
-        // 5's flag rises above the top line and the 4's foot hangs below
-        // the bottom one, a quarter of a space past them.
-        SystemTimeCase{"MuseJazzFiveFourPastTheLines", "fresh/musescore-musejazz-1588227169-five-four.tif", 0, 800,
-                       {5, 4}},
-        // The same 5/4 at a later system's start (seed 5501, piece 444424927,
-        // rows 680 to 980), after a bass clef and three sharps.
-        SystemTimeCase{"MuseJazzFiveFourAfterSharps", "fresh/musescore-musejazz-444424927-five-four.tif", 0, 300,
-                       {5, 4}},
         // abcm2ps's 12 is wider than a digit of the staff, and its 1 stands
         // on a broad foot that reaches under the 2.
         SystemTimeCase{"AbcTwelveEight", "corpus/abc/slide.tif", 300, 400, {12, 8}},
