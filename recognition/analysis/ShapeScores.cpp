@@ -1,8 +1,6 @@
 #include "recognition/analysis/ShapeScores.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <optional>
 
 #include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/ColumnRuns.h"
@@ -77,9 +75,7 @@ int StrokeWidthPoints(int width, int n) {
     return points;
 }
 
-// A sharp with a lone stroke is one whose other, hairline stroke a coarse
-// copy lost (see SharpStrokes).
-enum class Kind { Sharp, LoneStrokeSharp, Natural };
+enum class Kind { Sharp, Natural };
 
 // Points of one half (upper or lower) of a sharp or natural; -1 when its
 // column profile does not vary. The strokes found are kept in `peaks`.
@@ -91,12 +87,10 @@ int HalfPoints(const AnalysisPage& runs, Kind kind, bool upper, int x1, int top,
     const int pl = At(p, peaks.left);
     const int pr = At(p, peaks.right);
     int points = 0;
-    if (kind != Kind::Natural) {
+    if (kind == Kind::Sharp) {
         // Both strokes about as tall; the right one reaches higher above,
-        // the left one lower below. A lone stroke stands over twice as tall
-        // as the crossbars' columns in each half.
-        const bool even = upper ? (pl <= pr + 2 && pr <= 2 * pl) : (pr <= pl && pl <= 2 * pr);
-        if (even || (kind == Kind::LoneStrokeSharp && std::max(pl, pr) > 2 * std::min(pl, pr))) points += 5;
+        // the left one lower below.
+        if (upper ? (pl <= pr + 2 && pr <= 2 * pl) : (pr <= pl && pl <= 2 * pr)) points += 5;
         const int leftHigh = upper ? n - n / 4 + 1 : n - n / 4;
         if (n / 4 <= peaks.left && peaks.left <= leftHigh) points += 2;
         if (n + n / 4 <= peaks.right && peaks.right <= 2 * n - n / 4) points += 2;
@@ -111,7 +105,7 @@ int HalfPoints(const AnalysisPage& runs, Kind kind, bool upper, int x1, int top,
                             : WalkPeak(p, peaks.left, 0, n, [level](int v) { return v >= level; });
     const Walk right = WalkPeak(p, peaks.right, n, 2 * n, [level](int v) { return v >= level; });
     points += StrokeWidthPoints(left.Width(), n) + StrokeWidthPoints(right.Width(), n);
-    if (kind != Kind::Natural) {
+    if (kind == Kind::Sharp) {
         if (left.start >= n / 8) points += 2;
         if (right.end <= 2 * n - n / 8) points += 2;
     } else {
@@ -180,72 +174,6 @@ int SharpRunPoints(const RlePageImage& columns, const CShortRect& b, int yMid, i
     return points;
 }
 
-// A profile with one stroke standing out: its tallest column stands over
-// the mean more than twice as far as the mean over the lowest (a single
-// hairline stroke over a staff line leaves the mean too low to vary).
-bool StrokeStandsOut(const BoxProfile& p) { return p.max > p.mean + 1 && p.max - p.mean > 2 * (p.mean - p.min); }
-
-// The groups of neighbouring columns of [b.left, b.right) whose black run
-// through yMid reaches over half the box's height: the strokes through the
-// sign's middle.
-int StrokesThroughMiddle(const RlePageImage& columns, const CShortRect& b, int yMid, std::span<std::int16_t> p) {
-    std::int16_t max = 0, min = 0;
-    const int count = ColumnRunsAtY(columns, b.left, b.right, yMid, p, max, min);
-    const int tall = (b.bottom - b.top) / 2;
-    int groups = 0;
-    for (int i = 0; i < count; ++i)
-        if (At(p, i) > tall && (i == 0 || At(p, i - 1) <= tall)) ++groups;
-    return groups;
-}
-
-// The ink of the box above yMid and below it within half as much again of
-// each other: a sharp's crossbars stand evenly about its middle, where a
-// flat's bowl or a note's head hangs at one end of its stroke.
-bool InkBalancedAbout(const AnalysisPage& runs, const CShortRect& b, int yMid, std::span<std::int16_t> p) {
-    const BoxProfile above = TakeRowProfile(runs, b.left, b.top, b.right, yMid, p);
-    const BoxProfile below = TakeRowProfile(runs, b.left, yMid, b.right, b.bottom, p);
-    const int upper = above.mean * above.count, lower = below.mean * below.count;
-    return 2 * upper <= 3 * lower && 2 * lower <= 3 * upper;
-}
-
-// Crossbars reach out to both sides of the stroke at column `stroke` of
-// the box, in its middle half around yMid: a column left of it and one
-// right of it hold more than the least column (staff lines alone) does. A
-// bare stem over staff lines has none; a flat's bowl stands on one side.
-bool CrossbarsBothSides(const AnalysisPage& runs, const CShortRect& b, int yMid, int stroke,
-                        std::span<std::int16_t> p) {
-    const int quarter = (b.bottom - b.top) / 4;
-    const BoxProfile band = TakeColumnProfile(runs, b.left, yMid - quarter, b.right, yMid + quarter, p);
-    const auto entries = p.first(static_cast<std::size_t>(band.count));
-    const int left = stroke > 1 ? *std::max_element(entries.begin(), entries.begin() + (stroke - 1)) : 0;
-    const int right =
-        stroke + 2 < band.count ? *std::max_element(entries.begin() + (stroke + 2), entries.end()) : 0;
-    return left >= band.min + 3 && right >= band.min + 3;
-}
-
-// The strokes of a sharp in its top and bottom thirds: a lone stroke
-// standing out of both at the same column, the only one through the
-// sign's middle, as a heavy sharp shows in a coarse copy that lost its
-// other, hairline stroke (a natural's lone strokes stand at opposite sides
-// of its thirds; a box placed off a whole sharp finds both its strokes
-// through the middle; a flat's stem holds its bowl at one end, and the
-// crossbars of no sharp); else each third's profile varies, holding both
-// strokes. No kind when neither.
-std::optional<Kind> SharpStrokes(const AnalysisPage& runs, const CShortRect& b, int yMid, std::span<std::int16_t> p) {
-    const int h = b.bottom - b.top;
-    const BoxProfile top = TakeColumnProfile(runs, b.left, b.top, b.right, b.top + h / 3, p);
-    const int topStroke = FindProfileValueForward(p.first(static_cast<std::size_t>(top.count)), top.max, 0);
-    const BoxProfile bottom = TakeColumnProfile(runs, b.left, b.bottom - h / 3, b.right, b.bottom, p);
-    const int bottomStroke = FindProfileValueForward(p.first(static_cast<std::size_t>(bottom.count)), bottom.max, 0);
-    const bool both = ProfileVaries(top) && ProfileVaries(bottom);
-    const bool stand = (ProfileVaries(top) || StrokeStandsOut(top)) && (ProfileVaries(bottom) || StrokeStandsOut(bottom));
-    if (stand && std::abs(topStroke - bottomStroke) <= 1 && StrokesThroughMiddle(runs.columnRuns, b, yMid, p) == 1 &&
-        InkBalancedAbout(runs, b, yMid, p) && CrossbarsBothSides(runs, b, yMid, topStroke, p))
-        return Kind::LoneStrokeSharp;
-    if (both) return Kind::Sharp;
-    return std::nullopt;
-}
-
 std::int16_t Accept(int points, int threshold, int divisor, ShortPoint c1, ShortPoint c2, CShortRect& box) {
     const int confidence = ShapeConfidence(points, threshold, divisor);
     if (confidence > 0) box = CShortRect{c1.x, c1.y, c2.x, c2.y};
@@ -288,13 +216,13 @@ std::int16_t SharpShapeScore(const AnalysisPage& runs, ShortPoint corner1, Short
                              int yMid, int n, int k, int s, std::span<std::int16_t> profile) {
     const CShortRect b{corner1.x, corner1.y, corner2.x, corner2.y};
     const int h = b.bottom - b.top;
-    const std::optional<Kind> kind = SharpStrokes(runs, b, yMid, profile);
-    if (!kind) return 0;
+    if (!ProfileVaries(TakeColumnProfile(runs, b.left, b.top, b.right, b.top + h / 3, profile))) return 0;
+    if (!ProfileVaries(TakeColumnProfile(runs, b.left, b.bottom - h / 3, b.right, b.bottom, profile))) return 0;
     const CShortRect middle{b.left, Narrow(b.top + h / 4), b.right, Narrow(b.bottom - h / 4)};
     if (TakeRowProfile(runs, middle.left, middle.top, middle.right, middle.bottom, profile).count == 0 ||
         CountZeroProfileRows(middle, profile) != 0)
         return 0;
-    const int points = SharpOrNaturalPoints(runs, *kind, b, yMid, n, k, s, profile);
+    const int points = SharpOrNaturalPoints(runs, Kind::Sharp, b, yMid, n, k, s, profile);
     if (points < 0) return 0;
     return Accept(points + SharpRunPoints(runs.columnRuns, b, yMid, s, profile), kSharpThreshold, kSharpDivisor, corner1, corner2,
                   box);

@@ -155,15 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // clef, a treble clef in m. 19, then three flats in
                     // m. 20 with no naturals before them.
                     KindChangeCase{"FewerFlatsWithoutNaturals", "fewer-flats-after-clef-emmentaler.tif", 0, 330, 1,
-                                   {1, 3}, {1, 6}},
-                    // A generated piece (run seed 5201, piece seed
-                    // 1077264400) engraved by PMX, at 200 dpi, its first
-                    // treble staff: four sharps, then in m. 2 the four
-                    // naturals that cancel them before five flats. A
-                    // natural's lone strokes stand at opposite sides of the
-                    // sign, none a sharp's stroke whose partner was lost.
-                    KindChangeCase{"NaturalsBeforeFlatsPmxAt200", "key-naturals-to-flats-pmx-200.tif", 0, 290, 2,
-                                   {1, 5}, {16, 4}}),
+                                   {1, 3}, {1, 6}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 // abcm2ps packs the cancelling naturals so close to one another and to the
@@ -231,18 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindChangeCase{"JazzSixAfterRepeat", "corpus/musescore/trio-musejazz.tif", 1200, 720, 3, {16, 1}},
         // Two sharps on the quartet's four staves, the whole scanned page;
         // measure 6 of the cello opens with a half note, stem down.
-        KindChangeCase{"HalfNoteAfterBarline", "corpus/quartet-scan.tif", 0, 3508, 4, {16, 2}},
-        // Generated pieces (run seed 5201) engraved by PMX. MusiXTeX draws
-        // a sharp's strokes as hairlines beside heavy crossbars: at 200 dpi
-        // the bassoon's four sharps (piece seed 1078970226) keep one stroke
-        // each, or part of one, the other lost.
-        KindChangeCase{"SharpsWithOneStrokePmxAt200", "key-sharps-thin-strokes-pmx-200.tif", 0, 180, 1, {16, 4}},
-        // Three sharps in the tenor clef at 300 dpi (piece seed
-        // 1077264400, the bass staff of the fourth system), the first above
-        // the staff: the box of a sharp placed an octave off reaches only one
-        // stroke of a sharp below it into each of its outer thirds, but both
-        // through its middle, and must not pass for a sharp.
-        KindChangeCase{"TenorSharpsPmx", "key-sharps-tenor-pmx.tif", 0, 220, 1, {16, 3}}),
+        KindChangeCase{"HalfNoteAfterBarline", "corpus/quartet-scan.tif", 0, 3508, 4, {16, 2}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
