@@ -317,22 +317,6 @@ void CRestRecognizer::FindEighthFlag(const RECT& box) {
         const PixelRun blob = FirstBlackRunFrom(*m_pRuns, left, top, right);
         if (!blob.white && blob.end < right && !FirstBlackRunFrom(*m_pRuns, blob.end, top, right).white)
             right = blob.end;
-    } else {
-        // Narrower, the flag may still hold the start of an arm a scanner
-        // thickened where it leaves the blob, joined to the blob below the
-        // blob's top rows: in the flag's upper rows the arm stands apart
-        // from the blob by two columns or more, after a run holding much of
-        // the flag's width (a scanner's pinhole splits a blob's row by one
-        // column, a speck left of it makes a short run), and the flag ends
-        // where the blob does in those rows.
-        int blobRight = left;
-        for (int y = top; y <= midY; ++y) {
-            const PixelRun blob = FirstBlackRunFrom(*m_pRuns, left, y, right);
-            if (blob.white || blob.end >= right || 5 * (blob.end - left) < 2 * (right - left)) continue;
-            const PixelRun gap = RowRunAt(*m_pRuns, blob.end, y);
-            if (gap.end - gap.start >= 2 && gap.end < right) blobRight = std::max<int>(blobRight, blob.end);
-        }
-        if (blobRight > left) right = blobRight;
     }
     m_rcFlagLow = RECT{left, top, right, bottom};
     const BoxProfile ink = RowProfileInto(*m_pRuns, m_pProfile, m_rcFlagLow);

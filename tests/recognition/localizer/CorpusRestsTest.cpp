@@ -106,17 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         RestKindsCase{"JazzSixteenth", "corpus/musescore/air-musejazz.tif", 800, 250, 0, {{5, 0}, {6, 0}}},
         // Its thirty-second and sixty-fourth rests pack three and four such
         // wedges; they were read as a quarter rest or lost.
-        RestKindsCase{"JazzSixtyFourths", "corpus/musescore/sonatina-musejazz.tif", 960, 480, 0, kMeasureSevenRests},
-        // A fresh piece's first system (seed 4709's fourth piece, LilyPond,
-        // the clean page and its scanned copy): three eighth rests in the
-        // first measure, one in the third. On the scanned copy the arm of
-        // the first two leaves the blob a row thicker and joins it below
-        // the blob's top rows: the flag took in the arm, too wide and half
-        // empty, and both rests were lost.
-        RestKindsCase{"LilyPondEighths", "fresh/lilypond-1572949346-eighth-rests.tif", 0, 420, 0,
-                      {{5, 0}, {5, 0}, {5, 0}, {5, 0}}},
-        RestKindsCase{"LilyPondEighthsScannedArmJoinsBlob", "fresh/lilypond-1572949346-eighth-rests-scan.tif", 0,
-                      420, 0, {{5, 0}, {5, 0}, {5, 0}, {5, 0}}}),
+        RestKindsCase{"JazzSixtyFourths", "corpus/musescore/sonatina-musejazz.tif", 960, 480, 0, kMeasureSevenRests}),
     [](const testing::TestParamInfo<RestKindsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
