@@ -262,20 +262,13 @@ void CCandidateDispatcher::ScanZone(int left, int top, int right, int bottom, in
             continue;
         }
         const int lineStep = lines && LinesStepBetween(*lines, left + b, left + b + window) ? kStaffLines : 0;
-        // A rise with no fall inside the window may be a block wider than
-        // it (the jazz-style whole rest, 1.9 spaces with slanted sides): its
-        // fall is sought over a quarter more.
-        int end = b;
-        for (const int reach : {window, window + window / 4}) {
-            int sum = d[b], best = INT_MAX;
-            for (int i = b + 1; i < w && i - b < reach; ++i) {
-                sum += d[i];
-                if (d[i] < 0 && FallBack(sum, lineStep) < FallBack(best, lineStep)) {
-                    best = sum;
-                    end = i;
-                }
+        int sum = d[b], end = b, best = INT_MAX;
+        for (int i = b + 1; i < w && i - b < window; ++i) {
+            sum += d[i];
+            if (d[i] < 0 && FallBack(sum, lineStep) < FallBack(best, lineStep)) {
+                best = sum;
+                end = i;
             }
-            if (end - b > 1) break;
         }
         if (end - b > 1) SplitRows(left + b, top, left + end, bottom);
         b = (b + end) / 2 + 2;

@@ -54,12 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         // quarter rest drawn smaller on a staff of narrower spacing, a hook
         // over a zigzag and a blob; one on the viola's staff, two on the cello's.
         SystemRestsCase{"JazzSmallQuarterRests", "fresh/musescore-musejazz-19045937-quarter-rests.tif", 0, 760,
-                        {0, 1, 2}},
-        // Seed 5501's third piece, its fourth system: a whole-measure rest
-        // in each of the lower staff's first two measures of 2/2, a block
-        // 1.9 spaces wide with slanted sides.
-        SystemRestsCase{"JazzWholeMeasureRests", "fresh/musescore-musejazz-1895918388-whole-measure-rests.tif", 0, 600,
-                        {4, 2}}),
+                        {0, 1, 2}}),
     [](const testing::TestParamInfo<SystemRestsCase>& info) { return std::string(info.param.name); });
 
 struct RestKindsCase {
