@@ -61,7 +61,6 @@ void TextWordBuilder::Reset() {
     m_style = 0;
     m_confidenceSum = 0;
     m_spacePending = false;
-    m_lineEnded = false;
     m_line = -1;
     m_lineWords = 0;
     m_lineCentres.clear();
@@ -78,10 +77,7 @@ void TextWordBuilder::Notify(int kind, std::intptr_t value) {
     case kOcrTextSize: m_lineSize = static_cast<std::int16_t>(value); break;
     case kOcrParagraphLine:
     case kOcrPicture: FlushWord(true); break;
-    case kOcrLineEnd:
-        m_spacePending = true;
-        m_lineEnded = true;
-        break;
+    case kOcrLineEnd: m_spacePending = true; break;
     default: break;
     }
 }
@@ -90,12 +86,8 @@ void TextWordBuilder::Shape(int character, int score, int left, int top, int wid
     if (!m_word.text.empty()) {
         const RECT& box = m_word.box;
         // A character below the word, or far back to its left, starts a new
-        // line; a space before it ends the line rather than joining. After
-        // the end of a line, a character wholly left of the word begins the
-        // next one whatever its width: a bold "M" the engine read in the line
-        // after the metronome mark's "120)" beside it was joined to it.
-        if (top - height > box.bottom || left + 10 * width < box.right || (top > box.bottom && left + height < box.right) ||
-            (m_lineEnded && left + width <= box.left)) {
+        // line; a space before it ends the line rather than joining.
+        if (top - height > box.bottom || left + 10 * width < box.right || (top > box.bottom && left + height < box.right)) {
             FlushWord(true);
         } else if (m_spacePending) {
             if (left - box.right > 0) {
@@ -108,7 +100,6 @@ void TextWordBuilder::Shape(int character, int score, int left, int top, int wid
         }
     }
     m_spacePending = false;
-    m_lineEnded = false;
     // The engine changes the face between the words: a word keeps the face
     // it began in.
     if (m_word.text.empty()) m_word.style = m_style;

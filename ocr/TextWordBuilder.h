@@ -56,7 +56,6 @@ private:
     std::int16_t m_style = 0;  // the face of the next word
     int m_confidenceSum = 0;
     bool m_spacePending = false;
-    bool m_lineEnded = false;  // the engine ended a line since the word's last character
     std::int16_t m_lineSize = 0;
     int m_line = -1;  // index into m_lineCentres, -1 for none
     int m_lineWords = 0;

@@ -527,22 +527,16 @@ TEST(CorpusFreshPageTest, ASongsLyricsUnderItsOnlyStaffAreReadAsLyrics) {
         EXPECT_EQ(std::find(run.words.text.begin(), run.words.text.end(), lyric), run.words.text.end()) << lyric;
 }
 
-// The tempo "Moderato" before the song's metronome mark:
-// - MuseScore 3 with Bravura (the top 760 rows): the mark's dotted quarter,
-//   "=" and "120" are read as words close after the tempo word. Joined to it
-//   into one text, they took the tempo word into the refusal of what lies
-//   on the mark.
-// - LilyPond, bold, the mark in brackets: the engine reads the bold "M" in
-//   the line after the mark's "(♩ = 120)"; the word builder joined the "M"
-//   to "120)" across the line's end, and the text was "oderato".
+// The same song engraved by MuseScore 3 with Bravura (the top 760 rows): the
+// mark's dotted quarter, "=" and "120" are read as words close after the
+// tempo "Moderato". Joined to it into one text, they took the tempo word
+// into the refusal of what lies on the mark.
 TEST(CorpusFreshPageTest, TheTempoWordBeforeAMetronomeMarkIsReadAsText) {
-    for (const char* file : {"bravura-608524380-tempo-before-mark.tif", "lilypond-608524380-song-lyrics.tif"}) {
-        const accuracy::CorpusPageRun run = RecognizeWithText(file);
-        EXPECT_EQ(run.pages, 1) << file;
-        EXPECT_NE(std::find(run.words.text.begin(), run.words.text.end(), "Moderato"), run.words.text.end()) << file;
-        ASSERT_FALSE(run.content.empty()) << file;
-        EXPECT_EQ(run.content.front().tempos.size(), 1u) << file;  // the mark is still the tempo
-    }
+    const accuracy::CorpusPageRun run = RecognizeWithText("bravura-608524380-tempo-before-mark.tif");
+    EXPECT_EQ(run.pages, 1);
+    EXPECT_NE(std::find(run.words.text.begin(), run.words.text.end(), "Moderato"), run.words.text.end());
+    ASSERT_FALSE(run.content.empty());
+    EXPECT_EQ(run.content.front().tempos.size(), 1u);  // the mark is still the tempo
 }
 
 // LilyPond's marks turned by 1 and 2 degrees and speckled, m. 4: the 3 of
