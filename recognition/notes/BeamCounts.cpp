@@ -83,13 +83,7 @@ void CLocStem::CountBeamsAtEnd(int end, CStaveParams& params) {
             // gap the next one stands past.
             const bool touching =
                 side.count > 1 && std::abs(side.lastNear - e.m_yOuter) <= (side.count - 1) * std::abs(t);
-            // Once two pitches or more were measured between beams apart,
-            // the next one is known to a third of a beam: a band further off
-            // (a head of the chord beside the stem) is no beam unless it runs
-            // on like one.
-            const bool pitched = side.count > 2 && !touching;
-            const int slack = pitched ? (std::abs(t) + 1) / 3 : spacingSlack + (touching ? (std::abs(t) + 1) / 2 : 0);
-            const bool offSpacing = std::abs(y - want) > slack;
+            const bool offSpacing = std::abs(y - want) > spacingSlack + (touching ? (std::abs(t) + 1) / 2 : 0);
             const int height = std::abs(yEnd - y);
             const bool offThickness = std::abs(height - std::abs(t)) > thicknessSlack;
             // Two beams whose gap a staff line fills (packed beams at low
