@@ -71,24 +71,14 @@ INSTANTIATE_TEST_SUITE_P(
         ChordValueCase{"DottedQuarter", "corpus/melodies-200.tif", 380, 180, 0, 1304, 4, 1, 1}),
     [](const testing::TestParamInfo<ChordValueCase>& info) { return std::string(info.param.name); });
 
-struct FirstChordCase {
-    const char* name;
-    const char* file;  // under tests/data/recognition
-    int top;           // the system's band of rows
-    int height;
-    int staff;         // in the band, from the top
-    int x;             // page x of the staff's first chord
-    int kind;
-    friend void PrintTo(const FirstChordCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class CorpusFirstChordTest : public ::testing::TestWithParam<FirstChordCase> {};
+// The same cases, `x` the staff's first chord.
+class CorpusFirstChordTest : public ::testing::TestWithParam<ChordValueCase> {};
 
 // Read without text, a letter of a tempo word over the staff is no note: the
 // staff's first chord is the first one engraved (a whole note read in a
 // letter fills the first measure and puts every later note of the staff late).
 TEST_P(CorpusFirstChordTest, NoLetterAboveTheStaffIsReadAsANote) {
-    const FirstChordCase& c = GetParam();
+    const ChordValueCase& c = GetParam();
     const PageRecognition result = RecognizeEngravedBand(c.file, c.top, c.height);
     ASSERT_EQ(result.result, 1) << c.file << ": not read or not recognised";
     ASSERT_GT(result.stems.size(), static_cast<std::size_t>(c.staff));
@@ -99,6 +89,8 @@ TEST_P(CorpusFirstChordTest, NoLetterAboveTheStaffIsReadAsANote) {
         if (w.x < first->x) first = &w;
     EXPECT_LE(std::abs(first->x - c.x), 4) << c.name << ": first chord at " << first->x;
     EXPECT_EQ(first->kind, c.kind) << c.name;
+    EXPECT_EQ(first->dots, c.dots) << c.name;
+    EXPECT_EQ(first->notes.size(), c.notes) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         // its bold "a" read as a whole note a step over the first ledger
         // line's place, the foot of its bowl taken for that ledger line. The
         // first chord is the eighth c sharp''.
-        FirstChordCase{"TempoWordOverTheStaff", "fresh/lilypond-796788476-tempo-word.tif", 0, 480, 0, 464, 5}),
-    [](const testing::TestParamInfo<FirstChordCase>& info) { return std::string(info.param.name); });
+        ChordValueCase{"TempoWordOverTheStaff", "fresh/lilypond-796788476-tempo-word.tif", 0, 480, 0, 464, 5, 0, 1}),
+    [](const testing::TestParamInfo<ChordValueCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lyr::test
