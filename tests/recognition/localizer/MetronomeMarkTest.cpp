@@ -8,10 +8,10 @@
 #include <ostream>
 #include <vector>
 
-#include "ocr/TextRecognitionContext.h"
 #include "platform/core/HookSlot.h"
 #include "recognition/localizer/MetronomeMarks.h"
 #include "recognition/localizer/RecognitionHooks.h"
+#include "tests/recognition/support/PageCharReader.h"
 #include "tests/recognition/support/RecognitionHarness.h"
 
 namespace lyr::test {
@@ -29,13 +29,6 @@ struct MarkCase {
 };
 
 // The numbers read as the program reads them.
-class PageCharReader : public RecognitionHooks {
-public:
-    std::vector<RecognizedChar> ReadPageRect(std::span<const std::uint8_t> pageDib, const RECT& rect) override {
-        return ReadCharsOfPage(pageDib, rect);
-    }
-};
-
 class MetronomeMarkTest : public ::testing::TestWithParam<MarkCase> {
 protected:
     PageCharReader m_reader;
@@ -85,7 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
         // its staff, the "=" wider than two spaces and apart from the glyph
         // by more than two spaces.
         MarkCase{"PmxWideEquals", "metronome-presto-pmx.tif", 4, 156},
-        MarkCase{"PmxWideEquals200Dpi", "metronome-presto-pmx-200.tif", 4, 156}),
+        MarkCase{"PmxWideEquals200Dpi", "metronome-presto-pmx-200.tif", 4, 156},
+        // A scanned copy (seed 4709's first piece, LilyPond): the scanner's
+        // thresholding thickens a bar of the "=" by a row over some of its
+        // columns, and the bar was taken to touch ink beside it.
+        MarkCase{"LilyPondScannedEquals", "metronome-lily-scan.tif", 4, 56}),
     [](const testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
 
 // The number after the "=": its digits must start near it and read 20 to 400.
