@@ -331,9 +331,14 @@ std::vector<MetronomeMark> TakeMetronomeMarks(CLocalizer& localizer, const Analy
                 const MetronomeMark mark{s, unit, bpm,
                                          RECT{glyph.left, std::min(glyph.top, equals.top), right,
                                               std::max(glyph.bottom, equals.bottom)}};
-                // Whatever the stem search took from the mark goes.
-                for (int i = stems.Count() - 1; i >= 0; --i)
-                    if (Meets(stems.GetAt(i).m_rcChord, mark.box)) localizer.RemoveStemAt(s, i);
+                // Whatever the stem search took from the mark goes: a chord
+                // meeting the mark that ends within its rows. A chord under
+                // the mark whose upper heads reach into the mark's rows (on
+                // ledger lines over the staff) stands lower and stays.
+                for (int i = stems.Count() - 1; i >= 0; --i) {
+                    const RECT& chord = stems.GetAt(i).m_rcChord;
+                    if (Meets(chord, mark.box) && chord.bottom <= mark.box.bottom + space / 2) localizer.RemoveStemAt(s, i);
+                }
                 CShortRect zone{};
                 zone.FromRect(&mark.box);
                 localizer.AddSymbolZone(s, zone);
