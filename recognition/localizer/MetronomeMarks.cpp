@@ -45,10 +45,38 @@ bool EqualsBar(const AnalysisPage& runs, int x, int y, int space, RECT& bar) {
     return length >= space / 3 && length <= kTextSpaces * space;
 }
 
-// Columns [left, right] of rows [top, bottom] hold no black pixel.
+// The rows a bar of an "=" covers over all its columns: a scanner's
+// thresholding leaves a bar a row thicker here and there, which is still the
+// bar, not ink beside it. Columns whose run through the bar is longer than a
+// bar's (where the bar meets another sign) do not widen it.
+RECT BarRows(const AnalysisPage& runs, const RECT& bar, int space) {
+    const int thickest = std::max(2, space / 3) + 2;
+    RECT rows = bar;
+    for (int x = bar.left; x <= bar.right; ++x) {
+        for (int y = bar.top; y <= bar.bottom; ++y) {
+            const PixelRun through = ColumnRunAt(runs, x, y);
+            if (through.white) continue;
+            if (through.Length() <= thickest) {
+                rows.top = std::min<int>(rows.top, through.start);
+                rows.bottom = std::max<int>(rows.bottom, through.end - 1);
+            }
+            break;
+        }
+    }
+    return rows;
+}
+
+// Columns [left, right] of rows [top, bottom] hold no black pixel but
+// specks: a pixel alone in its row and its column (a scanner's noise), no
+// stroke of a sign.
 bool WhiteBox(const AnalysisPage& runs, int left, int right, int top, int bottom) {
-    for (int y = top; y <= bottom; ++y)
-        if (RowBlackIn(runs, y, left, right + 1) > 0) return false;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right;) {
+            const PixelRun run = RowRunAt(runs, x, y);
+            if (!run.white && (run.Length() > 1 || ColumnRunAt(runs, x, y).Length() > 1)) return false;
+            x = std::max(run.end, x + 1);
+        }
+    }
     return true;
 }
 
@@ -117,11 +145,15 @@ std::vector<RECT> FindEqualsSigns(const AnalysisPage& runs, const RECT& band, in
             if (!EqualsBar(runs, mid, gap.end, space, lower)) continue;
             const int tolerance = std::max(2, (upper.right - upper.left) / 5);
             if (std::abs(lower.left - upper.left) > tolerance || std::abs(lower.right - upper.right) > tolerance) continue;
-            const RECT sign{std::min(upper.left, lower.left), upper.top, std::max(upper.right, lower.right), lower.bottom};
+            const RECT upperRows = BarRows(runs, upper, space);
+            const RECT lowerRows = BarRows(runs, lower, space);
+            if (upperRows.bottom + 1 >= lowerRows.top) continue;  // the bars meet
+            const RECT sign{std::min(upper.left, lower.left), upperRows.top, std::max(upper.right, lower.right),
+                            lowerRows.bottom};
             // Alone: white just above, below and between the bars.
             if (!WhiteBox(runs, sign.left, sign.right, sign.top - 2, sign.top - 1) ||
                 !WhiteBox(runs, sign.left, sign.right, sign.bottom + 1, sign.bottom + 2) ||
-                !WhiteBox(runs, sign.left, sign.right, upper.bottom + 1, lower.top - 1))
+                !WhiteBox(runs, sign.left, sign.right, upperRows.bottom + 1, lowerRows.top - 1))
                 continue;
             if (std::none_of(found.begin(), found.end(), [&](const RECT& f) { return Meets(f, sign); }))
                 found.push_back(sign);
@@ -299,9 +331,14 @@ std::vector<MetronomeMark> TakeMetronomeMarks(CLocalizer& localizer, const Analy
                 const MetronomeMark mark{s, unit, bpm,
                                          RECT{glyph.left, std::min(glyph.top, equals.top), right,
                                               std::max(glyph.bottom, equals.bottom)}};
-                // Whatever the stem search took from the mark goes.
-                for (int i = stems.Count() - 1; i >= 0; --i)
-                    if (Meets(stems.GetAt(i).m_rcChord, mark.box)) localizer.RemoveStemAt(s, i);
+                // Whatever the stem search took from the mark goes: a chord
+                // meeting the mark that ends within its rows. A chord under
+                // the mark whose upper heads reach into the mark's rows (on
+                // ledger lines over the staff) stands lower and stays.
+                for (int i = stems.Count() - 1; i >= 0; --i) {
+                    const RECT& chord = stems.GetAt(i).m_rcChord;
+                    if (Meets(chord, mark.box) && chord.bottom <= mark.box.bottom + space / 2) localizer.RemoveStemAt(s, i);
+                }
                 CShortRect zone{};
                 zone.FromRect(&mark.box);
                 localizer.AddSymbolZone(s, zone);

@@ -20,6 +20,8 @@
 #include "imaging/library/ImageObject.h"
 #include "imaging/library/ImagingEntryPoints.h"
 #include "imaging/library/TiffFiles.h"
+#include "platform/core/HookSlot.h"
+#include "tests/recognition/support/PageCharReader.h"
 #include "tests/recognition/support/RecognitionHarness.h"
 #include "tests/support/TestPaths.h"
 
@@ -1119,6 +1121,33 @@ INSTANTIATE_TEST_SUITE_P(
         // in the space above the first ledger line.
         SpeckledHeadCase{{"LedgerSpaceTurnedTwice", "corpus/changes-200.tif", 2.0, 31, 160, 200}, 1186, 139}),
     [](const testing::TestParamInfo<SpeckledHeadCase>& info) { return std::string(info.param.band.name); });
+
+class CorpusTurnedMarkTest : public ::testing::TestWithParam<CopyBand> {
+protected:
+    PageCharReader m_reader;  // the mark's number read as the program reads it
+    ScopedHook<RecognitionHooks> m_calls{RecognitionSlot(), &m_reader};
+};
+
+// A fresh piece's first system (seed 4709's fourth piece, LilyPond, its
+// 200-dpi page) turned once: "Grave (♩ = 60)". The levelled copy's "="
+// has a bar a row thicker over half its columns and a speck just above it;
+// the sign was not taken to stand alone and the mark's glyph was read as a
+// note two ledger lines up. No note of the system stands that high.
+TEST_P(CorpusTurnedMarkTest, TheMarkIsTheTempoAndNoNote) {
+    const CopyBand& c = GetParam();
+    const PageRecognition result = RecognizeLevelledBand(c);
+    ASSERT_EQ(result.result, 1) << c.name;
+    EXPECT_EQ(result.tempoUnit, 4) << c.name;
+    EXPECT_EQ(result.tempoBpm, 60) << c.name;
+    ASSERT_FALSE(result.stems.empty()) << c.name;
+    for (const WrittenStem& stem : result.stems[0])
+        for (const auto& [step, accidental] : stem.notes) EXPECT_LE(step, 138) << c.name << ": stem at x " << stem.x;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CorpusTurnedMarkTest,
+    testing::Values(CopyBand{"GraveTurnedOnce", "fresh/lilypond-1572949346-200.tif", 1.0, 63, 0, 270}),
+    [](const testing::TestParamInfo<CopyBand>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lyr::test

@@ -5,13 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
-#include "ocr/TextRecognitionContext.h"
 #include "platform/core/HookSlot.h"
 #include "recognition/localizer/MetronomeMarks.h"
 #include "recognition/localizer/RecognitionHooks.h"
+#include "tests/recognition/support/PageCharReader.h"
 #include "tests/recognition/support/RecognitionHarness.h"
 
 namespace lyr::test {
@@ -25,17 +26,11 @@ struct MarkCase {
     int beatUnit;
     int bpm;
     int highestStep = kTopLineStep + 2;  // of the music of the system: the mark's glyph stands higher
+    int chordUnderMark = 0;              // heads of a chord reaching highestStep, under the mark; 0: none
     friend void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // The numbers read as the program reads them.
-class PageCharReader : public RecognitionHooks {
-public:
-    std::vector<RecognizedChar> ReadPageRect(std::span<const std::uint8_t> pageDib, const RECT& rect) override {
-        return ReadCharsOfPage(pageDib, rect);
-    }
-};
-
 class MetronomeMarkTest : public ::testing::TestWithParam<MarkCase> {
 protected:
     PageCharReader m_reader;
@@ -51,8 +46,16 @@ TEST_P(MetronomeMarkTest, TheMarkIsTheTempoAndNoNote) {
     // The glyph stands two spaces or more over the top line without ledger
     // lines, higher than any note of these systems.
     ASSERT_FALSE(result.stems.empty());
-    for (const WrittenStem& stem : result.stems[0])
-        for (const auto& [step, accidental] : stem.notes) EXPECT_LE(step, c.highestStep) << "stem at x " << stem.x;
+    int headsAtTop = 0;
+    for (const WrittenStem& stem : result.stems[0]) {
+        for (const auto& [step, accidental] : stem.notes) {
+            EXPECT_LE(step, c.highestStep) << "stem at x " << stem.x;
+            if (step == c.highestStep) headsAtTop = std::max(headsAtTop, static_cast<int>(stem.notes.size()));
+        }
+    }
+    if (c.chordUnderMark > 0) {
+        EXPECT_EQ(headsAtTop, c.chordUnderMark) << "the chord under the mark";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,7 +88,16 @@ INSTANTIATE_TEST_SUITE_P(
         // its staff, the "=" wider than two spaces and apart from the glyph
         // by more than two spaces.
         MarkCase{"PmxWideEquals", "metronome-presto-pmx.tif", 4, 156},
-        MarkCase{"PmxWideEquals200Dpi", "metronome-presto-pmx-200.tif", 4, 156}),
+        MarkCase{"PmxWideEquals200Dpi", "metronome-presto-pmx-200.tif", 4, 156},
+        // A scanned copy (seed 4709's first piece, LilyPond): the scanner's
+        // thresholding thickens a bar of the "=" by a row over some of its
+        // columns, and the bar was taken to touch ink beside it.
+        MarkCase{"LilyPondScannedEquals", "metronome-lily-scan.tif", 4, 56},
+        // A scanned copy (seed 1179822215's seventeenth piece, LilyPond): a
+        // chord of three heads, the upper two over the staff, stands under
+        // the number and its top reaches into the mark's rows; it lost all
+        // but its lowest head, and the system's time after it slipped.
+        MarkCase{"LilyPondScannedChordUnderMark", "metronome-lily-scan-chord.tif", 4, 164, kTopLineStep + 3, 3}),
     [](const testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
 
 // The number after the "=": its digits must start near it and read 20 to 400.
