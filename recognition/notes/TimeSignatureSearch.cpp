@@ -102,7 +102,11 @@ bool DigitBandsHoldInk(const AnalysisPage& runs, const CShortRect& cand, const S
             const int y = mid + attempt * (space % 2 == 0 ? 1 : -1);
             const SignatureProfile p = Band(runs, cand.left, cand.right, y, half, u, buffer);
             const bool first = p.min + plus > low || p.mean > 2 * u;
-            const bool rest = p.mean > u - (u + 4) / 8 && p.max > low + u;
+            // A 7's slanted stroke crosses its space as one even stroke, no
+            // row of it wider than the others (abcm2ps's on a small staff,
+            // u + 1 columns on every row): ink wider than u on every row is
+            // enough.
+            const bool rest = p.mean > u - (u + 4) / 8 && (p.max > low + u || p.min > u);
             if (first && rest) break;
             // A row off, as a page turned level again leaves the lines, the
             // band may miss the digit's thin stroke across the space: the

@@ -97,7 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
         SystemTimeCase{"BravuraSevenEight200", "seven-eight-bravura-200.tif", 0, 307, {7, 8}},
         SystemTimeCase{"MuseScoreEmmentalerSevenEight", "seven-eight-emmentaler.tif", 0, 460, {7, 8}},
         SystemTimeCase{"GonvilleSevenEight", "seven-eight-gonville.tif", 0, 460, {7, 8}},
-        SystemTimeCase{"GonvilleSevenEight200", "seven-eight-gonville-200.tif", 0, 307, {7, 8}}),
+        SystemTimeCase{"GonvilleSevenEight200", "seven-eight-gonville-200.tif", 0, 307, {7, 8}},
+        // abcm2ps's 7/8 after three flats on a small staff (fresh-corpus seed
+        // 767062296, piece 1355290532, rows 340 to 1060 of the page).
+        SystemTimeCase{"AbcSevenEightAfterFlats", "seven-eight-flats-abc.tif", 0, 720, {7, 8}}),
     [](const testing::TestParamInfo<SystemTimeCase>& info) { return std::string(info.param.name); });
 
 // The third and fourth systems of MuseScore's sonatina, four measures each
