@@ -374,27 +374,6 @@ int SearchLineInBand(int y0, int n, int b, int c, LongRunLine& found, const RleP
     return std::min(passed, n);
 }
 
-// Two lines that start and end within s of each other, as a stave's lines do.
-bool SameStaveExtent(const LongRunLine& a, const LongRunLine& b, int s) {
-    return std::abs(a.m_nLeftX - b.m_nLeftX) <= s && std::abs(a.m_nRightX - b.m_nRightX) <= s;
-}
-
-// The line halfway between a and b, with their mean ends and slope.
-LongRunLine Midway(const LongRunLine& a, const LongRunLine& b) {
-    auto mean = [](std::int16_t p, std::int16_t q) { return static_cast<std::int16_t>((p + q) / 2); };
-    LongRunLine m;
-    m.m_nLeftX = mean(a.m_nLeftX, b.m_nLeftX);
-    m.m_nLeftY = mean(a.m_nLeftY, b.m_nLeftY);
-    m.m_nRightX = mean(a.m_nRightX, b.m_nRightX);
-    m.m_nRightY = mean(a.m_nRightY, b.m_nRightY);
-    m.m_nLongestStart = mean(a.m_nLongestStart, b.m_nLongestStart);
-    m.m_nLongestEnd = mean(a.m_nLongestEnd, b.m_nLongestEnd);
-    m.m_nCentreY = mean(a.m_nCentreY, b.m_nCentreY);
-    m.m_nFirstRow = mean(a.m_nFirstRow, b.m_nFirstRow);
-    m.m_nSlope = mean(a.m_nSlope, b.m_nSlope);
-    return m;
-}
-
 void SetLine(StaveSlot& slot, const LongRunLine& e, int src) {
     InitStaveLine(slot, e);
     slot.m_aWords[kLineSource] = static_cast<std::int16_t>(src);
@@ -482,13 +461,6 @@ int BuildStaveCandidate(int i, StaveCandidate& cand, LongRunList& list, const Rl
                 } else if (raw - sh - M <= lo / 2 + 1) {
                     take = true;
                     M = (raw - sh + M) >> 1;
-                } else if (k + 1 < 14 && SameStaveExtent(list.Line(P), L, s)) {
-                    // A thin line that the page's threshold took away along
-                    // its whole width: its neighbours place it.
-                    SetLine(cand.m_aSlots[k], Midway(list.Line(P), L), 0);
-                    ++k;
-                    M = (raw - sh + M) / 3;
-                    take = true;
                 }
             } else if (std::abs(raw - M) <= lo / 2 + 1) {
                 take = true;
@@ -629,7 +601,6 @@ void RefineEnds(StaveCandidate& c, std::span<std::int16_t> scratch, const Analys
     ClusterLineEnds(c, kSideLeft);
     ClusterLineEnds(c, kSideRight);
     TrimAndPadLines(c, runs.rowRuns, true);
-    TrimGuidesToBarlines(c, runs);
     TraceLineEnds(c, kSideLeft, runs);
     ClusterLineEnds(c, kSideLeft);
     TraceLineEnds(c, kSideRight, runs);
@@ -736,10 +707,7 @@ bool FindOffCentreStaves(StaveCandidateTable& cands, PageStaveTable& table, int&
         std::vector<std::uint8_t> skip(static_cast<std::size_t>(H), 0);
         for (int k = 0; k < table.m_nStaves; ++k) {
             const PageStaveEntry& e = table.m_aEntries[k];
-            // A stave across the page middle whose end was found short of
-            // the window is no other stave either.
-            const bool acrossMiddle = e.m_nLeftX < W / 2 && e.m_nRightX > W / 2;
-            if (!acrossMiddle && (e.m_nRightX <= lo || e.m_nLeftX >= hi)) continue;
+            if (e.m_nRightX <= lo || e.m_nLeftX >= hi) continue;
             int top = H, bottom = 0;
             for (int j = 0; j < std::clamp(e.m_nSamples, 0, kMaxStaveSamples); ++j) {
                 top = std::min(top, e.m_aSamples[j].m_aY[0] - e.m_nSpacing);

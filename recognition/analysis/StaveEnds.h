@@ -31,15 +31,6 @@ std::int16_t ClusterLineEnds(StaveCandidate& cand, int side);
 // counted first slot.
 std::int16_t TrimAndPadLines(StaveCandidate& cand, const RlePageImage& rows, bool guides = false);
 
-// A candidate padded with guide lines whose outer slots both lack a line
-// along it (the page kept four of its lines, or three) is trimmed to the five
-// slots its barlines span: a barline starts at the stave's top line and ends
-// at its bottom line, or runs on into the next stave of its system, so each
-// end of a column run at least four spacings tall that lies on a slot votes
-// for the five slots it would start or end. Left as it is unless one choice
-// has twice the votes of any other.
-void TrimGuidesToBarlines(StaveCandidate& cand, const AnalysisPage& runs);
-
 // An end segment: the end point and its inner neighbour.
 struct EndSegment {
     std::int16_t m_nEndX = 0;

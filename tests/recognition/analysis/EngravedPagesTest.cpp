@@ -22,17 +22,15 @@ protected:
     void TearDown() override {
         ImgFreeData(&m_image);
         AnalysisStaveTable() = PageStaveTable{};
-        EmfSetPageResolution(m_resolution);
         RunImageTest::TearDown();
     }
 
-    // Loads the page (of `dpi`), makes it the page under analysis and runs the
-    // staff pass.
-    const PageStaveTable& Find(const char* name, int dpi = 300) {
+    // Loads the page, makes it the page under analysis and runs the staff pass.
+    const PageStaveTable& Find(const char* name) {
         const std::filesystem::path path = SourcePath("tests/data/recognition") / name;
         EXPECT_EQ(ImgLoadTiffFile(path, &m_image), 0) << path;
         EXPECT_EQ(ImgGetType(&m_image), kImgBilevel);
-        EXPECT_EQ(ImgGetXDpi(&m_image), dpi);
+        EXPECT_EQ(ImgGetXDpi(&m_image), 300);
         const int width = ImgGetWidth(&m_image);
         const int height = ImgGetHeight(&m_image);
         const PageHeader header =
@@ -61,8 +59,6 @@ protected:
     }
 
     ImageObject m_image;
-    // The page resolution the tests after this one expect.
-    int m_resolution = EmfPageScale().resolution;
 };
 
 TEST_F(EngravedPagesTest, SingleStaff) {
@@ -124,37 +120,6 @@ TEST_F(EngravedPagesTest, TieAlongAStaveIsNotItsTopLine) {
     EXPECT_NEAR(table.m_aEntries[0].m_nLeftX, table.m_aEntries[1].m_nLeftX, 2);
     EXPECT_EQ(table.m_aEntries[0].m_nSystemLink & 0x0C, 0x04);
     EXPECT_EQ(table.m_aEntries[1].m_nSystemLink & 0x0C, 0x08);
-}
-
-// MuseScore (Bravura) staves of clean 200-dpi copies (seed 7301) whose thin
-// lines fell below the copy's threshold along their whole width, so that no
-// stave was found, or one a line too high: piece 1446470019 lost the fourth
-// line of both staves; piece 1000099881 the third and fifth of the violin's
-// and of the piano's upper stave, whose barline runs on into the lower one.
-TEST_F(EngravedPagesTest, StavesThatLostLinesAreFoundWithTheirFiveLines) {
-    struct LostLines {
-        const char* page;
-        double top[2];  // the painted top line of each stave
-        double spacing;
-    };
-    const LostLines cases[] = {
-        {"fresh/musescore-bravura-1446470019-200-lost-inner-line.tif", {45, 198}, 14.5},
-        {"fresh/musescore-bravura-1000099881-200-lost-lines.tif", {37, 164}, 11.7},
-    };
-    for (const LostLines& c : cases) {
-        SCOPED_TRACE(c.page);
-        const PageStaveTable& table = Find(c.page, 200);
-        ASSERT_EQ(table.m_nStaves, 2);
-        for (int k = 0; k < 2; ++k) {
-            const PageStaveEntry& e = table.m_aEntries[k];
-            EXPECT_NEAR(e.m_nSpacing, c.spacing, 1.5) << k;
-            for (int j = 0; j < e.m_nSamples; ++j)
-                for (int line = 0; line < 5; ++line)
-                    EXPECT_NEAR(e.m_aSamples[j].m_aY[line], c.top[k] + line * c.spacing, 1.5)
-                        << k << " sample " << j << " line " << line;
-        }
-        ImgFreeData(&m_image);
-    }
 }
 
 }  // namespace
