@@ -73,7 +73,7 @@ bool WhiteBox(const AnalysisPage& runs, int left, int right, int top, int bottom
     for (int y = top; y <= bottom; ++y) {
         for (int x = left; x <= right;) {
             const PixelRun run = RowRunAt(runs, x, y);
-            if (!run.white && (run.Length() > 1 || ColumnRunAt(runs, x, y).Length() > 1)) return false;
+            if (!run.white && !LoneBlackPixel(runs, x, y)) return false;
             x = std::max(run.end, x + 1);
         }
     }
