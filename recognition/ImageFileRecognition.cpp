@@ -157,6 +157,9 @@ bool ImageFileJob::RecognizePage() {
     const bool recognized = m_recognizePage(m_header, m_data, m_job) != 0;
     if (recognized) {
         m_source.KeepResult(m_job);
+        // A page source may hand every page a fresh request: the first mark
+        // the job read is kept here, for the score.
+        if (m_readTempo.bpm == 0 && m_job.tempoBpm > 0) m_readTempo = {m_job.tempoBpm, m_job.tempoUnit};
         ++m_nPages;
         ++m_nPartPages;
         FitPageToPaper(m_data, m_job);
@@ -235,7 +238,7 @@ bool ImageFileJob::FinishPart() {
         SeekFirstStaff(m_data, part);
     }
     // After the signatures, whose time gives a beat unit of its own.
-    SetTempoOfReadMark(m_data, 0, m_job);
+    SetTempoOfReadMark(m_data, 0, m_readTempo.bpm, m_readTempo.unit);
     return true;
 }
 

@@ -80,6 +80,11 @@ private:
     int m_nPartsMade = 0;
     bool m_bRetry = false;
     bool m_bStopped = false;
+    // The first metronome mark a recognised page of the job gave.
+    struct {
+        int bpm = 0;
+        int unit = 0;
+    } m_readTempo;
     std::array<std::uint8_t, layout::frame::kSize> m_lastFrame{};
 };
 

@@ -14,6 +14,10 @@
 #include "store/cursor/ScoreCursor.h"
 #include "store/parts/PartNames.h"
 #include "store/parts/VoiceLayout.h"
+#include "store/blocks/StaffWalk.h"
+#include "store/records/RecordLayouts.h"
+#include "store/records/RecordTags.h"
+#include "store/records/StaffStream.h"
 #include "store/records/Rect16.h"
 
 namespace lyr {
@@ -260,13 +264,32 @@ void AssignStavesToParts(ScoreData data, int row, int flag) {
     EmfReleasePage(data, row);
 }
 
-void SetTempoOfReadMark(ScoreData data, int row, const RecognitionJob& job) {
-    if (job.tempoBpm <= 0) return;
-    CursorRow cursor(data, row);
-    const auto bytes = cursor.DataBytes();
-    if (bytes.empty()) return;
-    fld::SetI16(bytes, data::kTempo, static_cast<std::int16_t>(QuarterBpm(job.tempoBpm, job.tempoUnit)));
-    fld::SetI16(bytes, data::kTempoUnit, static_cast<std::int16_t>(job.tempoUnit));
+void SetTempoOfReadMark(ScoreData data, int row, int bpm, int unit) {
+    if (bpm <= 0) return;
+    const int quarters = QuarterBpm(bpm, unit);
+    {
+        CursorRow cursor(data, row);
+        const auto bytes = cursor.DataBytes();
+        if (bytes.empty()) return;
+        fld::SetI16(bytes, data::kTempo, static_cast<std::int16_t>(quarters));
+        fld::SetI16(bytes, data::kTempoUnit, static_cast<std::int16_t>(unit));
+    }
+    // "Allegro ♩ = 132": the tempo word printed with the mark plays at the
+    // mark, not at the tempo table's value for the word. The mark stands
+    // over the part's first measure.
+    const int part = EmfCurPart(data, row);
+    ForEachStaff(data, [&](const StaffPlace& place, MemBlock block) {
+        if (place.part < part) return true;
+        if (place.part > part || place.page > 0 || place.system > 0) return false;
+        const StaffStreamView stream(block.Bytes());
+        for (int at = 0; at >= 0 && stream.TagAt(at) != tag::kBarl; at = stream.NextRecord(at)) {
+            const int length = stream.LengthAt(at);
+            if (stream.TagAt(at) != tag::kTemp || length == 0 || at + length > stream.Used()) continue;
+            SetField(block.Bytes().subspan(staff::kStream + static_cast<std::size_t>(at), static_cast<std::size_t>(length)),
+                     rec::temp::kValue, quarters);
+        }
+        return true;
+    });
 }
 
 }  // namespace lyr

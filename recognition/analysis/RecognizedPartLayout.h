@@ -25,9 +25,9 @@ int FitPageToPaper(ScoreData data, const RecognitionJob& job);
 // the part's staff table and names the parts by their number.
 void AssignStavesToParts(ScoreData data, int row, int flag);
 
-// The score's tempo from the metronome mark the job read (its beat unit and
-// beats of that unit per minute): quarters per minute, shown as the page
-// shows it, and the mark's beat unit. Nothing when the job read none.
-void SetTempoOfReadMark(ScoreData data, int row, const RecognitionJob& job);
+// The score's tempo from the metronome mark the job read (beats of `unit`
+// per minute): quarters per minute, shown as the page shows it, and the
+// mark's beat unit. Nothing when the job read none (`bpm` 0).
+void SetTempoOfReadMark(ScoreData data, int row, int bpm, int unit);
 
 }  // namespace lyr

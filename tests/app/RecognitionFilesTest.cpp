@@ -42,6 +42,7 @@
 #include "store/cursor/ScoreCursor.h"
 #include "tests/app/AppTestFolders.h"
 #include "tests/app/ProgramRun.h"
+#include "tests/app/RecognitionEnd.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RecordingMessageSink.h"
 #include "tests/support/TestPaths.h"
@@ -136,17 +137,6 @@ TEST(RecognitionFilesTest, FileRecognizeOffersTheOpenImageAndAddFilesStartsInIts
     ASSERT_EQ(program.fileDialogs.size(), 1u);
     EXPECT_EQ(program.fileDialogs[0].initialDir, program.Folder("scans"));
     EXPECT_TRUE(program.messages.Messages().empty());
-}
-
-int KeepSignatures(int) { return 0; }
-
-// Closes the System Report a recognition ends in, once it is the modal dialog.
-void CloseSystemReport(bool& reported) {
-    QtTestApp::WhenModalShown([&reported](QWidget& modal) {
-        if (dynamic_cast<CSystemReportDlg*>(&modal) == nullptr) return CloseSystemReport(reported);
-        reported = true;
-        if (auto* dialog = qobject_cast<QDialog*>(&modal)) dialog->reject();
-    });
 }
 
 // The pages of every score part of the one open score; -1 without exactly one.

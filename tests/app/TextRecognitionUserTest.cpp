@@ -43,6 +43,7 @@
 #include "store/records/StaffStream.h"
 #include "tests/app/AppTestFolders.h"
 #include "tests/app/ProgramRun.h"
+#include "tests/app/RecognitionEnd.h"
 #include "tests/ocr/engine/DictionaryPaths.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RecordingMessageSink.h"
@@ -54,8 +55,6 @@ namespace {
 
 const std::filesystem::path kTexts = SourcePath("tests/data/recognition/score_texts.tif");
 const std::filesystem::path kSong = SourcePath("tests/data/recognition/corpus/song.tif");
-
-int KeepSignatures(int) { return 0; }
 
 // The program's text recognition, watched from inside the job: what the
 // progress dialog says while each page's text is read and how many words
@@ -118,19 +117,6 @@ int Articulated(ScoreData data) {
         return true;
     });
     return marked;
-}
-
-// Closes the System Report the job ends in, once it is the modal dialog
-// (the progress pumps events while Begin Recognition is still closing).
-void CloseSystemReport(bool& reported) {
-    QtTestApp::WhenModalShown([&reported](QWidget& modal) {
-        if (dynamic_cast<CSystemReportDlg*>(&modal) == nullptr) {
-            CloseSystemReport(reported);
-            return;
-        }
-        reported = true;
-        if (auto* dialog = qobject_cast<QDialog*>(&modal)) dialog->reject();
-    });
 }
 
 struct Recognition {

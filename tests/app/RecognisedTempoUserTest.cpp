@@ -1,0 +1,156 @@
+// The first systems of a LilyPond page printing "Allegro (♩ = 128)" over its
+// first measure, recognised with File > Recognize... and saved with File >
+// Save As as a MIDI file: the song plays at the printed mark's 128 a minute,
+// whether the recognition read the page's words (the tempo word then becomes
+// a tempo mark of the score) or not.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/MainFrame.h"
+#include "document/EMFDoc.h"
+#include "document/ScoreCommandIds.h"
+#include "document/UnifyAfterRecognitionDlg.h"
+#include "document/recognition/BeginRecognitionDlg.h"
+#include "document/recognition/RecognitionOptionControls.h"
+#include "ocr/TextRecognitionDriver.h"
+#include "platform/core/HookSlot.h"
+#include "platform/core/MessageSink.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/Profile.h"
+#include "platform/ui/WinApp.h"
+#include "recognition/analysis/PageRecognitionHooks.h"
+#include "store/blocks/StaffWalk.h"
+#include "store/records/RecordLayouts.h"
+#include "store/records/RecordTags.h"
+#include "store/records/StaffStream.h"
+#include "tests/app/AppTestFolders.h"
+#include "tests/app/ProgramRun.h"
+#include "tests/app/RecognitionEnd.h"
+#include "tests/ocr/engine/DictionaryPaths.h"
+#include "tests/support/QtTestApp.h"
+#include "tests/support/RecordingMessageSink.h"
+#include "tests/support/TestPaths.h"
+#include "tools/dialogs/SystemReportDlg.h"
+
+namespace lyr::test {
+namespace {
+
+const std::filesystem::path kAllegro = SourcePath("tests/data/recognition/fresh/lilypond-844564707-allegro-mark.tif");
+constexpr int kPrintedBpm = 128;
+
+// The tempo marks the recognition placed in the score.
+int TempoMarks(ScoreData data) {
+    int marks = 0;
+    ForEachStaff(data, [&](const StaffPlace&, MemBlock block) {
+        const StaffStreamView stream(block.Bytes());
+        for (int at = 0; at >= 0; at = stream.NextRecord(at))
+            if (stream.TagAt(at) == tag::kTemp) ++marks;
+        return true;
+    });
+    return marks;
+}
+
+// Every tempo of the file, in beats a minute, in the order written.
+std::vector<int> TemposOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<int> tempos;
+    for (std::size_t at = bytes.find("\xFF\x51\x03"); at != std::string::npos && at + 6 <= bytes.size();
+         at = bytes.find("\xFF\x51\x03", at + 6)) {
+        const auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])); };
+        const unsigned micros = byte(at + 3) << 16 | byte(at + 4) << 8 | byte(at + 5);
+        if (micros > 0) tempos.push_back(static_cast<int>((60000000u + micros / 2) / micros));
+    }
+    return tempos;
+}
+
+struct Saved {
+    bool reported = false;
+    int tempoMarks = 0;
+    std::vector<int> tempos;
+};
+
+// File > Recognize..., Add Files to List... with the page, the Options
+// tab's Text as given, Begin Recognition, the System Report closed; then
+// File > Save As "MIDI Format 1".
+Saved RecogniseAndSaveMidi(bool text) {
+    ScopedXdgFolders folders;
+    RecordingMessageSink messages;
+    const std::string midi = folders.TempFolder() + "/allegro.mid";
+    bool saving = false;
+    ScopedFileChooser chooser([&](const FileDialogRequest&) {
+        FileDialogAnswer answer;
+        answer.bAccepted = true;
+        answer.paths = {saving ? midi : kAllegro.string()};
+        if (saving) answer.nFilterIndex = 3;
+        return answer;
+    });
+    Saved out;
+    RunProgram(
+        [&](CWinApp& app, CMainFrame& frame) {
+            QtTestApp::WhenModalShown([&](QWidget& modal) {
+                auto* dialog = dynamic_cast<CBeginRecognitionDlg*>(&modal);
+                ASSERT_NE(dialog, nullptr);
+                for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                    if (button->text() == QStringLiteral("&Add Files to List...")) button->click();
+                dialog->Tabs()->setCurrentIndex(kOptionsTab);
+                dialog->Options()->Text()->setChecked(text);
+                if (text) dialog->Options()->Language()->setCurrentIndex(1);
+                CloseSystemReport(out.reported);
+                dialog->BeginButton()->click();
+            });
+            FindMenuAction(frame.menuBar(), scorecmd::kRecognize)->trigger();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return out.reported; }, 10000));
+            const std::vector<CDocument*> scores = app.GetOpenDocuments(kMaskScore);
+            ASSERT_EQ(scores.size(), 1u);
+            auto* doc = dynamic_cast<CEMFDoc*>(scores.front());
+            ASSERT_NE(doc, nullptr);
+            out.tempoMarks = TempoMarks(doc->GetScore()->GetData());
+            SetAppSettingsFlags(AppSettingsFlags() & ~appsetting::kAskArticulations);
+            saving = true;
+            FindMenuAction(frame.menuBar(), ID_FILE_SAVE_AS)->trigger();
+            out.tempos = TemposOf(midi);
+            // The recognised score closes unsaved.
+            messages.Answer(MsgAnswer::No);
+        },
+        [&] {
+            SetMessageSink(&messages);
+            SetTextDictionaryFolder(kBuiltDictionaryFolder);
+            UnifyQuestionSlot().Set(&KeepSignatures);
+        });
+    SetTextDictionaryFolder(".");
+    return out;
+}
+
+TEST(RecognisedTempoUserTest, TheSavedSongPlaysAtThePrintedMetronomeMark) {
+    const Saved notesOnly = RecogniseAndSaveMidi(false);
+    EXPECT_TRUE(notesOnly.reported);
+    ASSERT_FALSE(notesOnly.tempos.empty());
+    EXPECT_EQ(notesOnly.tempos.front(), kPrintedBpm);
+    EXPECT_EQ(notesOnly.tempoMarks, 0);
+
+    if (*kBuiltDictionaryFolder == '\0') GTEST_SKIP() << "the build made no dictionaries";
+    // With the words read, "Allegro" is a tempo mark of the score; it plays
+    // at the printed mark beside it, not at the tempo table's Allegro.
+    const Saved withWords = RecogniseAndSaveMidi(true);
+    EXPECT_EQ(withWords.tempoMarks, 1);
+    ASSERT_FALSE(withWords.tempos.empty());
+    EXPECT_EQ(withWords.tempos, std::vector<int>(withWords.tempos.size(), kPrintedBpm));
+}
+
+}  // namespace
+}  // namespace lyr::test
