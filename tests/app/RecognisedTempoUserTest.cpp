@@ -1,8 +1,7 @@
-// The first systems of a LilyPond page printing "Allegro (♩ = 128)" over its
-// first measure, recognised with File > Recognize... and saved with File >
-// Save As as a MIDI file: the song plays at the printed mark's 128 a minute,
-// whether the recognition read the page's words (the tempo word then becomes
-// a tempo mark of the score) or not.
+// Pages printing a tempo word and a metronome mark over their first measure,
+// recognised with File > Recognize... and saved with File > Save As as a MIDI
+// file: the song plays at the printed mark, whether the recognition read the
+// page's words (the tempo word then becomes a tempo mark of the score) or not.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +23,7 @@
 #include "document/UnifyAfterRecognitionDlg.h"
 #include "document/recognition/BeginRecognitionDlg.h"
 #include "document/recognition/RecognitionOptionControls.h"
+#include "midi/views/controllers/TempoBuffer.h"
 #include "ocr/TextRecognitionDriver.h"
 #include "platform/core/HookSlot.h"
 #include "platform/core/MessageSink.h"
@@ -82,12 +82,13 @@ struct Saved {
     bool reported = false;
     int tempoMarks = 0;
     std::vector<int> tempos;
+    std::vector<std::pair<int, int>> curve;  // the tempo curve's points: measure, value
 };
 
 // File > Recognize..., Add Files to List... with the page, the Options
 // tab's Text as given, Begin Recognition, the System Report closed; then
 // File > Save As "MIDI Format 1".
-Saved RecogniseAndSaveMidi(bool text) {
+Saved RecogniseAndSaveMidi(const std::filesystem::path& page, bool text) {
     ScopedXdgFolders folders;
     RecordingMessageSink messages;
     const std::string midi = folders.TempFolder() + "/allegro.mid";
@@ -95,7 +96,7 @@ Saved RecogniseAndSaveMidi(bool text) {
     ScopedFileChooser chooser([&](const FileDialogRequest&) {
         FileDialogAnswer answer;
         answer.bAccepted = true;
-        answer.paths = {saving ? midi : kAllegro.string()};
+        answer.paths = {saving ? midi : page.string()};
         if (saving) answer.nFilterIndex = 3;
         return answer;
     });
@@ -124,6 +125,8 @@ Saved RecogniseAndSaveMidi(bool text) {
             saving = true;
             FindMenuAction(frame.menuBar(), ID_FILE_SAVE_AS)->trigger();
             out.tempos = TemposOf(midi);
+            if (const auto* buffer = dynamic_cast<const TempoBuffer*>(doc->GetScore()->TempoBuffer()))
+                for (const GrCtTempoPoint& point : buffer->Points()) out.curve.emplace_back(point.nMeasure, point.nValue);
             // The recognised score closes unsaved.
             messages.Answer(MsgAnswer::No);
         },
@@ -136,8 +139,9 @@ Saved RecogniseAndSaveMidi(bool text) {
     return out;
 }
 
+// The first systems of a LilyPond page printing "Allegro (♩ = 128)".
 TEST(RecognisedTempoUserTest, TheSavedSongPlaysAtThePrintedMetronomeMark) {
-    const Saved notesOnly = RecogniseAndSaveMidi(false);
+    const Saved notesOnly = RecogniseAndSaveMidi(kAllegro, false);
     EXPECT_TRUE(notesOnly.reported);
     ASSERT_FALSE(notesOnly.tempos.empty());
     EXPECT_EQ(notesOnly.tempos.front(), kPrintedBpm);
@@ -146,10 +150,21 @@ TEST(RecognisedTempoUserTest, TheSavedSongPlaysAtThePrintedMetronomeMark) {
     if (*kBuiltDictionaryFolder == '\0') GTEST_SKIP() << "the build made no dictionaries";
     // With the words read, "Allegro" is a tempo mark of the score; it plays
     // at the printed mark beside it, not at the tempo table's Allegro.
-    const Saved withWords = RecogniseAndSaveMidi(true);
+    const Saved withWords = RecogniseAndSaveMidi(kAllegro, true);
     EXPECT_EQ(withWords.tempoMarks, 1);
     ASSERT_FALSE(withWords.tempos.empty());
     EXPECT_EQ(withWords.tempos, std::vector<int>(withWords.tempos.size(), kPrintedBpm));
+}
+
+// A narrow first measure (clef, key, time and four quarters in a fifth of
+// the staff) still holds the tempo word over it: the word is the first point
+// of the score's tempo curve, so an edit of its value is heard.
+TEST(RecognisedTempoUserTest, TheTempoWordOverANarrowFirstMeasureIsOnTheTempoCurve) {
+    if (*kBuiltDictionaryFolder == '\0') GTEST_SKIP() << "the build made no dictionaries";
+    const Saved allegro = RecogniseAndSaveMidi(SourcePath("tests/data/recognition/metronome-lily-allegro.tif"), true);
+    EXPECT_EQ(allegro.tempoMarks, 1);
+    EXPECT_EQ(allegro.curve, (std::vector<std::pair<int, int>>{{1, 135}}));
+    EXPECT_EQ(allegro.tempos, std::vector<int>{135});
 }
 
 }  // namespace

@@ -25,6 +25,14 @@ bool IsBarline(std::span<const std::uint8_t> record) {
     return !record.empty() && static_cast<std::uint32_t>(GetField(record, rec::hdr::kTag)) == tag::kBarl;
 }
 
+// A chord (or rest) between the records at `from` and `to`.
+bool HoldsChord(std::span<const std::uint8_t> block, int from, int to) {
+    const StaffStreamView stream(block);
+    for (int at = stream.NextRecord(from); at >= 0 && at < to; at = stream.NextRecord(at))
+        if (stream.TagAt(at) == tag::kVrte) return true;
+    return false;
+}
+
 }  // namespace
 
 void ScoreMidi_EmitMeasureTempo(ScoreHeader header, ScoreData data, int row, const ScoreMidiWork& work) {
@@ -34,11 +42,12 @@ void ScoreMidi_EmitMeasureTempo(ScoreHeader header, ScoreData data, int row, con
     const std::span<const std::uint8_t> closing = StaffRecordBytes(block, work.closing);
     int first = IsBarline(opening) ? std::abs(EmfBarlineMeasure(data, row, opening)) : -1;
     int last = IsBarline(closing) ? std::abs(EmfBarlineMeasure(data, row, closing)) : -1;
-    // The signatures' room at a system's start is no measure of its own.
+    // The signatures' room at a system's start (a barline right after them,
+    // such as a repeat's start) is no measure of its own; a first measure
+    // with notes is one however narrow it is printed.
     if (!opening.empty() && static_cast<std::uint32_t>(GetField(opening, rec::hdr::kTag)) == tag::kSbeg &&
-        IsBarline(closing)) {
-        const int width = fld::I16(block, layout::staff::kRect + 4) - fld::I16(block, layout::staff::kRect);
-        if (GetField(closing, rec::hdr::kBoxLeft) < width / 4) return;
+        IsBarline(closing) && !HoldsChord(block, work.opening, work.closing)) {
+        return;
     }
     if (first < 0 && last < 0) return;
     if (first < 0) first = last - 1;
