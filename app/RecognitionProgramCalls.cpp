@@ -60,6 +60,8 @@ bool ProgramRecognition::TextWordInRect(const RECT& rect, RECT& box, char* text,
     return TextRecFindWordInRect(rect, &box, text, length) != 0;
 }
 
+void ProgramRecognition::ForgetWordsOn(const RECT& rect) { TextRecForgetWordsOn(rect); }
+
 std::vector<RecognizedChar> ProgramRecognition::RecognizeTextInRect(const RECT& rect) {
     const TextRecognitionContext* context = TextRecContext();
     return context != nullptr ? context->ReadRect(rect) : std::vector<RecognizedChar>{};

@@ -22,6 +22,7 @@ public:
     int EndingCode(int tool) override;
     // The words of the page text recognition read (ocr/TextRecognitionContext.h).
     bool TextWordInRect(const RECT& rect, RECT& box, char* text, int length) override;
+    void ForgetWordsOn(const RECT& rect) override;
     std::vector<RecognizedChar> RecognizeTextInRect(const RECT& rect) override;
     std::vector<RecognizedChar> ReadPageRect(std::span<const std::uint8_t> pageDib, const RECT& rect) override;
     // The page's words placed into the score (ocr/placement/ScoreTextPlacement.h).

@@ -234,6 +234,21 @@ std::list<TextWord>::iterator TextRecognitionContext::Erase(std::list<TextWord>:
     return after;
 }
 
+int TextRecognitionContext::RemoveWordsOn(const RECT& rect) {
+    int removed = 0;
+    for (auto at = m_words.begin(); at != m_words.end();) {
+        const int middle = (at->box.left + at->box.right) / 2;
+        const bool inside = middle >= rect.left && middle <= rect.right;
+        if (Meets(at->box, rect) && (inside || at->text.find_first_of("0123456789=") != std::string::npos)) {
+            at = Erase(at);
+            ++removed;
+        } else {
+            ++at;
+        }
+    }
+    return removed;
+}
+
 bool TextRecognitionContext::RemoveCurrent() {
     if (!HasCurrent()) return false;
     Erase(m_current);
@@ -318,5 +333,7 @@ int TextRecFindWordInRect(const RECT& rect, RECT* box, char* text, int length) {
     if (box != nullptr) *box = found->box;
     return 1;
 }
+
+int TextRecForgetWordsOn(const RECT& rect) { return g_context && g_context->HasPage() ? g_context->RemoveWordsOn(rect) : 0; }
 
 }  // namespace lyr

@@ -76,6 +76,9 @@ public:
     // stays on the word after them.
     void RemoveLineBeforeCursor();
     void ClearWords();
+    // Removes the words whose box meets `rect` with its middle column inside
+    // it, or holding a digit or "=" (line marks passed on); answers how many.
+    int RemoveWordsOn(const RECT& rect);
     // The page's height in pixels (0 without a page).
     int PageHeight() const;
 
@@ -113,6 +116,13 @@ int TextRecIsActive();
 // terminating zero; nothing is written to a buffer of no length. 1 when such
 // a word with a character or more exists.
 int TextRecFindWordInRect(const RECT& rect, RECT* box, char* text, int length);
+// Forgets the words whose box meets the rectangle with its middle column
+// inside it: what another reader took (a metronome mark's note, "=" and
+// number) is no text. A word reaching far out of it (a tempo word read
+// together with the mark's opening bracket) stays unless it holds a digit or
+// "=", which the engine may join to a letter left of the mark. Answers how
+// many.
+int TextRecForgetWordsOn(const RECT& rect);
 
 // The folder the dictionaries are read from (set once at start-up).
 void SetTextDictionaryFolder(const char* folder);

@@ -122,12 +122,15 @@ bool LooksLikeText(std::string& text, int words) {
 }
 
 // Whether the staff-relative box meets a record of the row's staff other
-// than texts and the records without a box.
+// than texts, slurs and the records without a box. A slur's box spans the
+// whole arc, and the tempo word over a long slur's measures lies in it on no
+// ink of the slur.
 bool MeetsStaffRecord(CEMFScore& score, int row, const RECT& box) {
     const StaffStreamView view = RowStream(score, row);
     for (int at = 0; view && at >= 0; at = view.NextRecord(at)) {
         const RecordSpan record = RowRecord(score, row, at);
-        if (view.TagAt(at) == tag::kText || !RecordHasBox(record)) continue;
+        const std::uint32_t kind = view.TagAt(at);
+        if (kind == tag::kText || kind == tag::kSlur || kind == tag::kSluEnd || !RecordHasBox(record)) continue;
         RECT other{};
         view.BoxAt(at).ToRect(&other);
         if (RectsMeet(other, box)) return true;

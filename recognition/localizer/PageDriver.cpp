@@ -97,6 +97,7 @@ bool PageRun::StemStage() {
 
 bool PageRun::MetronomeMarks() {
     const std::vector<MetronomeMark> marks = TakeMetronomeMarks(m_localizer, m_runs, m_page.m_dib, m_firstStaves);
+    for (const MetronomeMark& mark : marks) RecognitionCalls().ForgetWordsOn(mark.box);
     if (!marks.empty() && m_page.m_nTempoBpm == 0) {
         m_page.m_nTempoUnit = marks.front().beatUnit;
         m_page.m_nTempoBpm = marks.front().bpm;

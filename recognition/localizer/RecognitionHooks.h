@@ -48,6 +48,10 @@ public:
     // terminated). False when there is none; no words while text
     // recognition is not ready.
     virtual bool TextWordInRect(const RECT& /*rect*/, RECT& /*box*/, char* /*text*/, int /*length*/) { return false; }
+    // The words recognised on the page that lie on the rectangle (a sign
+    // read otherwise, such as a metronome mark) are no text: they are
+    // forgotten before the page's texts are placed.
+    virtual void ForgetWordsOn(const RECT& /*rect*/) {}
 
     // Notation editing, for the curve writer; the score's cursor row 0 on
     // the staff, rectangles in page units.

@@ -539,6 +539,33 @@ TEST(CorpusFreshPageTest, TheTempoWordBeforeAMetronomeMarkIsReadAsText) {
     EXPECT_EQ(run.content.front().tempos.size(), 1u);  // the mark is still the tempo
 }
 
+// Fresh-seed pages printing a tempo word and a metronome mark: the mark is
+// the score's tempo, its note, "=" and number are no words of the score's
+// texts, and the tempo word is read as a text of its own.
+// - seed 269158390, piece 844564707, LilyPond, its first three systems:
+//   "Allegro (♩ = 128)", whose number the engine read as "12s)";
+// - seed 1409263463, piece 1677333789, MuseScore 3 with Bravura, scanned, its
+//   its top 1500 rows: "Andantino ♩. = 164" over a slur across the system.
+//   Alone, the word met the slur's box, and a text of one or two words
+//   meeting a record of the staff was taken for a misread sign.
+TEST(CorpusFreshPageTest, AMetronomeMarkLeavesNoWordsBehindAndItsTempoWordIsRead) {
+    const struct {
+        const char* file;
+        const char* tempoWord;
+    } cases[] = {{"lilypond-844564707-allegro-mark.tif", "Allegro"},
+                 {"bravura-1677333789-tempo-over-slur.tif", "Andantino"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const accuracy::CorpusPageRun run = RecognizeWithText(c.file);
+        EXPECT_EQ(run.pages, 1);
+        ASSERT_FALSE(run.content.empty());
+        EXPECT_EQ(run.content.front().tempos.size(), 1u);
+        EXPECT_NE(std::find(run.words.text.begin(), run.words.text.end(), c.tempoWord), run.words.text.end());
+        for (const std::string& word : run.words.text)
+            EXPECT_EQ(word.find_first_of("0123456789="), std::string::npos) << word;
+    }
+}
+
 // LilyPond's marks turned by 1 and 2 degrees and speckled, m. 4: the 3 of
 // the triplet under the beam of C6 B5 A5 stands inside the staff, the two
 // lower lines running through its top and bottom strokes. Counting the
