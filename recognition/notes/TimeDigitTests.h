@@ -49,6 +49,10 @@ bool NineLeftSideTest(const SignatureProfile& rlq, const DigitSize& d);
 bool OpenThreeTest(const AnalysisPage& runs, const CShortRect& box, const SignatureProfile& k,
                    const SignatureProfile& rr, const SignatureProfile& rrq, const DigitSize& d);
 
+// A 9 drawn as a loop over a thin tail leaning left, its hole in the upper
+// two thirds and no column of the digit's height (the jazz-style 9).
+bool NineOverTailTest(const AnalysisPage& runs, const CShortRect& box, const DigitSize& d);
+
 // Follows the hole of one half of a loop digit: 0xFFFF when none is found,
 // else 0x300 / 3 for a hole open to the left / right, 0x200 / 2 for a
 // thinner left / right stroke, 0 for an even closed loop.

@@ -87,6 +87,22 @@ bool CommonTimeBands(const PageStaveTable& staves, const AnalysisPage& runs, int
     return upperMax > lower.max && upperMean > lower.mean;
 }
 
+// The ink of a band that a slanted stroke leaves: its columns drift across
+// the band by more than half a unit beyond its widest row. The jazz-style
+// 9's tail falls through the space below its loop three to five columns
+// wide, as thin as a stem, but a stem stands upright.
+bool SlantedStroke(const AnalysisPage& runs, const CShortRect& band, int widest, int u,
+                   std::span<std::int16_t> buffer) {
+    const SignatureProfile columns = ColumnProfileOf(runs, band, buffer);
+    int first = -1, last = -1;
+    for (int i = 0; i < columns.Size(); ++i)
+        if (columns.At(i) > 0) {
+            if (first < 0) first = i;
+            last = i;
+        }
+    return first >= 0 && last - first + 1 - widest >= u / 2 + 1;
+}
+
 // Steps 2 and 3 of the digit search: the candidate around c is accepted
 // when the bands outside the staff are clear and every space holds ink.
 bool DigitBandsHoldInk(const AnalysisPage& runs, const CShortRect& cand, const StaffLines& l, int h, int u,
@@ -108,6 +124,9 @@ bool DigitBandsHoldInk(const AnalysisPage& runs, const CShortRect& cand, const S
             // enough.
             const bool rest = p.mean > u - (u + 4) / 8 && (p.max > low + u || p.min > u);
             if (first && rest) break;
+            if (p.min > low && SlantedStroke(runs, Box(cand.left - u, y - half, cand.right + u, y + half + 1), p.max,
+                                             u, buffer))
+                break;
             // A row off, as a page turned level again leaves the lines, the
             // band may miss the digit's thin stroke across the space: the
             // row beside it is looked at once more.

@@ -98,6 +98,15 @@ INSTANTIATE_TEST_SUITE_P(
         SystemTimeCase{"MuseScoreEmmentalerSevenEight", "seven-eight-emmentaler.tif", 0, 460, {7, 8}},
         SystemTimeCase{"GonvilleSevenEight", "seven-eight-gonville.tif", 0, 460, {7, 8}},
         SystemTimeCase{"GonvilleSevenEight200", "seven-eight-gonville-200.tif", 0, 307, {7, 8}},
+        // The jazz-style 9 on the first system of two fresh pieces
+        // (fresh-corpus seed 8152, pieces 1690821414 and 2065094182): its
+        // loop fills the upper part of the digit over a thin tail falling to
+        // the left, as thin as a stem through the space below the loop, and
+        // no column stands the digit's height. The system went without a time
+        // signature, or read 1/8.
+        SystemTimeCase{"MuseJazzNineEight", "fresh/musescore-musejazz-1690821414-nine-eight.tif", 0, 420, {9, 8}},
+        SystemTimeCase{"MuseJazzNineEightLoopOnALine", "fresh/musescore-musejazz-2065094182-nine-eight.tif", 0, 480,
+                       {9, 8}},
         // abcm2ps's 7/8 after three flats on a small staff (fresh-corpus seed
         // 767062296, piece 1355290532, rows 340 to 1060 of the page).
         SystemTimeCase{"AbcSevenEightAfterFlats", "seven-eight-flats-abc.tif", 0, 720, {7, 8}}),
