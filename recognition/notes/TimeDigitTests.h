@@ -33,6 +33,7 @@ bool LoopColumnsTest(const SignatureProfile& k, const DigitSize& d);     // T0
 bool SixRightHalfTest(const SignatureProfile& rr, const DigitSize& d);   // T6r
 // The part of the right-half test below the middle line: the bowl's right side.
 bool SixLowerRightTest(const SignatureProfile& rr, const DigitSize& d);
+// A 6's right half is open somewhere above the middle line.
 bool SixGapTest(const SignatureProfile& rr, const DigitSize& d);         // T6g
 bool NineSolidQuarterTest(const SignatureProfile& rrq, const DigitSize& d); // T9a
 bool NineThirdQuarterTest(const SignatureProfile& r3, const DigitSize& d);  // T9b

@@ -79,6 +79,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Its 6 is an upright over a loop that the middle line cuts, so both
         // halves trace an even hole; its 8's lower loop is thinner on the right.
         SystemTimeCase{"MuseJazzSixEight", "corpus/musescore/air-musejazz.tif", 1180, 250, {6, 8}},
+        // A fresh piece's second system (fresh-corpus seed 8152, piece
+        // 382697305), five staves after four sharps: the 6's upright stands
+        // alone down to its loop, which starts above the middle line, so its
+        // right half is empty only above the rows the open-top test took; it
+        // was read as no digit at all.
+        SystemTimeCase{"MuseJazzSixEightLoopAboveTheMiddle", "fresh/musescore-musejazz-382697305-six-eight.tif", 0,
+                       860, {6, 8}},
         // Scanned (rows 1170 to 1420 of the copy turned level): the slant
         // thins the 8's upper loop on the left as well, both loops closed.
         SystemTimeCase{"MuseJazzSixEightScanned", "air-musejazz-scan-levelled.tif", 0, 250, {6, 8}},
