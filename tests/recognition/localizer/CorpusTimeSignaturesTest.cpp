@@ -114,6 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
         SystemTimeCase{"MuseJazzNineEight", "fresh/musescore-musejazz-1690821414-nine-eight.tif", 0, 420, {9, 8}},
         SystemTimeCase{"MuseJazzNineEightLoopOnALine", "fresh/musescore-musejazz-2065094182-nine-eight.tif", 0, 480,
                        {9, 8}},
+        // Its 12/8 (seed 8152, piece 569622683, the first system): the 1 and
+        // the 2 stand so close, their feet joined, that the 12 is no wider
+        // than high, and the 8's half of the box keeps the 12's width.
+        SystemTimeCase{"MuseJazzTwelveEight", "fresh/musescore-musejazz-569622683-twelve-eight.tif", 0, 300, {12, 8}},
         // abcm2ps's 7/8 after three flats on a small staff (fresh-corpus seed
         // 767062296, piece 1355290532, rows 340 to 1060 of the page).
         SystemTimeCase{"AbcSevenEightAfterFlats", "seven-eight-flats-abc.tif", 0, 720, {7, 8}}),
