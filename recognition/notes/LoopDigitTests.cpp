@@ -27,7 +27,10 @@ bool SixLowerRightTest(const SignatureProfile& p, const DigitSize& d) {
 }
 
 bool SixGapTest(const SignatureProfile& p, const DigitSize& d) {
-    return ProfileMinValue(p, d.h / 4, d.b) <= (d.w / 2 + 2) / 5;
+    // From the second row below the top: the jazz-style 6 is an upright
+    // alone down to its loop, which starts above the middle line, so its
+    // right half is empty over the upper rows only.
+    return ProfileMinValue(p, 2, d.b) <= (d.w / 2 + 2) / 5;
 }
 
 bool NineSolidQuarterTest(const SignatureProfile& p, const DigitSize& d) {

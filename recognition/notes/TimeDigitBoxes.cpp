@@ -137,6 +137,18 @@ int ReadBetweenThickLines(const AnalysisPage& runs, const CShortRect& untrimmed,
     return ReadTimeNumber(runs, half, buffer, topY, middleY, bottomY);
 }
 
+// A number under a wider one (the jazz-style 8 under its 12) keeps the
+// wider number's columns in its half of the box, more than the trim drops
+// at once. Read once more from that half trimmed without that bound.
+int ReadNarrowUnderWide(const AnalysisPage& runs, const CShortRect& untrimmed, const CShortRect& trimmed,
+                        std::span<std::int16_t> buffer, int topY, int middleY, int bottomY) {
+    CShortRect half = untrimmed;
+    TrimDigitColumns(runs, half, false, true);
+    if (half.left == trimmed.left && half.right == trimmed.right) return 0;
+    TrimDigitRows(runs, half);
+    return ReadTimeNumber(runs, half, buffer, topY, middleY, bottomY);
+}
+
 // A box the plain trim drew out left over a stepped line may still read,
 // as another digit (a 2 with the step left of it read as 4). Where the trim
 // with thick lines allowed for starts further right, its reading wins
@@ -195,7 +207,7 @@ void TrimDigitRows(const AnalysisPage& runs, CShortRect& box) {
     }
 }
 
-void TrimDigitColumns(const AnalysisPage& runs, CShortRect& box, bool thickLines) {
+void TrimDigitColumns(const AnalysisPage& runs, CShortRect& box, bool thickLines, bool unbounded) {
     const int w = box.right - box.left, h = box.bottom - box.top;
     if (w <= 0 || h <= 0) return;
     const int m = (box.top + box.bottom) / 2, e = (h + 4) / 8;
@@ -215,7 +227,10 @@ void TrimDigitColumns(const AnalysisPage& runs, CShortRect& box, bool thickLines
     while (last == box.right - 1 && last + 1 < width && !EmptyAbove(runs, last + 1, box, m, e, thickLines) &&
            !EmptyBelow(runs, last + 1, box, m, e, thickLines) && last < box.right - 1 + w)
         ++last, ++net;
-    if (std::abs(net) <= (w + 2) / 5 || (net > 0 && last - first < h)) {
+    // Unbounded, a trim may drop any number of columns while half the
+    // height is left.
+    const bool kept = unbounded && net < 0 && 2 * (last - first + 1) >= h;
+    if (std::abs(net) <= (w + 2) / 5 || (net > 0 && last - first < h) || kept) {
         box.left = static_cast<std::int16_t>(first);
         box.right = static_cast<std::int16_t>(last + 1);
     }
@@ -240,15 +255,12 @@ void FitDigitColumns(const AnalysisPage& runs, CShortRect& box, int middleY) {
     }
 }
 
-int ReadTimeNumber(const AnalysisPage& runs, const CShortRect& digits, std::span<std::int16_t> buffer, int topY,
-                   int middleY, int bottomY) {
-    CShortRect box = digits;
-    auto wide = [&box](double limit) { return box.right - box.left >= limit * (box.bottom - box.top); };
-    if (wide(kTwoDigitRatio)) FitDigitColumns(runs, box, middleY);
-    const int w = box.right - box.left, h = box.bottom - box.top;
-    if (w <= kTwoDigitRatio * h) return ClassifyTimeDigit(runs, box, buffer, topY, middleY, bottomY);
+namespace {
 
-    // A 1 followed by a second digit.
+// A 1 followed by a second digit in the box: 11 to 19, or 0.
+int ReadOneAndDigit(const AnalysisPage& runs, const CShortRect& box, std::span<std::int16_t> buffer, int topY,
+                    int middleY, int bottomY) {
+    const int w = box.right - box.left, h = box.bottom - box.top;
     const int k = (w + 1) / 3;
     const SignatureProfile columns = ColumnProfileOf(runs, box, buffer);
     const int one = ProfileMax(columns, 0, k);
@@ -269,6 +281,22 @@ int ReadTimeNumber(const AnalysisPage& runs, const CShortRect& digits, std::span
     if (second.right - second.left >= kTwoDigitRatio * h) return 0;
     const int digit = ClassifyTimeDigit(runs, second, buffer, topY, middleY, bottomY);
     return digit > 0 ? 10 + digit : digit;
+}
+
+}  // namespace
+
+int ReadTimeNumber(const AnalysisPage& runs, const CShortRect& digits, std::span<std::int16_t> buffer, int topY,
+                   int middleY, int bottomY) {
+    CShortRect box = digits;
+    auto wide = [&box](double limit) { return box.right - box.left >= limit * (box.bottom - box.top); };
+    if (wide(kTwoDigitRatio)) FitDigitColumns(runs, box, middleY);
+    const int w = box.right - box.left, h = box.bottom - box.top;
+    if (w > kTwoDigitRatio * h) return ReadOneAndDigit(runs, box, buffer, topY, middleY, bottomY);
+    // A box nearly as wide as high that reads as no digit may hold a 1 and
+    // a digit drawn close: the jazz-style 12, the 1's foot joined to the 2's.
+    const int digit = ClassifyTimeDigit(runs, box, buffer, topY, middleY, bottomY);
+    if (digit != 0 || 10 * w < 9 * h) return digit;
+    return ReadOneAndDigit(runs, box, buffer, topY, middleY, bottomY);
 }
 
 int ReadTimeDigits(const PageStaveTable& staves, const AnalysisPage& runs, const CShortRect& box, int& numerator,
@@ -298,6 +326,8 @@ int ReadTimeDigits(const PageStaveTable& staves, const AnalysisPage& runs, const
                                                  lines[0], lines[1], lines[2]);
     if (AllowedDenominator(denominator) == 0)
         denominator = ReadBetweenThickLines(runs, lowerHalf, lower, buffer, lines[2], lines[3], lines[4]);
+    if (AllowedDenominator(denominator) == 0)
+        denominator = ReadNarrowUnderWide(runs, lowerHalf, lower, buffer, lines[2], lines[3], lines[4]);
     if (!InZeroEndedList(numerator, kTimeNumeratorList)) numerator = 0;
     denominator = AllowedDenominator(denominator);
     return numerator != 0 && denominator != 0 ? 1 : 0;

@@ -30,8 +30,9 @@ void SplitTimeSignatureBox(const AnalysisPage& runs, const PageStaveTable& stave
 void TrimDigitRows(const AnalysisPage& runs, CShortRect& box);
 // Drops the columns empty above or below the box's middle at either end, and
 // takes in inked ones beside it; `thickLines` lets a line's own ink, however
-// thick the turns drew it, count as no ink.
-void TrimDigitColumns(const AnalysisPage& runs, CShortRect& box, bool thickLines);
+// thick the turns drew it, count as no ink. The trim drops no more than a
+// fifth of the width at once unless `unbounded`.
+void TrimDigitColumns(const AnalysisPage& runs, CShortRect& box, bool thickLines, bool unbounded = false);
 void FitDigitColumns(const AnalysisPage& runs, CShortRect& box, int middleY);
 
 // The numbers as read before the allowed lists are applied.

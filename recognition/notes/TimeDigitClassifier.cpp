@@ -96,6 +96,7 @@ int ClassifyTimeDigit(const AnalysisPage& runs, const CShortRect& box, std::span
         TwoLowerColumnsTest(p.kl, d) && TwoLeftContourTest(runs, box, d) && !FourFullUprightTest(p.k, d))
         return 2;
     if (const int loop = LoopDigit(runs, box, p, d); loop != 0) return loop;
+    if (NineOverTailTest(runs, box, d)) return 9;
     if (FiveLeftHalfTest(p.rl, d) && FiveRightHalfTest(p.rr, d) && CheckFiveShape(runs, box, d.b) == 5) return 5;
     if (ProfileMean(p.rlq, (d.h + 4) / 8, d.b / 2) <= ((d.w / 4) + 1) / 2 && p.k.max >= (3 * d.h + 2) / 4) {
         if (FourRowsTest(p.r, d)) {

@@ -33,6 +33,7 @@ bool LoopColumnsTest(const SignatureProfile& k, const DigitSize& d);     // T0
 bool SixRightHalfTest(const SignatureProfile& rr, const DigitSize& d);   // T6r
 // The part of the right-half test below the middle line: the bowl's right side.
 bool SixLowerRightTest(const SignatureProfile& rr, const DigitSize& d);
+// A 6's right half is open somewhere above the middle line.
 bool SixGapTest(const SignatureProfile& rr, const DigitSize& d);         // T6g
 bool NineSolidQuarterTest(const SignatureProfile& rrq, const DigitSize& d); // T9a
 bool NineThirdQuarterTest(const SignatureProfile& r3, const DigitSize& d);  // T9b
@@ -48,6 +49,10 @@ bool NineLeftSideTest(const SignatureProfile& rlq, const DigitSize& d);
 // middle it may lean into the right half, as a flat-topped 3's does).
 bool OpenThreeTest(const AnalysisPage& runs, const CShortRect& box, const SignatureProfile& k,
                    const SignatureProfile& rr, const SignatureProfile& rrq, const DigitSize& d);
+
+// A 9 drawn as a loop over a thin tail leaning left, its hole in the upper
+// two thirds and no column of the digit's height (the jazz-style 9).
+bool NineOverTailTest(const AnalysisPage& runs, const CShortRect& box, const DigitSize& d);
 
 // Follows the hole of one half of a loop digit: 0xFFFF when none is found,
 // else 0x300 / 3 for a hole open to the left / right, 0x200 / 2 for a

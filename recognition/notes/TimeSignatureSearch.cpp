@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "recognition/notes/RunLookup.h"
 #include "recognition/notes/SignatureProfiles.h"
 #include "recognition/notes/TimeDigitBoxes.h"
 
@@ -87,6 +88,39 @@ bool CommonTimeBands(const PageStaveTable& staves, const AnalysisPage& runs, int
     return upperMax > lower.max && upperMean > lower.mean;
 }
 
+// The ink of a band that one slanted stroke leaves, falling to the left as
+// a 9's tail or a 7's stroke does: a single run on every row, both its ends
+// further left on the band's last row than on its first by more than half
+// a unit, never stepping back to the right. The jazz-style 9's tail crosses
+// the space below its loop three to five columns wide, as thin as a stem,
+// but a stem stands upright.
+bool SlantedStroke(const AnalysisPage& runs, const CShortRect& band, int u) {
+    int firstLeft = 0, firstRight = 0, left = 0, right = 0;
+    for (int y = band.top; y < band.bottom; ++y) {
+        int x = band.left, count = 0, rowLeft = 0, rowRight = 0;
+        while (x < band.right) {
+            const PixelRun run = RowRunAt(runs, x, y);
+            if (!run.white) {
+                ++count;
+                rowLeft = std::max(run.start, static_cast<int>(band.left));
+                rowRight = std::min(run.end, static_cast<int>(band.right));
+            }
+            x = std::max(run.end, x + 1);
+        }
+        if (count != 1) return false;
+        if (y == band.top) {
+            firstLeft = rowLeft;
+            firstRight = rowRight;
+        } else if (rowLeft > left || rowRight > right) {
+            return false;
+        }
+        left = rowLeft;
+        right = rowRight;
+    }
+    const int drift = u / 2 + 1;
+    return firstLeft - left >= drift && firstRight - right >= drift;
+}
+
 // Steps 2 and 3 of the digit search: the candidate around c is accepted
 // when the bands outside the staff are clear and every space holds ink.
 bool DigitBandsHoldInk(const AnalysisPage& runs, const CShortRect& cand, const StaffLines& l, int h, int u,
@@ -95,6 +129,7 @@ bool DigitBandsHoldInk(const AnalysisPage& runs, const CShortRect& cand, const S
     if (!HasEmptyRow(Band(runs, cand.left, cand.right, l.y[0] - out, half, u, buffer))) return false;
     if (!HasEmptyRow(Band(runs, cand.left, cand.right, l.y[4] + out, half, u, buffer))) return false;
     const int low = u / 2 - (u + 4) / 8;
+    bool slanted = false;
     for (int space = 0; space < 4; ++space) {
         const int mid = (l.y[space] + l.y[space + 1] + 1) / 2;
         const int plus = space % 2 == 0 ? 1 : 0;
@@ -108,6 +143,13 @@ bool DigitBandsHoldInk(const AnalysisPage& runs, const CShortRect& cand, const S
             // enough.
             const bool rest = p.mean > u - (u + 4) / 8 && (p.max > low + u || p.min > u);
             if (first && rest) break;
+            // One space of the four may hold no more than a thin slanted
+            // stroke.
+            if (!slanted && p.min > low &&
+                SlantedStroke(runs, Box(cand.left - u, y - half, cand.right + u, y + half + 1), u)) {
+                slanted = true;
+                break;
+            }
             // A row off, as a page turned level again leaves the lines, the
             // band may miss the digit's thin stroke across the space: the
             // row beside it is looked at once more.

@@ -79,6 +79,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Its 6 is an upright over a loop that the middle line cuts, so both
         // halves trace an even hole; its 8's lower loop is thinner on the right.
         SystemTimeCase{"MuseJazzSixEight", "corpus/musescore/air-musejazz.tif", 1180, 250, {6, 8}},
+        // A fresh piece's second system (fresh-corpus seed 8152, piece
+        // 382697305), five staves after four sharps: the 6's upright stands
+        // alone down to its loop, which starts above the middle line, so its
+        // right half is empty only above the rows the open-top test took; it
+        // was read as no digit at all.
+        SystemTimeCase{"MuseJazzSixEightLoopAboveTheMiddle", "fresh/musescore-musejazz-382697305-six-eight.tif", 0,
+                       860, {6, 8}},
         // Scanned (rows 1170 to 1420 of the copy turned level): the slant
         // thins the 8's upper loop on the left as well, both loops closed.
         SystemTimeCase{"MuseJazzSixEightScanned", "air-musejazz-scan-levelled.tif", 0, 250, {6, 8}},
@@ -98,6 +105,19 @@ INSTANTIATE_TEST_SUITE_P(
         SystemTimeCase{"MuseScoreEmmentalerSevenEight", "seven-eight-emmentaler.tif", 0, 460, {7, 8}},
         SystemTimeCase{"GonvilleSevenEight", "seven-eight-gonville.tif", 0, 460, {7, 8}},
         SystemTimeCase{"GonvilleSevenEight200", "seven-eight-gonville-200.tif", 0, 307, {7, 8}},
+        // The jazz-style 9 on the first system of two fresh pieces
+        // (fresh-corpus seed 8152, pieces 1690821414 and 2065094182): its
+        // loop fills the upper part of the digit over a thin tail falling to
+        // the left, as thin as a stem through the space below the loop, and
+        // no column stands the digit's height. The system went without a time
+        // signature, or read 1/8.
+        SystemTimeCase{"MuseJazzNineEight", "fresh/musescore-musejazz-1690821414-nine-eight.tif", 0, 420, {9, 8}},
+        SystemTimeCase{"MuseJazzNineEightLoopOnALine", "fresh/musescore-musejazz-2065094182-nine-eight.tif", 0, 480,
+                       {9, 8}},
+        // Its 12/8 (seed 8152, piece 569622683, the first system): the 1 and
+        // the 2 stand so close, their feet joined, that the 12 is no wider
+        // than high, and the 8's half of the box keeps the 12's width.
+        SystemTimeCase{"MuseJazzTwelveEight", "fresh/musescore-musejazz-569622683-twelve-eight.tif", 0, 300, {12, 8}},
         // abcm2ps's 7/8 after three flats on a small staff (fresh-corpus seed
         // 767062296, piece 1355290532, rows 340 to 1060 of the page).
         SystemTimeCase{"AbcSevenEightAfterFlats", "seven-eight-flats-abc.tif", 0, 720, {7, 8}}),
