@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "recognition/analysis/KeySignTests.h"
+#include "recognition/notes/KeyGroupReading.h"
 #include "recognition/notes/SignatureProfiles.h"
 #include "recognition/notes/TimeSignatureSearch.h"
 
@@ -130,6 +131,15 @@ int RecognizeKeySignature(const PageStaveTable& staves, const AnalysisPage& runs
     const int ns = MatchKeyAccidentals(staves, runs, sharps, sharpBoxes.data(), row, buffer, mode == 0);
     const int nf = MatchKeyAccidentals(staves, runs, flats, flatBoxes.data(), row + 1, buffer, mode == 0);
     const int key = ChooseKeyReading(ns, sharpBoxes[0].left, nf, flatBoxes[0].left, u);
+    if (mode == 1) {
+        // Signs too worn for their own tests may still read as a group.
+        std::array<CShortRect, 7> groupBoxes{};
+        const int group = ReadKeyAsGroup(staves, runs, x0, row, groupBoxes.data(), buffer);
+        if ((group & 0xFF) > (key & 0xFF)) {
+            std::copy_n(groupBoxes.begin(), group & 0xFF, record);
+            return group;
+        }
+    }
     if (key & kKeySharps) std::copy_n(sharpBoxes.begin(), ns, record);
     if (key & kKeyFlats) std::copy_n(flatBoxes.begin(), nf, record);
     return key;
