@@ -158,7 +158,7 @@ int ChooseKeyReading(int ns, int sharpsLeft, int nf, int flatsLeft, int u) {
     return 0;
 }
 
-bool KeyChanged(int current, int k, int nat, bool clearOfNotes) {
+bool KeyChanged(int current, int k, int nat, bool clearOfNotes, bool atStaffEnd) {
     const int count = current > 0 ? current & 0xFF : 0;
     const int kind = current > 0 ? current & 0x300 : 0;
     if (k == 0 && nat == 0) return false;
@@ -169,8 +169,9 @@ bool KeyChanged(int current, int k, int nat, bool clearOfNotes) {
     if (kind != (k & 0x300)) return clearOfNotes;
     // Fewer of the same kind without naturals (as MuseScore prints some
     // changes): two or more accidentals in the key's order, clear of
-    // notes, are no note's accidental.
-    if ((k & 0xFF) < count) return clearOfNotes && (k & 0xFF) >= 2;
+    // notes, are no note's accidental, and nor is one at the staff's end,
+    // where no note follows.
+    if ((k & 0xFF) < count) return clearOfNotes && ((k & 0xFF) >= 2 || atStaffEnd);
     return (k & 0xFF) > count;
 }
 

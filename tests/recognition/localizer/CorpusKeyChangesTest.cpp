@@ -155,7 +155,14 @@ INSTANTIATE_TEST_SUITE_P(
                     // clef, a treble clef in m. 19, then three flats in
                     // m. 20 with no naturals before them.
                     KindChangeCase{"FewerFlatsWithoutNaturals", "fewer-flats-after-clef-emmentaler.tif", 0, 330, 1,
-                                   {1, 3}, {1, 6}}),
+                                   {1, 3}, {1, 6}},
+                    // A generated piece (run seed 3612392974, piece seed
+                    // 174894872) engraved by MuseScore in Bravura, its
+                    // fourth system: seven flats in the alto clef, and
+                    // behind the last barline the courtesy key of one flat,
+                    // printed without naturals, where no note follows.
+                    KindChangeCase{"OneFlatBehindLastBarline", "key-one-flat-at-staff-end-bravura.tif", 0, 260, 1,
+                                   {1, 1}, {1, 7}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 // abcm2ps packs the cancelling naturals so close to one another and to the
