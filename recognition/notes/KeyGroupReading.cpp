@@ -88,7 +88,7 @@ GroupReading ReadAtPitch(const PageStaveTable& staves, const AnalysisPage& runs,
     const bool flats = row % 2 == 1;
     const int h = CurrentStaffHeight(staves), s = h / 4;
     GroupReading reading;
-    int firstHeight = 0, firstY = 0;
+    int firstHeight = 0, firstY = 0, firstBody = 0;
     for (int k = 0; k < 7; ++k) {
         const int left = first + k * pitch4 / 4, right = left + width;
         if (right >= SignaturePageWidth()) break;
@@ -105,6 +105,10 @@ GroupReading ReadAtPitch(const PageStaveTable& staves, const AnalysisPage& runs,
         const int body = mark.bottom - mark.top;
         if (!mark.found || body < s - s / 4 || body > 3 * s || mark.reachBottom - mark.reachTop > 3 * s + s / 2)
             break;
+        // The key's signs are one glyph: a mark twice as tall as the first
+        // is a sign with something else in its slot.
+        if (k == 0) firstBody = body;
+        if (body >= 2 * firstBody || 2 * body <= firstBody) break;
         const int y = PositionY((left + right) / 2, positions[static_cast<std::size_t>(k)]);
         const int at = MarkHeight(mark, flats);
         int misfit = 0;
