@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "recognition/analysis/KeySignTests.h"
+#include "recognition/notes/KeyGroupReading.h"
 #include "recognition/notes/SignatureProfiles.h"
 #include "recognition/notes/TimeSignatureSearch.h"
 
@@ -130,6 +131,15 @@ int RecognizeKeySignature(const PageStaveTable& staves, const AnalysisPage& runs
     const int ns = MatchKeyAccidentals(staves, runs, sharps, sharpBoxes.data(), row, buffer, mode == 0);
     const int nf = MatchKeyAccidentals(staves, runs, flats, flatBoxes.data(), row + 1, buffer, mode == 0);
     const int key = ChooseKeyReading(ns, sharpBoxes[0].left, nf, flatBoxes[0].left, u);
+    if (mode == 1) {
+        // Signs too worn for their own tests may still read as a group.
+        std::array<CShortRect, 7> groupBoxes{};
+        const int group = ReadKeyAsGroup(staves, runs, x0, row, groupBoxes.data(), buffer);
+        if ((group & 0xFF) > (key & 0xFF)) {
+            std::copy_n(groupBoxes.begin(), group & 0xFF, record);
+            return group;
+        }
+    }
     if (key & kKeySharps) std::copy_n(sharpBoxes.begin(), ns, record);
     if (key & kKeyFlats) std::copy_n(flatBoxes.begin(), nf, record);
     return key;
@@ -148,7 +158,7 @@ int ChooseKeyReading(int ns, int sharpsLeft, int nf, int flatsLeft, int u) {
     return 0;
 }
 
-bool KeyChanged(int current, int k, int nat, bool clearOfNotes) {
+bool KeyChanged(int current, int k, int nat, bool clearOfNotes, bool atStaffEnd) {
     const int count = current > 0 ? current & 0xFF : 0;
     const int kind = current > 0 ? current & 0x300 : 0;
     if (k == 0 && nat == 0) return false;
@@ -159,8 +169,9 @@ bool KeyChanged(int current, int k, int nat, bool clearOfNotes) {
     if (kind != (k & 0x300)) return clearOfNotes;
     // Fewer of the same kind without naturals (as MuseScore prints some
     // changes): two or more accidentals in the key's order, clear of
-    // notes, are no note's accidental.
-    if ((k & 0xFF) < count) return clearOfNotes && (k & 0xFF) >= 2;
+    // notes, are no note's accidental, and nor is one at the staff's end,
+    // where no note follows.
+    if ((k & 0xFF) < count) return clearOfNotes && ((k & 0xFF) >= 2 || atStaffEnd);
     return (k & 0xFF) > count;
 }
 

@@ -76,7 +76,9 @@ int ChooseKeyReading(int ns, int sharpsLeft, int nf, int flatsLeft, int u);
 // `current`. A key of the other kind without naturals (as some engravers
 // print a change from sharps to flats), or two or more of the same kind
 // fewer than the key in force, counts when `clearOfNotes`: no note head
-// stands at its last accidental, whose accidental it would be.
-bool KeyChanged(int current, int k, int nat, bool clearOfNotes = false);
+// stands at its last accidental, whose accidental it would be; a single
+// accidental of the same kind counts `atStaffEnd` too (a courtesy key
+// behind the system's last barline).
+bool KeyChanged(int current, int k, int nat, bool clearOfNotes = false, bool atStaffEnd = false);
 
 }  // namespace lyr

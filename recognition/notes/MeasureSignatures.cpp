@@ -87,7 +87,12 @@ int RecognizeMeasureSignatures(CLocalizer& localizer, const PageStaveTable& stav
     const auto last = static_cast<std::size_t>(k & 0xFF);
     const bool clear = k > 0 && !NoteHeadBeside(runs, naturalsLast ? naturals : slots[last], lines.Height(),
                                                 ProfileQuarter(buffer, 0));
-    bool changed = KeyChanged(current, k, nat, clear);
+    const PageStaveEntry* stave = CurrentStaveEntry(staves);
+    // Behind the system's last barline: the staff ends within a staff
+    // height of the barline, and the accidental within half of one.
+    const bool atStaffEnd = k > 0 && stave != nullptr && xEnd + lines.Height() >= stave->m_nRightX &&
+                            slots[last].right + lines.Height() / 2 >= stave->m_nRightX;
+    bool changed = KeyChanged(current, k, nat, clear, atStaffEnd);
     if (changed && nat == 0 && kind != 0 && (kind != (k & 0x300) || (k & 0xFF) < count)) {
         // A change to the other kind or to fewer of the same kind without
         // naturals rests on its signs alone, and a time signature's first

@@ -155,7 +155,14 @@ INSTANTIATE_TEST_SUITE_P(
                     // clef, a treble clef in m. 19, then three flats in
                     // m. 20 with no naturals before them.
                     KindChangeCase{"FewerFlatsWithoutNaturals", "fewer-flats-after-clef-emmentaler.tif", 0, 330, 1,
-                                   {1, 3}, {1, 6}}),
+                                   {1, 3}, {1, 6}},
+                    // A generated piece (run seed 3612392974, piece seed
+                    // 174894872) engraved by MuseScore in Bravura, its
+                    // fourth system: seven flats in the alto clef, and
+                    // behind the last barline the courtesy key of one flat,
+                    // printed without naturals, where no note follows.
+                    KindChangeCase{"OneFlatBehindLastBarline", "key-one-flat-at-staff-end-bravura.tif", 0, 260, 1,
+                                   {1, 1}, {1, 7}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 // abcm2ps packs the cancelling naturals so close to one another and to the
@@ -223,7 +230,18 @@ INSTANTIATE_TEST_SUITE_P(
         KindChangeCase{"JazzSixAfterRepeat", "corpus/musescore/trio-musejazz.tif", 1200, 720, 3, {16, 1}},
         // Two sharps on the quartet's four staves, the whole scanned page;
         // measure 6 of the cello opens with a half note, stem down.
-        KindChangeCase{"HalfNoteAfterBarline", "corpus/quartet-scan.tif", 0, 3508, 4, {16, 2}}),
+        KindChangeCase{"HalfNoteAfterBarline", "corpus/quartet-scan.tif", 0, 3508, 4, {16, 2}},
+        // Generated pieces (scripts/fresh_corpus, run seed 8152) engraved by
+        // PMX at 200 dpi, their first systems: MusiXTeX's hairline strokes
+        // are lost, a sharp keeping its two crossbars and a flat its bowl
+        // with at most a stub of its stem. Six sharps on both piano staves
+        // (piece 1690821414, the 9/8 after them standing where a seventh
+        // would), six flats on both (piece 2065094182), and four sharps on
+        // flute and oboe (piece 382697305), whose 2/4 starts a pitch after
+        // the fourth, its 4 at the fifth sharp's height.
+        KindChangeCase{"WornSharpsAt200", "key-worn-sharps-pmx-200.tif", 0, 320, 2, {16, 6}},
+        KindChangeCase{"WornFlatsAt200", "key-worn-flats-pmx-200.tif", 0, 400, 2, {1, 6}},
+        KindChangeCase{"WornSharpsBeforeTimeAt200", "key-worn-sharps-before-time-pmx-200.tif", 0, 280, 2, {16, 4}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

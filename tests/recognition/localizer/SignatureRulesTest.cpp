@@ -90,6 +90,7 @@ TEST(KeyChangeTest, ABarlineReadingChangesTheKeyInForceOnlyWhenItShowsMore) {
         int current, key, naturals;
         bool changed;
         bool clearOfNotes = false;
+        bool atStaffEnd = false;
     };
     const Case cases[] = {
         {"nothing read", 0x104, 0, 0, false},
@@ -105,10 +106,12 @@ TEST(KeyChangeTest, ABarlineReadingChangesTheKeyInForceOnlyWhenItShowsMore) {
         {"one flat after sharps, clear of notes", 0x103, 0x201, 0, true, true},
         {"same kind, fewer, clear of notes", 0x104, 0x102, 0, true, true},
         {"same kind, one left, clear of notes", 0x104, 0x101, 0, false, true},
+        {"same kind, one left, clear of notes at the staff's end", 0x207, 0x201, 0, true, true, true},
+        {"same kind, one left at the staff's end, at a note head", 0x207, 0x201, 0, false, false, true},
         {"other kind after naturals of the whole old key", 0x102, 0x201, 2, true},
         {"other kind after some of its naturals", 0x103, 0x201, 2, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(KeyChanged(c.current, c.key, c.naturals, c.clearOfNotes), c.changed) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(KeyChanged(c.current, c.key, c.naturals, c.clearOfNotes, c.atStaffEnd), c.changed) << c.what;
 }
 
 TEST(KeyRowsTest, ClefsWithoutRowsHaveNoKeyAndNoCancellation) {

@@ -1,0 +1,185 @@
+#include "recognition/notes/KeyGroupReading.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "recognition/analysis/AnalysisPage.h"
+#include "recognition/analysis/KeySignTests.h"
+#include "recognition/analysis/PageStaveTable.h"
+#include "recognition/analysis/ShapeScores.h"
+#include "recognition/notes/KeySignatureSearch.h"
+#include "recognition/notes/SignatureProfiles.h"
+#include "recognition/notes/TimeSignatureSearch.h"
+
+namespace lyr {
+namespace {
+
+int At(std::span<const std::int16_t> p, int i) {
+    return i >= 0 && i < static_cast<int>(p.size()) ? p[static_cast<std::size_t>(i)] : 0;
+}
+
+// The ink of columns [left, right) between top and bottom, the staff lines
+// left out: a row the lines cross from side to side counts for nothing.
+// The mark's body leaves out rows of one or two pixels (a hairline
+// stroke's remains), its reach takes them in.
+struct Mark {
+    bool found = false;
+    int top = 0;
+    int bottom = 0;
+    int reachTop = 0;
+    int reachBottom = 0;
+    int Middle() const { return (top + bottom) / 2; }
+};
+
+Mark MeasureMark(const AnalysisPage& runs, int left, int right, int top, int bottom, std::span<std::int16_t> p) {
+    Mark mark;
+    const BoxProfile rows = TakeRowProfile(runs, left, top, right, bottom, p);
+    const int width = right - left;
+    bool reached = false;
+    for (int i = 0; i < rows.count; ++i) {
+        const int v = At(p, i);
+        if (v >= width - 1 || v == 0) continue;
+        if (!reached) mark.reachTop = top + i;
+        reached = true;
+        mark.reachBottom = top + i;
+        if (v < 3) continue;
+        if (!mark.found) mark.top = top + i;
+        mark.found = true;
+        mark.bottom = top + i;
+    }
+    return mark;
+}
+
+// Where a sign's height is measured: a sharp stands about its position
+// (with or without its strokes), a flat's bowl ends a little below its
+// position whatever is left of the stem above it.
+int MarkHeight(const Mark& mark, bool flats) { return flats ? mark.bottom : mark.Middle(); }
+
+// The y of a staff position on the current stave at column x.
+int PositionY(int x, int position) {
+    StaveSample lines;
+    lines.m_nX = x;
+    CurrentStaveLinesAtX(lines);
+    return StaffStepY(position, lines);
+}
+
+// The ink of the columns right of the clef over what the staff lines
+// alone hold (the least any column holds).
+struct ColumnInk {
+    std::span<const std::int16_t> profile;
+    int start = 0;
+    int base = 0;
+    int operator()(int x) const { return At(profile, x - start) - base; }
+};
+
+struct GroupReading {
+    int count = 0;
+    int misfit = 0;  // the sum of the marks' distances from their places
+    std::array<CShortRect, 7> boxes{};
+};
+
+// The marks `pitch4` quarter pixels apart from the first one's left edge that stand where the
+// row's accidentals do, one after another: the first near its own place,
+// each later one as far above or below the first as its position is.
+GroupReading ReadAtPitch(const PageStaveTable& staves, const AnalysisPage& runs, const ColumnInk& ink, int first,
+                         int width, int pitch4, int row, int top, int bottom, std::span<std::int16_t> p) {
+    const KeyPositionRow& positions = kKeyPositionTable[static_cast<std::size_t>(row)];
+    const bool flats = row % 2 == 1;
+    const int h = CurrentStaffHeight(staves), s = h / 4;
+    GroupReading reading;
+    int firstHeight = 0, firstY = 0, firstBody = 0;
+    for (int k = 0; k < 7; ++k) {
+        const int left = first + k * pitch4 / 4, right = left + width;
+        if (right >= SignaturePageWidth()) break;
+        // Each sign starts where the pitch puts it: a digit or a head
+        // further on leaves the slot's first columns blank.
+        bool starts = false;
+        for (int x = left - 1; x <= left + width / 4; ++x) starts = starts || ink(x) >= 2;
+        if (!starts) break;
+        const Mark mark = MeasureMark(runs, left, right, top, bottom, p);
+        // A time signature's digits, or a note's stem beside its head,
+        // stand taller than any accidental; a sharp's crossbars and a
+        // flat's bowl stand most of a space tall, a speck or a tie's end
+        // less.
+        const int body = mark.bottom - mark.top;
+        if (!mark.found || body < s - s / 4 || body > 3 * s || mark.reachBottom - mark.reachTop > 3 * s + s / 2)
+            break;
+        // The key's signs are one glyph: a mark twice as tall as the first
+        // is a sign with something else in its slot.
+        if (k == 0) firstBody = body;
+        if (body >= 2 * firstBody || 2 * body <= firstBody) break;
+        const int y = PositionY((left + right) / 2, positions[static_cast<std::size_t>(k)]);
+        const int at = MarkHeight(mark, flats);
+        int misfit = 0;
+        if (k == 0) {
+            firstHeight = at;
+            firstY = y;
+            misfit = flats ? std::abs(at - (y + s / 2)) : std::abs(at - y);
+            if (misfit > s / 2) break;
+        } else {
+            misfit = std::abs((at - firstHeight) - (y - firstY));
+            if (misfit > s / 4 + 1) break;
+        }
+        const CShortRect box{static_cast<std::int16_t>(left), static_cast<std::int16_t>(mark.top),
+                             static_cast<std::int16_t>(right), static_cast<std::int16_t>(mark.bottom)};
+        reading.boxes[static_cast<std::size_t>(k)] = box;
+        reading.misfit += misfit;
+        reading.count = k + 1;
+    }
+    return reading;
+}
+
+}  // namespace
+
+int ReadKeyAsGroup(const PageStaveTable& staves, const AnalysisPage& runs, int start, int row, CShortRect* found,
+                   std::span<std::int16_t> buffer) {
+    const int h = CurrentStaffHeight(staves), s = h / 4;
+    if (s < 4 || row < 0) return 0;
+    StaveSample lines;
+    lines.m_nX = start;
+    if (CurrentStaveLinesAtX(lines) == 0) return 0;
+    const int top = std::max(0, lines.m_aY[0] - 2 * s - 2);
+    const int bottom = std::min<int>(lines.m_aY[4] + 2 * s + 2, runs.rowRuns.m_page.height);
+    const std::span<std::int16_t> p = ProfileQuarter(buffer, 0);
+
+    // The columns' ink over what the staff lines alone hold.
+    const int end = std::min(start + 10 * s, SignaturePageWidth());
+    const BoxProfile columns = TakeColumnProfile(runs, start, top, end, bottom, p);
+    if (columns.count < 4 * s) return 0;
+    const ColumnInk ink{p.first(static_cast<std::size_t>(columns.count)), start, columns.min};
+    // The clef's last columns may reach past its box.
+    int first = start;
+    while (first < end && ink(first) >= 2) ++first;
+    while (first < start + 2 * s && ink(first) < 2) ++first;
+    if (first >= start + 2 * s) return 0;
+    int width = 0;
+    while (first + width < end && width < s && ink(first + width) >= 2) ++width;
+    if (width < s / 2) return 0;
+
+    const std::span<std::int16_t> rest = buffer.subspan(buffer.size() / 4);
+    std::array<GroupReading, 2> best{};
+    for (int kind = 0; kind < 2; ++kind) {
+        // Pitches in quarters of a pixel: seven signs drift no further
+        // than a pixel and a half from where they stand.
+        for (int pitch4 = 3 * s; pitch4 <= 6 * s; ++pitch4) {
+            const GroupReading reading = ReadAtPitch(staves, runs, ink, first, std::min(width, 3 * pitch4 / 16), pitch4,
+                                                     row + kind, top, bottom, rest);
+            GroupReading& kept = best[static_cast<std::size_t>(kind)];
+            if (reading.count > kept.count || (reading.count == kept.count && reading.misfit < kept.misfit))
+                kept = reading;
+        }
+    }
+    const int ns = best[0].count, nf = best[1].count;
+    if (std::max(ns, nf) < 2 || ns == nf) return 0;
+    const int kind = nf > ns ? 1 : 0;
+    GroupReading& chosen = best[static_cast<std::size_t>(kind)];
+    // The slots are narrower than the signs: the last sign's box reaches
+    // to the end of its ink, where the music after the key starts.
+    CShortRect& last = chosen.boxes[static_cast<std::size_t>(chosen.count - 1)];
+    while (last.right < last.left + s + s / 2 && ink(last.right) >= 2) ++last.right;
+    std::copy_n(chosen.boxes.begin(), chosen.count, found);
+    return chosen.count | (kind == 1 ? kKeyFlats : kKeySharps);
+}
+
+}  // namespace lyr
