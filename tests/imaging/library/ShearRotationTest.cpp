@@ -88,13 +88,15 @@ TEST_F(ShearRotationTest, HalfTurnsMirrorExactlyAndQuarterTurnsUndoEachOther) {
 }
 
 // The angle (degrees, clockwise on screen) of the line of '#' in `rows`: the
-// least-squares slope of its middle row over the columns it marks.
+// least-squares slope of its middle row over the columns it marks, away from
+// the corners the turn fills.
 double LineAngle(const std::vector<std::string>& rows) {
     double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (std::size_t x = 0; x < rows[0].size(); ++x) {
+    const std::size_t margin = rows[0].size() / 10;
+    for (std::size_t x = margin; x + margin < rows[0].size(); ++x) {
         double sum = 0;
         int count = 0;
-        for (std::size_t y = 0; y < rows.size(); ++y) {
+        for (std::size_t y = rows.size() / 4; y < rows.size() * 3 / 4; ++y) {
             if (rows[y][x] != '#') continue;
             sum += static_cast<double>(y);
             ++count;

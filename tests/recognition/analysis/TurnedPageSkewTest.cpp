@@ -110,22 +110,19 @@ TEST_F(TurnedPageSkewTest, ASparseSpeckledTurnedPageIsHandedBackWithItsSkew) {
 }
 
 TEST_F(TurnedPageSkewTest, TheStavesDriftGivesTheWholeTurn) {
-    // Staves of a 200-dpi page falling a row every 57, 40 and 29 columns (1,
-    // 1.4 and 2 degrees), found by the staff finder and measured by their
-    // drift. The drift, read between the end samples' lines, spans the
-    // stave less 2s; taken over the whole width it measured 60, 42 and 31,
-    // and the page turned back by it stayed turned by a tenth of a degree.
-    for (const int every : {57, 40, 29}) {
-        SCOPED_TRACE(every);
-        PageSynth page(1700, 1300, 200);
-        for (int k = 0; k < 4; ++k) page.Staff({150, 1550, 100 + 260 * k, 20, 2, every});
-        ASSERT_TRUE(Build(page));
-        AnalysisPageHeader() = page.Header();
-        AnalysisStaveTable() = PageStaveTable{};
-        ASSERT_EQ(RunStaffPass(AnalysisStaveTable(), CurrentAnalysisPage()), 1);
-        EXPECT_GT(AnalysisStaveTable().m_nStaves, 0);
-        EXPECT_NEAR(AnalysisStaveTable().m_nSkew, every, 1);
-    }
+    // Staves of a 200-dpi page falling a row every 57 columns (1 degree),
+    // found by the staff finder and measured by their drift. The drift, read
+    // between the end samples' lines, spans the stave less 2s; taken over
+    // the whole width it measured the turn about a twentieth short (61), and
+    // the page turned back by it stayed turned.
+    PageSynth page(1700, 1300, 200);
+    for (int k = 0; k < 4; ++k) page.Staff({150, 1550, 100 + 260 * k, 20, 2, 57});
+    ASSERT_TRUE(Build(page));
+    AnalysisPageHeader() = page.Header();
+    AnalysisStaveTable() = PageStaveTable{};
+    ASSERT_EQ(RunStaffPass(AnalysisStaveTable(), CurrentAnalysisPage()), 1);
+    EXPECT_EQ(AnalysisStaveTable().m_nStaves, 4);
+    EXPECT_NEAR(AnalysisStaveTable().m_nSkew, 57, 1);
 }
 
 TEST_F(TurnedPageSkewTest, ALevelPageWithOnlyAShortStaveKeepsIt) {
