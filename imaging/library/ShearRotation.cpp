@@ -102,12 +102,7 @@ bool TurnQuarters(const PixelGrid& grid, int quarters) {
     return true;
 }
 
-// The nearest whole shift, halves upwards, on both sides of the centre alike.
-// Truncating towards zero instead rounds shifts left of the centre and right
-// of it differently: a line then steps one pixel fewer across the page in
-// each shear, and a turn of a degree or two comes out about 0.06 degrees
-// short (so a page turned back level by its measured skew stays turned).
-int NearestShift(double value) { return static_cast<int>(std::floor(value + 0.5)); }
+int TruncShift(double value) { return static_cast<int>(std::trunc(value + 0.5)); }
 
 void ThreeShears(const PixelGrid& grid, double degrees) {
     const double theta = degrees * kRadiansPerDegree;
@@ -118,14 +113,14 @@ void ThreeShears(const PixelGrid& grid, double degrees) {
     const std::uint32_t mask = DibPaddingMask(w, grid.bitsPerPixel);
     const auto shearRows = [&] {
         for (int i = 0; i < h; ++i) {
-            ShearRow(std::span(grid.Row(grid.bits, i), grid.bytesPerRow), NearestShift(t * (h / 2 - i)),
+            ShearRow(std::span(grid.Row(grid.bits, i), grid.bytesPerRow), TruncShift(t * (h / 2 - i)),
                      grid.bitsPerPixel, mask);
         }
     };
     const std::span<std::uint8_t> block(grid.bits, grid.bytesPerRow * static_cast<std::size_t>(h));
     shearRows();
     for (int i = 0; i < w; ++i) {
-        ShearColumn(block, i, NearestShift(s * (w / 2 - i)), grid.bitsPerPixel, h, static_cast<int>(grid.bytesPerRow));
+        ShearColumn(block, i, TruncShift(s * (w / 2 - i)), grid.bitsPerPixel, h, static_cast<int>(grid.bytesPerRow));
     }
     shearRows();
 }

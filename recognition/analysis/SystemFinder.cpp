@@ -484,20 +484,6 @@ void CleanStaveSamples(PageStaveTable& table) {
     }
 }
 
-namespace {
-
-// The columns over which a stave's drift is measured. The first sample's
-// lines are put on the dark rows of the 2s columns right of it and the last
-// sample's on those left of it, so the drift between them spans the stave
-// less 2s; taken over the whole width it read a turn of a degree or two about
-// a twentieth short.
-int DriftSpan(const PageStaveEntry& e, int s) {
-    const int width = e.m_nRightX - e.m_nLeftX;
-    return width > 4 * s ? width - 2 * s : width;
-}
-
-}  // namespace
-
 int MeasurePageSkew(PageStaveTable& table) {
     const int s = S();
     const int n = Staves(table);
@@ -525,7 +511,7 @@ int MeasurePageSkew(PageStaveTable& table) {
             const PageStaveEntry& e = table.m_aEntries[k];
             const int d = e.m_nDrift;
             if (dir < 0 ? d >= -kLevelDrift : d <= kLevelDrift) continue;
-            sum += (DriftSpan(e, s) + std::abs(d >> 1)) / d;
+            sum += (e.m_nRightX - e.m_nLeftX + std::abs(d >> 1)) / d;
             ++count;
         }
         if (count > 0) skew = static_cast<int>(std::lround(static_cast<double>(sum) / count));

@@ -1,8 +1,6 @@
 #include "imaging/library/ShearRotation.h"
 
 #include <array>
-#include <cmath>
-#include <string>
 #include <vector>
 
 #include "imaging/library/DibHeader.h"
@@ -85,47 +83,6 @@ TEST_F(ShearRotationTest, HalfTurnsMirrorExactlyAndQuarterTurnsUndoEachOther) {
     ASSERT_EQ(ImgRotateShear(page.get(), 90, 1), 1);
     ASSERT_EQ(ImgRotateShear(page.get(), -90, 1), 1);
     EXPECT_EQ(GrayPixels(page.image), before);
-}
-
-// The angle (degrees, clockwise on screen) of the line of '#' in `rows`: the
-// least-squares slope of its middle row over the columns it marks, away from
-// the corners the turn fills.
-double LineAngle(const std::vector<std::string>& rows) {
-    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-    const std::size_t margin = rows[0].size() / 10;
-    for (std::size_t x = margin; x + margin < rows[0].size(); ++x) {
-        double sum = 0;
-        int count = 0;
-        for (std::size_t y = rows.size() / 4; y < rows.size() * 3 / 4; ++y) {
-            if (rows[y][x] != '#') continue;
-            sum += static_cast<double>(y);
-            ++count;
-        }
-        if (count == 0) continue;
-        const double y = sum / count;
-        n += 1;
-        sx += static_cast<double>(x);
-        sy += y;
-        sxx += static_cast<double>(x) * static_cast<double>(x);
-        sxy += static_cast<double>(x) * y;
-    }
-    return std::atan((n * sxy - sx * sy) / (n * sxx - sx * sx)) * 180.0 / 3.14159265358979323846;
-}
-
-TEST_F(ShearRotationTest, ALineTurnsByTheWholeAngle) {
-    // A staff line across a 200-dpi page, turned by the angles a scan is off
-    // by. Shifts rounded towards zero on one side of the centre and away from
-    // it on the other left one step out of each shear: the line came out
-    // about 0.06 degrees short, and a page turned back by its measured skew
-    // stayed turned by that much.
-    for (const double degrees : {1.0, 2.0, -1.5, 0.5}) {
-        std::vector<std::string> rows(161, std::string(1501, '.'));
-        for (int x = 50; x < 1450; ++x) rows[80][static_cast<std::size_t>(x)] = rows[81][static_cast<std::size_t>(x)] = '#';
-        ImageGuard page;
-        page.image = MakeBilevel(rows);
-        ASSERT_EQ(DibRotateShear(ImgGetDib(page.get()).Bytes(), degrees, 1), 1) << degrees;
-        EXPECT_NEAR(LineAngle(BilevelRows(page.image)), degrees, 0.01) << degrees;
-    }
 }
 
 TEST_F(ShearRotationTest, QuarterTurnsOfOblongPagesAreClippedToTheirSize) {

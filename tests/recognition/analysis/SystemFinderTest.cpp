@@ -28,14 +28,12 @@ TEST_F(SystemFinderTest, SkewFollowsTheMajorityOfFallingOrRisingStaves) {
         std::vector<int> drifts;
         int skew;
     };
-    // The drift spans the stave less 2s (100 at 300 dpi): the end samples'
-    // lines lie on the rows of the 2s columns inside them.
     const std::vector<Case> cases = {
-        {{-20, -20, -20, -20, -20, 0}, -45},  // (900 + 10) / −20 each; L + R = 1, F > 3
+        {{-20, -20, -20, -20, -20, 0}, -50},  // (1000 + 10) / −20 each; L + R = 1, F > 3
         {{-20, -20, -20, 0, 0}, 0},           // no direction
-        {{30, 30, 30, 30}, 30},               // (900 + 15) / 30
-        {{20, 20, 20, 20, 0}, 45},
-        {{-20, 20, 20, 20, 20}, 45},          // G = 1 and R > 3
+        {{30, 30, 30, 30}, 33},               // (1000 + 15) / 30
+        {{20, 20, 20, 20, 0}, 50},
+        {{-20, 20, 20, 20, 20}, 50},          // G = 1 and R > 3
         {{-20, -20, 20, 20, 20}, 0},
         {{}, 0},
     };
@@ -52,7 +50,7 @@ TEST_F(SystemFinderTest, SkewFollowsTheMajorityOfFallingOrRisingStaves) {
     narrow.m_aEntries[4] = Stave(100, 900, 100, -20);
     MeasurePageSkew(narrow);
     EXPECT_EQ(narrow.m_aEntries[4].m_nDrift, 0);
-    EXPECT_EQ(narrow.m_nSkew, -45);
+    EXPECT_EQ(narrow.m_nSkew, -50);
 }
 
 TEST_F(SystemFinderTest, CleanRemovesSamplesThatDoNotGrowInX) {

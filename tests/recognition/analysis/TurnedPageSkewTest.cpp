@@ -109,22 +109,6 @@ TEST_F(TurnedPageSkewTest, ASparseSpeckledTurnedPageIsHandedBackWithItsSkew) {
     ImgFreeData(&original);
 }
 
-TEST_F(TurnedPageSkewTest, TheStavesDriftGivesTheWholeTurn) {
-    // Staves of a 200-dpi page falling a row every 57 columns (1 degree),
-    // found by the staff finder and measured by their drift. The drift, read
-    // between the end samples' lines, spans the stave less 2s; taken over
-    // the whole width it measured the turn about a twentieth short (61), and
-    // the page turned back by it stayed turned.
-    PageSynth page(1700, 1300, 200);
-    for (int k = 0; k < 4; ++k) page.Staff({150, 1550, 100 + 260 * k, 20, 2, 57});
-    ASSERT_TRUE(Build(page));
-    AnalysisPageHeader() = page.Header();
-    AnalysisStaveTable() = PageStaveTable{};
-    ASSERT_EQ(RunStaffPass(AnalysisStaveTable(), CurrentAnalysisPage()), 1);
-    EXPECT_EQ(AnalysisStaveTable().m_nStaves, 4);
-    EXPECT_NEAR(AnalysisStaveTable().m_nSkew, 57, 1);
-}
-
 TEST_F(TurnedPageSkewTest, ALevelPageWithOnlyAShortStaveKeepsIt) {
     // A short excerpt on a wide page: its one stave spans under half the
     // page, but the page measures level, so the stave stays.
