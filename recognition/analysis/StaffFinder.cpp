@@ -483,11 +483,13 @@ int BuildStaveCandidate(int i, StaveCandidate& cand, LongRunList& list, const Rl
     }
     h[kCandSpacing] = static_cast<std::int16_t>(M);
     // A candidate well over the page's line distance that passed over a line
-    // half way between two of its own steps over every other line of a
-    // stave, starting from a stray line (a hairpin across the middle) two
-    // spacings above it: the stave is built from its own first line instead.
+    // half way between two of its own, and whose first line does not run
+    // along the second, steps over every other line of a stave from a stray
+    // line two spacings above it (a hairpin's arm across the middle): the
+    // stave is built from its own first line instead.
     const int D = list.m_header.m_nDominantDistance;
-    if (used == 2 || (halves > 0 && D > 0 && 2 * M > 3 * D)) {
+    const bool stray = halves > 0 && D > 0 && 2 * M > 3 * D && std::abs(a.m_nSlope - b.m_nSlope) > 4;
+    if (used == 2 || stray) {
         h[0] = h[1] = h[2] = 0;
         return 0;
     }
