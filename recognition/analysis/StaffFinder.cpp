@@ -436,6 +436,9 @@ int BuildStaveCandidate(int i, StaveCandidate& cand, LongRunList& list, const Rl
     int used = 2;
     int k = 6;
     int M = F;
+    // Lines passed over half way between two taken lines (see below).
+    int halves = 0;
+    bool half = false;
     if (lo <= F && F <= hi + ((u + 2) >> 2)) {
         int P = i + 1;
         for (int j = i + 2; j < n && k < 14; ++j) {
@@ -466,7 +469,12 @@ int BuildStaveCandidate(int i, StaveCandidate& cand, LongRunList& list, const Rl
                 take = true;
                 M = (raw - sh + M) >> 1;
             }
-            if (!take) continue;
+            if (!take) {
+                half = half || std::abs(2 * (raw - sh) - M) <= (lo >> 2) + 1;
+                continue;
+            }
+            halves += half;
+            half = false;
             SetLine(cand.m_aSlots[k], L, j);
             ++k;
             ++used;
@@ -474,7 +482,14 @@ int BuildStaveCandidate(int i, StaveCandidate& cand, LongRunList& list, const Rl
         }
     }
     h[kCandSpacing] = static_cast<std::int16_t>(M);
-    if (used == 2) {
+    // A candidate well over the page's line distance that passed over a line
+    // half way between two of its own, and whose first line does not run
+    // along the second, steps over every other line of a stave from a stray
+    // line two spacings above it (a hairpin's arm across the middle): the
+    // stave is built from its own first line instead.
+    const int D = list.m_header.m_nDominantDistance;
+    const bool stray = halves > 0 && D > 0 && 2 * M > 3 * D && std::abs(a.m_nSlope - b.m_nSlope) > 4;
+    if (used == 2 || stray) {
         h[0] = h[1] = h[2] = 0;
         return 0;
     }

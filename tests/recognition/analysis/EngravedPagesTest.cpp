@@ -122,5 +122,21 @@ TEST_F(EngravedPagesTest, TieAlongAStaveIsNotItsTopLine) {
     EXPECT_EQ(table.m_aEntries[1].m_nSystemLink & 0x0C, 0x08);
 }
 
+// A levelled scan of two quartet systems whose hairpin between the first two
+// staves runs two spacings above the second, over the middle of the page,
+// where one of that stave's lines is broken. The pass built a stave of twice
+// the spacing from the hairpin and every other line below it, and the first
+// stave lost its start.
+TEST_F(EngravedPagesTest, HairpinOverAStaveIsNotAStaveOfTwiceTheSpacing) {
+    const PageStaveTable& table = Find("fresh/musescore-bravura-2044479542-hairpin.tif");
+    ASSERT_EQ(table.m_nStaves, 8);
+    for (int k = 0; k < 8; ++k) {
+        const PageStaveEntry& e = table.m_aEntries[k];
+        EXPECT_NEAR(e.m_nSpacing, 16, 2) << k;
+        EXPECT_LT(e.m_nLeftX, 300) << k;
+    }
+}
+
 }  // namespace
+
 }  // namespace lyr::test
