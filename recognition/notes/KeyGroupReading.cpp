@@ -86,6 +86,7 @@ GroupReading ReadAtPitch(const PageStaveTable& staves, const AnalysisPage& runs,
                          int width, int pitch4, int row, int top, int bottom, std::span<std::int16_t> p) {
     const KeyPositionRow& positions = kKeyPositionTable[static_cast<std::size_t>(row)];
     const bool flats = row % 2 == 1;
+    const bool octaves = row >= 2 && row <= 7;  // the C-clef rows
     const int h = CurrentStaffHeight(staves), s = h / 4;
     GroupReading reading;
     int firstHeight = 0, firstY = 0, firstBody = 0;
@@ -109,17 +110,24 @@ GroupReading ReadAtPitch(const PageStaveTable& staves, const AnalysisPage& runs,
         // is a sign with something else in its slot.
         if (k == 0) firstBody = body;
         if (body >= 2 * firstBody || 2 * body <= firstBody) break;
-        const int y = PositionY((left + right) / 2, positions[static_cast<std::size_t>(k)]);
         const int at = MarkHeight(mark, flats);
-        int misfit = 0;
+        const auto misfitAt = [&](int position) {
+            const int y = PositionY((left + right) / 2, position);
+            if (k > 0) return std::abs((at - firstHeight) - (y - firstY));
+            return flats ? std::abs(at - (y + s / 2)) : std::abs(at - y);
+        };
+        // In a C clef a sign may stand an octave from its row's place.
+        int position = positions[static_cast<std::size_t>(k)];
+        int misfit = misfitAt(position);
+        const int octave = octaves ? KeyOctavePosition(position) : 0;
+        if (octave != 0 && misfitAt(octave) < misfit) {
+            position = octave;
+            misfit = misfitAt(octave);
+        }
+        if (misfit > (k == 0 ? s / 2 : s / 4 + 1)) break;
         if (k == 0) {
             firstHeight = at;
-            firstY = y;
-            misfit = flats ? std::abs(at - (y + s / 2)) : std::abs(at - y);
-            if (misfit > s / 2) break;
-        } else {
-            misfit = std::abs((at - firstHeight) - (y - firstY));
-            if (misfit > s / 4 + 1) break;
+            firstY = PositionY((left + right) / 2, position);
         }
         const CShortRect box{static_cast<std::int16_t>(left), static_cast<std::int16_t>(mark.top),
                              static_cast<std::int16_t>(right), static_cast<std::int16_t>(mark.bottom)};
@@ -148,10 +156,12 @@ int ReadKeyAsGroup(const PageStaveTable& staves, const AnalysisPage& runs, int s
     const BoxProfile columns = TakeColumnProfile(runs, start, top, end, bottom, p);
     if (columns.count < 4 * s) return 0;
     const ColumnInk ink{p.first(static_cast<std::size_t>(columns.count)), start, columns.min};
-    // The clef's last columns may reach past its box.
+    // The clef's last columns may reach past its box. A line of two rows
+    // over the signs (a measure number's frame) leaves no column blank
+    // between the clef and the first sign: the gap holds at most that.
     int first = start;
-    while (first < end && ink(first) >= 2) ++first;
-    while (first < start + 2 * s && ink(first) < 2) ++first;
+    while (first < end && ink(first) >= 3) ++first;
+    while (first < start + 2 * s && ink(first) < 3) ++first;
     if (first >= start + 2 * s) return 0;
     int width = 0;
     while (first + width < end && width < s && ink(first + width) >= 2) ++width;

@@ -23,17 +23,16 @@ bool FindKeyAccidental(KeySignTest test, const AnalysisPage& runs, CShortRect& b
                        std::span<std::int16_t> buffer) {
     const CShortRect saved = box;
     if (test(runs, box, static_cast<std::int16_t>(position), buffer) != 0) return true;
-    if (!retries) return false;
-    int other = 0;
-    if (position <= 130) {
-        other = position + 7;
-    } else if (position >= 134) {
-        other = position - 7;
-    } else {
-        return false;
-    }
+    const int other = retries ? KeyOctavePosition(position) : 0;
+    if (other == 0) return false;
     box = saved;
     return test(runs, box, static_cast<std::int16_t>(other), buffer) != 0;
+}
+
+int KeyOctavePosition(int position) {
+    if (position <= 130) return position + 7;
+    if (position >= 134) return position - 7;
+    return 0;
 }
 
 int KeySharpsRow(int clef) {

@@ -43,9 +43,13 @@ inline constexpr std::array<KeyPositionRow, 10> kKeyPositionTable = {{
 // A sign test of page analysis: non-zero when the accidental is at the
 // staff position in the box of the page's run images, the box then holding it.
 using KeySignTest = std::int16_t (*)(const AnalysisPage&, CShortRect&, std::int16_t, std::span<std::int16_t>);
-// Tests one position and, with `retries` (the C-clef rows), once more an
-// octave away from the box as it was, for a position of at most 130 (up) or
-// at least 134 (down).
+// The C-clef rows' other place for a key's accidental (engravers differ):
+// an octave up from a position of at most 130, down from one of at least
+// 134, or 0 for the positions between.
+int KeyOctavePosition(int position);
+
+// Tests one position and, with `retries` (the C-clef rows), once more at
+// its octave position, from the box as it was.
 bool FindKeyAccidental(KeySignTest test, const AnalysisPage& runs, CShortRect& box, int position, bool retries,
                        std::span<std::int16_t> buffer);
 

@@ -241,7 +241,12 @@ INSTANTIATE_TEST_SUITE_P(
         // the fourth, its 4 at the fifth sharp's height.
         KindChangeCase{"WornSharpsAt200", "key-worn-sharps-pmx-200.tif", 0, 320, 2, {16, 6}},
         KindChangeCase{"WornFlatsAt200", "key-worn-flats-pmx-200.tif", 0, 400, 2, {1, 6}},
-        KindChangeCase{"WornSharpsBeforeTimeAt200", "key-worn-sharps-before-time-pmx-200.tif", 0, 280, 2, {16, 4}}),
+        KindChangeCase{"WornSharpsBeforeTimeAt200", "key-worn-sharps-before-time-pmx-200.tif", 0, 280, 2, {16, 4}},
+        // Five sharps in the tenor clef on a flute's second system (run seed
+        // 9153, piece 2043254075): the first stands over the staff, an
+        // octave above the row's F, as PMX places it, and the measure
+        // number's frame runs over the clef and the first sharp.
+        KindChangeCase{"WornTenorSharpsAt200", "key-worn-tenor-sharps-pmx-200.tif", 0, 200, 1, {16, 5}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
