@@ -127,11 +127,13 @@ int RecognizeKeySignature(const PageStaveTable& staves, const AnalysisPage& runs
         flats.left = static_cast<std::int16_t>(x0 + u);
     }
     std::array<CShortRect, 7> sharpBoxes{}, flatBoxes{};
-    const int ns = MatchKeyAccidentals(staves, runs, sharps, sharpBoxes.data(), row, buffer, mode == 0);
-    const int nf = MatchKeyAccidentals(staves, runs, flats, flatBoxes.data(), row + 1, buffer, mode == 0);
+    const int ns = MatchKeyAccidentals(staves, runs, sharps, sharpBoxes.data(), row, buffer, mode != 1);
+    const int nf = MatchKeyAccidentals(staves, runs, flats, flatBoxes.data(), row + 1, buffer, mode != 1);
     const int key = ChooseKeyReading(ns, sharpBoxes[0].left, nf, flatBoxes[0].left, u);
-    if (mode == 1) {
+    if (mode != 0) {
         // Signs too worn for their own tests may still read as a group.
+        // Inside a staff only after naturals: without them the marks after
+        // a barline are as often the next notes' accidentals.
         std::array<CShortRect, 7> groupBoxes{};
         const int group = ReadKeyAsGroup(staves, runs, x0, row, groupBoxes.data(), buffer);
         if ((group & 0xFF) > (key & 0xFF)) {

@@ -59,7 +59,9 @@ int KeySharpsRow(int clef);
 
 // `record[0]` holds the box after which the key is searched on the table's
 // current stave; on success `record[0 … n-1]` the accidentals' boxes. Mode 1
-// at a staff start.
+// at a staff start, 0 inside a staff, 2 inside a staff after the naturals
+// cancelling the old key (where, as at a staff start, signs the sign-by-sign
+// tests miss are also read as a group).
 int RecognizeKeySignature(const PageStaveTable& staves, const AnalysisPage& runs, int mode, int clef,
                           CShortRect* record, std::span<std::int16_t> buffer);
 // The accidentals found along one row, their boxes into `found`.

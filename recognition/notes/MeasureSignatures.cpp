@@ -63,7 +63,7 @@ int RecognizeMeasureSignatures(CLocalizer& localizer, const PageStaveTable& stav
         slots[0].right = static_cast<std::int16_t>(slots[0].right + u);
         slots[1].right = static_cast<std::int16_t>(slots[1].right + u);
     }
-    int k = RecognizeKeySignature(staves, runs, 0, clef, &slots[1], buffer);
+    int k = RecognizeKeySignature(staves, runs, nat > 0 ? 2 : 0, clef, &slots[1], buffer);
     const int count = current > 0 ? current & 0xFF : 0;
     const int kind = current > 0 ? current & 0x300 : 0;
     bool naturalsLast = false;

@@ -161,6 +161,12 @@ INSTANTIATE_TEST_SUITE_P(
                     // fourth system: seven flats in the alto clef, and
                     // behind the last barline the courtesy key of one flat,
                     // printed without naturals, where no note follows.
+                    // Five naturals then two flats in the alto clef inside
+                    // a cello's system (abcm2ps, run seed 1010140563, piece
+                    // 1314614130), the first flat tucked under the last
+                    // natural's stem.
+                    KindChangeCase{"TwoFlatsAfterNaturalsAlto", "key-after-naturals-alto-abc.tif", 0, 230, 1,
+                                   {1, 2}},
                     KindChangeCase{"OneFlatBehindLastBarline", "key-one-flat-at-staff-end-bravura.tif", 0, 260, 1,
                                    {1, 1}, {1, 7}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
