@@ -157,14 +157,15 @@ bool PageRun::MeasurePasses() {
             int clefEnd = barX;
             const bool endsStaff = k == last && stave.m_nRightX - barX < (h >> 2);
             if (k == last && !endsStaff) clefEnd = stave.m_nRightX;
-            const int d = clefEnd - te;
-            if (d > (h >> 1) + (h >> 2)) {
+            // A clef change between two columns of the staff becomes the clef in force.
+            auto clefChange = [&](int from, int to) {
                 CShortRect box;
-                box.Set(te, m_zones.m_staff.top, clefEnd, m_zones.m_staff.bottom);
+                box.Set(from, m_zones.m_staff.top, to, m_zones.m_staff.bottom);
                 TraceCall("FindClefChanges", s);
                 const int clef = FindClefChanges(box, m_memory.Transfer(), s, m_runs);
                 if (clef != 0) here.m_aClefs[staff] = static_cast<std::int16_t>(clef);
-            }
+            };
+            if (clefEnd - te > (h >> 1) + (h >> 2)) clefChange(te, clefEnd);
             SetBox(boxes[0], barX, StaffTop(s), barX + m_nUnit, StaffBottom(s));
             if (endsStaff) {
                 // No key and no time stand behind it. The slot must not
@@ -185,6 +186,11 @@ bool PageRun::MeasurePasses() {
                                                    m_memory.Transfer(), m_runs) == 0;
             }
             if (clear) here.m_aKeys[staff] = here.m_aTimes[staff] = 0;
+            // A clef change right after the barline, before a time signature
+            // read there: the next measure's clef search starts behind that
+            // time signature and would pass over it.
+            if (!clear && here.m_aKeys[staff] == 0 && here.m_aTimes[staff] != 0 && boxes[8].left - barX > (h >> 1))
+                clefChange(barX, boxes[8].left - 1);
         }
     }
     return true;

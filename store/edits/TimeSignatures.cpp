@@ -54,7 +54,16 @@ int TimePlace(const EditStaff& s, int x) {
             conflict = false;
         }
         const bool remembered = !right || left <= nearStart;
-        if (remembered && type == kTypeBarl) {
+        if (!right && type == kTypeBarl) {
+            // A barline before the place opens a measure of its own: the
+            // barline, clef and key before it belong to the measure it
+            // closes. While a page is recognised no chord stands between
+            // them yet, so the system's opening barline and clef would
+            // otherwise conflict with a change after a barline inside it.
+            barline = at;
+            clef = key = -1;
+            conflict = false;
+        } else if (remembered && type == kTypeBarl) {
             conflict = conflict || barline >= 0;
             barline = at;
         } else if (remembered && type == kTypeClef) {

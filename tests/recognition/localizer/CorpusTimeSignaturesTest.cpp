@@ -170,5 +170,21 @@ TEST(CorpusTimeChangeTest, AnAnnouncementBehindTheLastBarlineIsNoChord) {
     EXPECT_LT(last.x, result.barlines[0].back()) << "a chord of kind " << last.kind << " behind the last barline";
 }
 
+// A fresh piece's second system (fresh-corpus seed 8152, piece 382697305),
+// five staves in 6/8 whose repeat ends at the middle barline, 3/8 after it
+// on every staff (behind an alto clef on the first and a treble clef on the
+// last). The 3/8 opens the measure after the repeat barline, and the clef
+// before it on the last staff (the 3/8 read behind it) is read as well.
+TEST(CorpusTimeChangeTest, ATimeChangeAfterAnEndRepeatIsWritten) {
+    const PageRecognition result = RecognizeEngravedBand("fresh/musescore-musejazz-382697305-six-eight.tif", 0, 860);
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.times.size(), 5u);
+    for (std::size_t staff = 0; staff < result.times.size(); ++staff)
+        EXPECT_EQ(ValuesOf(result.times[staff]), (SignatureValues{{6, 8}, {3, 8}})) << "staff " << staff;
+    ASSERT_EQ(result.clefs.size(), 5u);
+    EXPECT_EQ(result.clefs[0].size(), 2u) << "the alto clef after the repeat";
+    EXPECT_EQ(result.clefs[4].size(), 2u) << "the treble clef after the repeat";
+}
+
 }  // namespace
 }  // namespace lyr::test

@@ -81,6 +81,29 @@ TEST_F(TimeSignaturesTest, PlacesThatRefuseATimeSignature) {
     }
 }
 
+// A page being recognised has its barlines, clefs and keys in the store
+// before any chord: the system's opening barline and clef stand in the same
+// stretch as a barline inside the system and a clef change after it. The
+// time signature after that clef goes in behind it on both staves.
+TEST_F(TimeSignaturesTest, AChangeAfterABarlineAndAClefGoesInBeforeTheChordsAre) {
+    Build({2});
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(OnStaff(i));
+        PutBarline(0);
+        PutClef(4);
+        PutBarline(500);
+        if (i == 0) PutClef(510, rec::clef::kAlto | rec::clef::kNotAtStaffStart);
+    }
+    ASSERT_TRUE(OnStaff(0));
+    ASSERT_NE(EmfInsertTimeSignatureAtPoint(data, At(540), 3, 8, 0), kFailed);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(OnStaff(i));
+        std::vector<int> expected = {kTypeSbeg, kTypeBarl, kTypeClef, kTypeBarl, kTypeClef, kTypeTmsg, kTypeSend};
+        if (i == 1) expected.erase(expected.begin() + 4);  // no clef change on the second staff
+        EXPECT_EQ(Types(), expected) << "staff " << i;
+    }
+}
+
 TEST_F(TimeSignaturesTest, AStaffWithoutRoomLeavesNoTimeSignatureBehind) {
     LayTwoStaves();
     ASSERT_TRUE(OnStaff(1));
