@@ -8,16 +8,13 @@
 #include "recognition/analysis/KeySignTests.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/ShapeScores.h"
+#include "recognition/notes/ClefShapes.h"
 #include "recognition/notes/KeySignatureSearch.h"
 #include "recognition/notes/SignatureProfiles.h"
 #include "recognition/notes/TimeSignatureSearch.h"
 
 namespace lyr {
 namespace {
-
-int At(std::span<const std::int16_t> p, int i) {
-    return i >= 0 && i < static_cast<int>(p.size()) ? p[static_cast<std::size_t>(i)] : 0;
-}
 
 // The ink of columns [left, right) between top and bottom, the staff lines
 // left out: a row the lines cross from side to side counts for nothing.
@@ -38,7 +35,7 @@ Mark MeasureMark(const AnalysisPage& runs, int left, int right, int top, int bot
     const int width = right - left;
     bool reached = false;
     for (int i = 0; i < rows.count; ++i) {
-        const int v = At(p, i);
+        const int v = ProfileAt(p, i);
         if (v >= width - 1 || v == 0) continue;
         if (!reached) mark.reachTop = top + i;
         reached = true;
@@ -70,7 +67,7 @@ struct ColumnInk {
     std::span<const std::int16_t> profile;
     int start = 0;
     int base = 0;
-    int operator()(int x) const { return At(profile, x - start) - base; }
+    int operator()(int x) const { return ProfileAt(profile, x - start) - base; }
 };
 
 struct GroupReading {
@@ -120,9 +117,9 @@ GroupReading ReadAtPitch(const PageStaveTable& staves, const AnalysisPage& runs,
         int position = positions[static_cast<std::size_t>(k)];
         int misfit = misfitAt(position);
         const int octave = octaves ? KeyOctavePosition(position) : 0;
-        if (octave != 0 && misfitAt(octave) < misfit) {
+        if (const int other = octave != 0 ? misfitAt(octave) : misfit; other < misfit) {
             position = octave;
-            misfit = misfitAt(octave);
+            misfit = other;
         }
         if (misfit > (k == 0 ? s / 2 : s / 4 + 1)) break;
         if (k == 0) {

@@ -130,7 +130,7 @@ int RecognizeKeySignature(const PageStaveTable& staves, const AnalysisPage& runs
     const int ns = MatchKeyAccidentals(staves, runs, sharps, sharpBoxes.data(), row, buffer, mode != 1);
     const int nf = MatchKeyAccidentals(staves, runs, flats, flatBoxes.data(), row + 1, buffer, mode != 1);
     const int key = ChooseKeyReading(ns, sharpBoxes[0].left, nf, flatBoxes[0].left, u);
-    if (mode != 0) {
+    if (mode != 0 && (key & 0xFF) < 7) {
         // Signs too worn for their own tests may still read as a group.
         // Inside a staff only after naturals: without them the marks after
         // a barline are as often the next notes' accidentals.
