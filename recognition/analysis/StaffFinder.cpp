@@ -374,6 +374,61 @@ int SearchLineInBand(int y0, int n, int b, int c, LongRunLine& found, const RleP
     return std::min(passed, n);
 }
 
+// Two lines that start and end within s of each other, as a stave's lines do.
+bool SameStaveExtent(const LongRunLine& a, const LongRunLine& b, int s) {
+    return std::abs(a.m_nLeftX - b.m_nLeftX) <= s && std::abs(a.m_nRightX - b.m_nRightX) <= s;
+}
+
+// The line halfway between a and b, with their mean ends and slope.
+LongRunLine Midway(const LongRunLine& a, const LongRunLine& b) {
+    auto mean = [](std::int16_t p, std::int16_t q) { return static_cast<std::int16_t>((p + q) / 2); };
+    LongRunLine m;
+    m.m_nLeftX = mean(a.m_nLeftX, b.m_nLeftX);
+    m.m_nLeftY = mean(a.m_nLeftY, b.m_nLeftY);
+    m.m_nRightX = mean(a.m_nRightX, b.m_nRightX);
+    m.m_nRightY = mean(a.m_nRightY, b.m_nRightY);
+    m.m_nLongestStart = mean(a.m_nLongestStart, b.m_nLongestStart);
+    m.m_nLongestEnd = mean(a.m_nLongestEnd, b.m_nLongestEnd);
+    m.m_nCentreY = mean(a.m_nCentreY, b.m_nCentreY);
+    m.m_nFirstRow = mean(a.m_nFirstRow, b.m_nFirstRow);
+    m.m_nSlope = mean(a.m_nSlope, b.m_nSlope);
+    return m;
+}
+
+// Whether a line is a pixel thick: the rows of ink at most of the columns
+// sampled along its middle. A copy's threshold takes such a line away along
+// its whole width, or keeps it, by where it falls between the copy's rows.
+bool OnePixelThick(const LongRunLine& l, const RlePageImage& rows) {
+    const int W = PageW(rows);
+    const int H = PageH(rows);
+    const int len = Length(l);
+    if (len <= 0) return false;
+    auto black = [&](int x, int y) { return y >= 0 && y < H && BlackIn(x, x + 1, Row(rows, y), W) > 0; };
+    int thin = 0, thick = 0;
+    for (int k = 1; k < 16; ++k) {
+        const int x = l.m_nLeftX + len * k / 16;
+        const int y0 = l.m_nLeftY + (l.m_nRightY - l.m_nLeftY) * (x - l.m_nLeftX) / len;
+        int y = -1;
+        for (int d : {0, -1, 1}) {
+            if (black(x, y0 + d)) { y = y0 + d; break; }
+        }
+        if (y < 0) continue;
+        int top = y, bottom = y;
+        while (top > y - 4 && black(x, top - 1)) --top;
+        while (bottom < y + 4 && black(x, bottom + 1)) ++bottom;
+        if (bottom == top) ++thin;
+        else if (bottom - top > 1 || top == y - 4) continue;  // a head, a stem or a beam across the line
+        else ++thick;
+    }
+    return thin >= 4 && thin > thick;
+}
+
+// A line two spacings below another that a thin stave lost between them: the
+// two must be a pixel thick and run over the same stretch of the page.
+bool LostLineBetween(const LongRunLine& a, const LongRunLine& b, const RlePageImage& rows) {
+    return SameStaveExtent(a, b, S()) && OnePixelThick(a, rows) && OnePixelThick(b, rows);
+}
+
 void SetLine(StaveSlot& slot, const LongRunLine& e, int src) {
     InitStaveLine(slot, e);
     slot.m_aWords[kLineSource] = static_cast<std::int16_t>(src);
@@ -432,14 +487,26 @@ int BuildStaveCandidate(int i, StaveCandidate& cand, LongRunList& list, const Rl
     };
     const int F = b.m_nCentreY - shiftOf(a, b) - a.m_nCentreY;
     SetLine(cand.m_aSlots[4], a, i);
-    SetLine(cand.m_aSlots[5], b, i + 1);
-    int used = 2;
-    int k = 6;
+    int k = 5;
     int M = F;
+    // Two thin lines twice the page's line distance apart whose stave lost
+    // the line between them: it is placed there, and the stave has the
+    // page's spacing, not twice it over every other line. On a page that
+    // lost many lines the distance met most is two spacings, and the smaller
+    // one met is the spacing.
+    const int smaller = list.m_header.m_nSmallerDistance;
+    int pageDistance = list.m_header.m_nDominantDistance;
+    if (smaller > 0 && std::abs(2 * smaller - pageDistance) <= std::max(2, u)) pageDistance = smaller;
+    if (pageDistance > 0 && std::abs(F - 2 * pageDistance) <= std::max(2, u) && LostLineBetween(a, b, rows)) {
+        SetLine(cand.m_aSlots[k++], Midway(a, b), kPlacedLineSource);
+        M = (F + 1) / 2;
+    }
+    SetLine(cand.m_aSlots[k++], b, i + 1);
+    int used = 2;
     // Lines passed over half way between two taken lines (see below).
     int halves = 0;
     bool half = false;
-    if (lo <= F && F <= hi + ((u + 2) >> 2)) {
+    if (lo <= M && M <= hi + ((u + 2) >> 2)) {
         int P = i + 1;
         for (int j = i + 2; j < n && k < 14; ++j) {
             LongRunLine& L = list.Line(j);
@@ -464,6 +531,13 @@ int BuildStaveCandidate(int i, StaveCandidate& cand, LongRunList& list, const Rl
                 } else if (raw - sh - M <= lo / 2 + 1) {
                     take = true;
                     M = (raw - sh + M) >> 1;
+                } else if (k + 1 < 14 && LostLineBetween(list.Line(P), L, rows)) {
+                    // A thin line that the page's threshold took away along
+                    // its whole width: its neighbours place it.
+                    SetLine(cand.m_aSlots[k], Midway(list.Line(P), L), kPlacedLineSource);
+                    ++k;
+                    M = (raw - sh + M) / 3;
+                    take = true;
                 }
             } else if (std::abs(raw - M) <= lo / 2 + 1) {
                 take = true;
@@ -611,11 +685,14 @@ namespace {
 
 int LeftOuter(const StaveCandidate& c) { return c.m_aSlots[0].m_aWords[kCandLeftOuter]; }
 
-// Carries the candidate's lines out to the stave's ends.
-void RefineEnds(StaveCandidate& c, std::span<std::int16_t> scratch, const AnalysisPage& runs) {
+// Carries the candidate's lines out to the stave's ends; `lostLines`: a
+// stave of thin lines found with fewer than five, whose guides are trimmed to
+// the slots its barlines span.
+void RefineEnds(StaveCandidate& c, bool lostLines, std::span<std::int16_t> scratch, const AnalysisPage& runs) {
     ClusterLineEnds(c, kSideLeft);
     ClusterLineEnds(c, kSideRight);
     TrimAndPadLines(c, runs.rowRuns, true);
+    if (lostLines) TrimGuidesToBarlines(c, runs);
     TraceLineEnds(c, kSideLeft, runs);
     ClusterLineEnds(c, kSideLeft);
     TraceLineEnds(c, kSideRight, runs);
@@ -668,7 +745,13 @@ bool AcceptStavesOfList(LongRunList& list, StaveCandidateTable& cands, PageStave
         if (list.Line(i).m_nCentreY - Y < s - (s >> 2)) continue;
         const int c = BuildStaveCandidate(i, cand, list, runs.rowRuns);
         if (c == 0) continue;
-        RefineEnds(cand, scratch, runs);
+        // A stave of thin lines that the page lost some of keeps the span
+        // its own lines run over.
+        int left = 0, right = 0;
+        const bool lost = LostLineSpan(cand, left, right) && OnePixelThick(list.Line(i), runs.rowRuns);
+        const bool fewerThanFive = cand.m_aSlots[0].m_aWords[kCandEndSlot] - cand.m_aSlots[0].m_aWords[kCandFirstSlot] < 5;
+        RefineEnds(cand, lost && fewerThanFive, scratch, runs);
+        if (lost) KeepStaveSpan(cand, left, right);
         if (r > kMaxFoundStaves) {
             EngineMessageBox("At most " + std::to_string(kMaxFoundStaves) + " staves are recognised on a page.",
                              kCaptionWarning, MsgIcon::Exclamation);

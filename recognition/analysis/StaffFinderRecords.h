@@ -94,6 +94,7 @@ inline constexpr int kCandRightSecond = 16;  // second cluster of right ends
 inline constexpr int kLineFirstPoint = 0;  // word index of the first point
 inline constexpr int kLineEndPoint = 1;    // word index after the last point
 inline constexpr int kLineSource = 2;      // index of the LongRunLine it came from
+inline constexpr int kPlacedLineSource = -1;  // source of a line placed between two others, with no ink of its own
 inline constexpr int kLineSlope = 3;       // that line's slope
 inline constexpr int kLinePoints = 4;      // start of the point area
 

@@ -196,6 +196,84 @@ std::int16_t TrimAndPadLines(StaveCandidate& cand, const RlePageImage& rows, boo
     return static_cast<std::int16_t>(end - counted);
 }
 
+bool LostLineSpan(StaveCandidate& cand, int& left, int& right) {
+    int first, end;
+    UsedSlots(cand, first, end);
+    bool lost = end - first < 5;
+    left = 32767;
+    right = 0;
+    for (int k = first; k < end; ++k) {
+        const StaveSlot& line = cand.m_aSlots[k];
+        if (!HasPoints(line)) continue;
+        if (line.m_aWords[kLineSource] == kPlacedLineSource) {
+            lost = true;
+            continue;
+        }
+        left = std::min(left, LineEnd(line, kSideLeft));
+        right = std::max(right, LineEnd(line, kSideRight));
+    }
+    return lost && left < right;
+}
+
+void KeepStaveSpan(StaveCandidate& cand, int left, int right) {
+    int first, end;
+    UsedSlots(cand, first, end);
+    for (int k = first; k < end; ++k) {
+        StaveSlot& line = cand.m_aSlots[k];
+        if (!HasPoints(line)) continue;
+        std::int16_t& l = line.m_aWords[EndIndex(line, kSideLeft)];
+        std::int16_t& r = line.m_aWords[EndIndex(line, kSideRight)];
+        l = static_cast<std::int16_t>(std::min<int>(l, left));
+        r = static_cast<std::int16_t>(std::max<int>(r, right));
+    }
+    ClusterLineEnds(cand, kSideLeft);
+    ClusterLineEnds(cand, kSideRight);
+}
+
+void TrimGuidesToBarlines(StaveCandidate& cand, const AnalysisPage& runs) {
+    const int u = SnapDistance();
+    const RlePageImage& rows = runs.rowRuns;
+    int first, end;
+    UsedSlots(cand, first, end);
+    const int M = H(cand)[kCandSpacing];
+    if (M <= 0 || end - first < 6 || end - first > 8) return;
+    // Padding puts two guides at most either side of the lines found, so
+    // the fourth slot is a line of every choice; along it neither outer slot
+    // may hold a line.
+    const StaveSlot& middle = cand.m_aSlots[first + 3];
+    if (!HasPoints(middle)) return;
+    const int from = LineEnd(middle, kSideLeft);
+    const int to = LineEnd(middle, kSideRight);
+    if (to - from < 8 * M) return;
+    for (const int outer : {first, end - 1})
+        if (2 * InkAlong(cand.m_aSlots[outer], from, to, rows) >= to - from) return;
+    // Five lines along it leave no choice to make.
+    int lines = 0;
+    for (int k = first + 1; k < end - 1; ++k) lines += 2 * InkAlong(cand.m_aSlots[k], from, to, rows) >= to - from;
+    if (lines >= 5) return;
+    const int choices = end - first - 4;
+    int votes[4] = {};
+    for (int x = from; x < to; ++x) {
+        const auto cx = static_cast<std::int16_t>(x);
+        const RunRecord column = RleColumnRuns(cx, runs.columnRuns);
+        std::int16_t stop = 0;
+        const int len = column ? BlackRunLengthAt(column, PolylineYAtX(cx, middle), stop) : 0;
+        if (len < 4 * M - 2 * u) continue;
+        for (int o = 0; o < choices; ++o) {
+            const int top = PolylineYAtX(cx, cand.m_aSlots[first + o]);
+            const int bottom = PolylineYAtX(cx, cand.m_aSlots[first + o + 4]);
+            votes[o] += (std::abs(stop - len - top) <= u) + (std::abs(stop - 1 - bottom) <= u);
+        }
+    }
+    int* best = std::max_element(votes, votes + choices);
+    const int most = *best;
+    *best = 0;
+    if (most < 2 || most < 2 * *std::max_element(votes, votes + choices)) return;
+    first += static_cast<int>(best - votes);
+    H(cand)[kCandFirstSlot] = static_cast<std::int16_t>(first);
+    H(cand)[kCandEndSlot] = static_cast<std::int16_t>(first + 5);
+}
+
 namespace {
 
 // Whether the run [start, end) of row y is a piece of a line: the columns in

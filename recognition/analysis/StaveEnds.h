@@ -31,6 +31,26 @@ std::int16_t ClusterLineEnds(StaveCandidate& cand, int side);
 // counted first slot.
 std::int16_t TrimAndPadLines(StaveCandidate& cand, const RlePageImage& rows, bool guides = false);
 
+// A candidate padded with guide lines whose outer slots both lack a line
+// along it (the page kept four of its lines, or three) is trimmed to the five
+// slots its barlines span: a barline starts at the stave's top line and ends
+// at its bottom line, or runs on into the next stave of its system, so each
+// end of a column run at least four spacings tall that lies on a slot votes
+// for the five slots it would start or end. Left as it is unless one choice
+// has twice the votes of any other.
+void TrimGuidesToBarlines(StaveCandidate& cand, const AnalysisPage& runs);
+
+// A candidate short of five lines of ink (one placed where its stave lost
+// it, or fewer than five slots): true, with the span its own lines run over
+// (the outermost ends of its used slots that are not placed).
+bool LostLineSpan(StaveCandidate& cand, int& left, int& right);
+
+// Carries every used slot's ends out to [left, right] where the end search
+// left them inside it: the search reads a stave's ends from its five lines'
+// ink, and a placed line has none, so it stops at the first sign on the
+// stave (a chord, a slur) and the clef, key and time are lost.
+void KeepStaveSpan(StaveCandidate& cand, int left, int right);
+
 // An end segment: the end point and its inner neighbour.
 struct EndSegment {
     std::int16_t m_nEndX = 0;

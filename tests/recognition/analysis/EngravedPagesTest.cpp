@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <span>
+#include <vector>
 
 #include "imaging/library/ImageObject.h"
 #include "imaging/library/TiffFiles.h"
@@ -22,15 +23,17 @@ protected:
     void TearDown() override {
         ImgFreeData(&m_image);
         AnalysisStaveTable() = PageStaveTable{};
+        EmfSetPageResolution(m_resolution);
         RunImageTest::TearDown();
     }
 
-    // Loads the page, makes it the page under analysis and runs the staff pass.
-    const PageStaveTable& Find(const char* name) {
+    // Loads the page (of `dpi`), makes it the page under analysis and runs the
+    // staff pass.
+    const PageStaveTable& Find(const char* name, int dpi = 300) {
         const std::filesystem::path path = SourcePath("tests/data/recognition") / name;
         EXPECT_EQ(ImgLoadTiffFile(path, &m_image), 0) << path;
         EXPECT_EQ(ImgGetType(&m_image), kImgBilevel);
-        EXPECT_EQ(ImgGetXDpi(&m_image), 300);
+        EXPECT_EQ(ImgGetXDpi(&m_image), dpi);
         const int width = ImgGetWidth(&m_image);
         const int height = ImgGetHeight(&m_image);
         const PageHeader header =
@@ -59,6 +62,8 @@ protected:
     }
 
     ImageObject m_image;
+    // The page resolution the tests after this one expect.
+    int m_resolution = EmfPageScale().resolution;
 };
 
 TEST_F(EngravedPagesTest, SingleStaff) {
@@ -134,6 +139,46 @@ TEST_F(EngravedPagesTest, HairpinOverAStaveIsNotAStaveOfTwiceTheSpacing) {
         const PageStaveEntry& e = table.m_aEntries[k];
         EXPECT_NEAR(e.m_nSpacing, 16, 2) << k;
         EXPECT_LT(e.m_nLeftX, 300) << k;
+    }
+}
+
+// MuseScore (Bravura) systems of clean 200-dpi copies whose thin lines fell
+// below the copy's threshold along their whole width. Piece 1446470019 (seed
+// 7301) lost the fourth line of both staves; piece 1000099881 (seed 7301) the
+// third and fifth of the violin's and of the piano's upper stave, whose
+// barline runs on into the lower one; piece 1426971488 (seed 10613), a
+// quartet, lost the third and fifth line of its first stave, the top line of
+// its second, the second and fourth of its third (found as a stave of twice
+// the spacing over the three left) and the third of its fourth, and the
+// staves found began at the first chord, past their clefs and keys.
+TEST_F(EngravedPagesTest, StavesThatLostLinesAreFoundWithTheirFiveLines) {
+    struct LostLines {
+        const char* page;
+        std::vector<double> tops;  // the painted top line of each stave
+        double spacing;
+        int start;  // where the staves start, 0 when not checked
+    };
+    const LostLines cases[] = {
+        {"fresh/musescore-bravura-1446470019-200-lost-inner-line.tif", {45, 198}, 14.5, 0},
+        {"fresh/musescore-bravura-1000099881-200-lost-lines.tif", {37, 164}, 11.7, 0},
+        {"fresh/musescore-bravura-1426971488-200-lost-lines.tif", {45.3, 177.3, 310, 442}, 12.65, 196},
+    };
+    for (const LostLines& c : cases) {
+        SCOPED_TRACE(c.page);
+        const PageStaveTable& table = Find(c.page, 200);
+        ASSERT_EQ(table.m_nStaves, static_cast<int>(c.tops.size()));
+        for (int k = 0; k < table.m_nStaves; ++k) {
+            const PageStaveEntry& e = table.m_aEntries[k];
+            EXPECT_NEAR(e.m_nSpacing, c.spacing, 1.5) << k;
+            if (c.start != 0) {
+                EXPECT_NEAR(e.m_nLeftX, c.start, 3) << k;
+            }
+            for (int j = 0; j < e.m_nSamples; ++j)
+                for (int line = 0; line < 5; ++line)
+                    EXPECT_NEAR(e.m_aSamples[j].m_aY[line], c.tops[static_cast<std::size_t>(k)] + line * c.spacing, 1.5)
+                        << k << " sample " << j << " line " << line;
+        }
+        ImgFreeData(&m_image);
     }
 }
 
