@@ -14,11 +14,7 @@ bool LoopColumnsTest(const SignatureProfile& p, const DigitSize& d) {
     const int leftPeak = ProfileMax(p, 0, w / 2), rightPeak = ProfileMax(p, w / 2 + 1, w - 1);
     const int smaller = std::min(p.At(leftPeak), p.At(rightPeak));
     if (m - smaller > (2 * h + 2) / 5) return false;
-    // The valley between the peaks is the loop's hole. A staff line that
-    // crosses the hole adds its rows to every column of it: abcm2ps's small
-    // 6, its bowl cut by the middle line, leaves a valley a row short of
-    // three tenths of the digit's height; a quarter of it is still a loop.
-    return smaller - ProfileMinValue(p, leftPeak, rightPeak) >= (h + 2) / 4;
+    return smaller - ProfileMinValue(p, leftPeak, rightPeak) >= (3 * h + 5) / 10;
 }
 
 bool SixRightHalfTest(const SignatureProfile& p, const DigitSize& d) {
