@@ -37,8 +37,7 @@ DigitProfiles TakeProfiles(const AnalysisPage& runs, const CShortRect& box, std:
 
 // Step 2: 3, 6, 8 or 9 from the loop traces and the half profiles, 0 to go on.
 int LoopDigit(const AnalysisPage& runs, const CShortRect& box, const DigitProfiles& p, const DigitSize& d) {
-    const bool deep = LoopColumnsTest(p.k, d);
-    if (!deep && !LoopColumnsTest(p.k, d, true)) return 0;
+    if (!LoopColumnsTest(p.k, d)) return 0;
     const bool rightHalf = SixRightHalfTest(p.rr, d);
     const bool gap6 = SixGapTest(p.rr, d);
     const bool solid9 = NineSolidQuarterTest(p.rrq, d) && NineThirdQuarterTest(p.r3, d);
@@ -47,11 +46,6 @@ int LoopDigit(const AnalysisPage& runs, const CShortRect& box, const DigitProfil
     if (!SixLeftHalfTest(p.rl, d)) return 0;
     bool doubtful = false;
     int t = ClassifyLoopDigit(runs, box, doubtful);
-    // A 6's one hole fills only its lower half: a small 6 (abcm2ps's) leaves
-    // a valley in the columns a row short of the others' depth. A shallower
-    // valley is a loop only where the trace finds a 6 and its right half is
-    // open above the bowl; a worn 2 on a turned page passes it otherwise.
-    if (!deep && (t != 6 || !gap6)) return 0;
     // A page turned and turned level again can thin the right side of an
     // 8's small upper loop to a stroke or two, too light for the right-half
     // test; an 8 whose two holes trace closed, with a closed left side and

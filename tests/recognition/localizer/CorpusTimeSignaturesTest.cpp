@@ -186,16 +186,5 @@ TEST(CorpusTimeChangeTest, ATimeChangeAfterAnEndRepeatIsWritten) {
     EXPECT_EQ(result.clefs[4].size(), 2u) << "the treble clef after the repeat";
 }
 
-// A generated piece (run seed 10211, piece 342915113) engraved by abcm2ps at
-// its small scale, the first system: 7/8, then 6/8 after the second barline,
-// the 6's bowl cut by the middle line into a hole shallower in the columns
-// than a larger 6's. It was read as 4/8.
-TEST(CorpusTimeChangeTest, ASmallSixWhoseBowlTheMiddleLineCutsIsASix) {
-    const PageRecognition result = RecognizeEngravedBand("six-eight-small-abc.tif", 0, 260);
-    ASSERT_EQ(result.result, 1);
-    ASSERT_EQ(result.times.size(), 1u);
-    EXPECT_EQ(ValuesOf(result.times[0]), (SignatureValues{{7, 8}, {6, 8}}));
-}
-
 }  // namespace
 }  // namespace lyr::test
