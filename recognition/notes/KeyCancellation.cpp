@@ -265,9 +265,18 @@ int FindKeyCancellation(const PageStaveTable& staves, const AnalysisPage& runs, 
     const StaffLines l = CurrentLinesAt(staves, start);
     const int h = l.Height();
 
+    // The boxes right of the barline that reach the staff's rows: every
+    // natural of a key does, while the digits of a tempo mark over the
+    // staff are no natural's strokes.
     const int entries = (boxList[0] - 4) / 4;
-    int a = 0;
-    while (a < entries && ListBox(boxList, a).left <= start) ++a;
+    const auto nextOnStaff = [&](int i) {
+        for (; i < entries; ++i) {
+            const CShortRect& b = ListBox(boxList, i);
+            if (b.left > start && b.bottom >= l.y[0] - u && b.top <= l.y[4] + u) break;
+        }
+        return i;
+    };
+    const int a = nextOnStaff(0);
     // The naturals stand at the positions of the accidentals not kept.
     const KeyPositionRow& keyRow =
         kKeyPositionTable[static_cast<std::size_t>(sharpsRow + ((key & kKeyFlats) ? 1 : 0))];
@@ -312,9 +321,10 @@ int FindKeyCancellation(const PageStaveTable& staves, const AnalysisPage& runs, 
         box = naturals;
         return CountLaterNaturals(runs, row, n, 0, box, l, u, stroke, buffer, fail, n);
     }
-    if (a + 1 >= entries) return fail();
+    const int b = nextOnStaff(a + 1);
+    if (b >= entries) return fail();
     const CShortRect& first = ListBox(boxList, a);
-    const CShortRect& second = ListBox(boxList, a + 1);
+    const CShortRect& second = ListBox(boxList, b);
     if (first.left - start > 2 * (l.y[4] - l.y[1])) return fail();
     if (NaturalStrokes(first, second, h, u)) {
         const int c = (first.bottom + second.top) / 2;
@@ -328,12 +338,29 @@ int FindKeyCancellation(const PageStaveTable& staves, const AnalysisPage& runs, 
         // one box after the first stroke: read the first natural, at the
         // position of the key's first accidental, from the columns. The
         // first box is then that natural's first stroke, not the side of a
-        // taller sign (a time signature's digits).
+        // taller sign (a time signature's digits), or, where two or more
+        // naturals touch one another (PMX), the box of them all: it starts
+        // at the natural and runs on past it, and every later natural must
+        // then be read in it.
         // A scanner's blur moves the natural's measured ends by a row or
         // two more than the stroke's own box.
         const int slack = u + (u + 1) / 2;
-        const bool read = readFrom(first.left - 2) && first.top >= naturals.top - slack &&
-                          first.bottom <= naturals.bottom + slack;
+        const auto firstStroke = [&] {
+            return first.top >= naturals.top - slack && first.bottom <= naturals.bottom + slack;
+        };
+        const auto wholeGroup = [&] {
+            return n >= 2 && std::abs(first.left - naturals.left) <= slack && first.right > naturals.right + h / 4;
+        };
+        const bool natural = readFrom(first.left - 2);
+        if (natural && !firstStroke() && wholeGroup()) {
+            CShortRect group = naturals;
+            const int count = CountLaterNaturals(runs, row, n, 0, group, l, u, stroke, buffer, [] { return 0; }, n);
+            if (count > 0) {
+                box = group;
+                return count;
+            }
+        }
+        const bool read = natural && firstStroke();
         if (!read) {
             // The first natural may have no box of its own (turned, its
             // strokes join the lines and the next sign): the first box is

@@ -168,7 +168,13 @@ INSTANTIATE_TEST_SUITE_P(
                     KindChangeCase{"TwoFlatsAfterNaturalsAlto", "key-after-naturals-alto-abc.tif", 0, 230, 1,
                                    {1, 2}},
                     KindChangeCase{"OneFlatBehindLastBarline", "key-one-flat-at-staff-end-bravura.tif", 0, 260, 1,
-                                   {1, 1}, {1, 7}}),
+                                   {1, 1}, {1, 7}},
+                    // A generated piece (run seed 10211, piece 342915113),
+                    // its first two systems by LilyPond and by PMX: five
+                    // sharps, five naturals and one flat after the pickup's
+                    // barline, then one flat at the next system's start.
+                    KindChangeCase{"FiveSharpsToOneFlat", "key-change-to-one-flat-lilypond.tif", 0, 440, 2, {1, 1}},
+                    KindChangeCase{"FiveSharpsToOneFlatPmx", "key-change-to-one-flat-pmx.tif", 0, 560, 2, {1, 1}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 // abcm2ps packs the cancelling naturals so close to one another and to the
