@@ -55,6 +55,13 @@ int StaveLinesAtX(StaveSample& lines, const PageStaveEntry& entry) {
     return 1;
 }
 
+bool StaffLineBetween(const PageStaveEntry& entry, int x, int top, int bottom) {
+    StaveSample lines;
+    lines.m_nX = x;
+    StaveLinesAtX(lines, entry);
+    return std::any_of(lines.m_aY, lines.m_aY + 5, [&](int y) { return y >= top && y < bottom; });
+}
+
 int CurrentStaveLinesAtX(StaveSample& lines) {
     const PageStaveEntry* entry = CurrentStaveEntry(AnalysisStaveTable());
     return entry ? StaveLinesAtX(lines, *entry) : 0;

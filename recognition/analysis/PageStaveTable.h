@@ -90,4 +90,7 @@ int StaveLinesAtX(StaveSample& lines, const PageStaveEntry& entry);
 // words unchanged when the current stave lies outside the table.
 int CurrentStaveLinesAtX(StaveSample& lines);
 
+// Whether a line of the stave crosses rows [top, bottom) at x.
+bool StaffLineBetween(const PageStaveEntry& entry, int x, int top, int bottom);
+
 }  // namespace lyr

@@ -10,6 +10,7 @@
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/RectProfiles.h"
+#include "recognition/analysis/RlePageImage.h"
 #include "recognition/localizer/DynamicsInWords.h"
 #include "recognition/localizer/DynamicsLists.h"
 #include "recognition/localizer/LocExc.h"
@@ -270,7 +271,7 @@ void CCandidateDispatcher::ScanZone(int left, int top, int right, int bottom, in
                 end = i;
             }
         }
-        if (end - b > 1) SplitRows(left + b, top, left + end, bottom);
+        if (end - b > 1) SplitRows(left + b, top, left + end, bottom, lines);
         b = (b + end) / 2 + 2;
     }
 }
@@ -305,12 +306,26 @@ void CCandidateDispatcher::ForEachRowRun(std::vector<std::int16_t>& buffer, int 
     ForEachRun(p, h, 1, onRun);
 }
 
-void CCandidateDispatcher::SplitRows(int left, int top, int right, int bottom) {
+void CCandidateDispatcher::SplitRows(int left, int top, int right, int bottom, const PageStaveEntry* lines) {
     ForEachRowRun(m_rowProfile, left, top, right, bottom,
-                  [&](int r0, int r1) { SplitColumns(left, top + r0, right, top + r1); });
+                  [&](int r0, int r1) { SplitColumns(left, top + r0, right, top + r1, lines); });
 }
 
-void CCandidateDispatcher::SplitColumns(int left, int top, int right, int bottom) {
+// Whether every black run of column x that reaches into rows [top, bottom)
+// is one of the stave's lines alone: a line passes through it and it is no
+// more than a row thicker than a line's share of a plain column, rounded up.
+bool CCandidateDispatcher::OnlyStaffLines(int x, int top, int bottom, const PageStaveEntry& lines) const {
+    const RunRecord column = RleColumnRuns(static_cast<std::int16_t>(x), m_runs.columnRuns);
+    if (!column) return false;
+    const int lineRows = (lines.m_nPlainColumnBlack + 4) / 5 + 1;
+    for (int i = column.FirstPairEndingAfter(top); i < column.PairCount() && column.Start(i) < bottom; ++i) {
+        const int y0 = column.Start(i), y1 = column.End(i);
+        if (y1 > y0 && (y1 - y0 > lineRows || !StaffLineBetween(lines, x, y0, y1))) return false;
+    }
+    return true;
+}
+
+void CCandidateDispatcher::SplitColumns(int left, int top, int right, int bottom, const PageStaveEntry* lines) {
     const int w = right - left;
     if (w <= 0 || bottom <= top) return;
     std::vector<std::int16_t>& p = Buffer(m_columnProfile, w);
@@ -318,6 +333,25 @@ void CCandidateDispatcher::SplitColumns(int left, int top, int right, int bottom
     RectColumnProfile(Short(left, top, right, bottom), mn, mx, mean, {p.data(), static_cast<std::size_t>(w)},
                       m_runs.columnRuns);
     const int m = *std::min_element(p.begin(), p.begin() + w);
+    // Columns of nothing but the stave's lines between two signs part them,
+    // also where they hold more than the thinnest column: a levelled scan's
+    // lines are a row thicker over stretches that end at a shear step, and
+    // such a stretch would join a sign to the next one (a rest to its dot).
+    // Only a quarter spacing of them side by side counts: a thin stroke of a
+    // sign running along a line for a column or two (a whole note's ring in
+    // a space) looks the same in one column. Such columns at the box's ends
+    // are left to it, as they part nothing.
+    if (lines != nullptr) {
+        const int least = std::max(2, lines->m_nSpacing / 4);
+        for (int i = 0; i < w;) {
+            int j = i;
+            while (j < w && OnlyStaffLines(left + j, top, bottom, *lines)) ++j;
+            if (i > 0 && j < w && j - i >= least)
+                for (int k = i; k < j; ++k)
+                    p[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(m);
+            i = std::max(j, i + 1);
+        }
+    }
     ForEachRun(p, w, m + 2, [&](int c0, int c1) { SplitFinal(left + c0, top, left + c1, bottom); });
 }
 

@@ -109,8 +109,9 @@ protected:
     std::vector<std::int16_t>& Buffer(std::vector<std::int16_t>& buffer, int size);
 
 private:
-    void SplitRows(int left, int top, int right, int bottom);
-    void SplitColumns(int left, int top, int right, int bottom);
+    void SplitRows(int left, int top, int right, int bottom, const PageStaveEntry* lines);
+    void SplitColumns(int left, int top, int right, int bottom, const PageStaveEntry* lines);
+    bool OnlyStaffLines(int x, int top, int bottom, const PageStaveEntry& lines) const;
     void SplitFinal(int left, int top, int right, int bottom);
     template <typename OnRun>
     void ForEachRowRun(std::vector<std::int16_t>& buffer, int left, int top, int right, int bottom, OnRun onRun);

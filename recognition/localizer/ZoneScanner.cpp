@@ -406,13 +406,7 @@ bool CZoneScanner::MeetOnStaffLine(const CShortRect& upper, const CShortRect& lo
 }
 
 bool CZoneScanner::StaffLineIn(int x, int top, int bottom) const {
-    if (!m_pCurStave) return false;
-    StaveSample lines;
-    lines.m_nX = x;
-    StaveLinesAtX(lines, *m_pCurStave);
-    for (const int y : lines.m_aY)
-        if (y >= top && y < bottom) return true;
-    return false;
+    return m_pCurStave && StaffLineBetween(*m_pCurStave, x, top, bottom);
 }
 
 void CZoneScanner::JoinStroke(int i, const CShortRect& box) {

@@ -101,7 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
         RestKindsCase{"JazzSixteenth", "corpus/musescore/air-musejazz.tif", 800, 250, 0, {{5, 0}, {6, 0}}},
         // Its thirty-second and sixty-fourth rests pack three and four such
         // wedges; they were read as a quarter rest or lost.
-        RestKindsCase{"JazzSixtyFourths", "corpus/musescore/sonatina-musejazz.tif", 960, 480, 0, kMeasureSevenRests}),
+        RestKindsCase{"JazzSixtyFourths", "corpus/musescore/sonatina-musejazz.tif", 960, 480, 0, kMeasureSevenRests},
+        // A levelled scan's first system: its lines are a row thicker over
+        // the columns between the dotted quarter rest and its dot, up to a
+        // shear step, and the rest and its dot were cut out as one sign that
+        // no rest test took.
+        RestKindsCase{"BravuraDottedQuarterLevelled", "fresh/musescore-bravura-460132470-levelled-rests.tif", 0, 300, 0,
+                      {{4, 1}, {5, 0}}}),
     [](const testing::TestParamInfo<RestKindsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
