@@ -143,14 +143,15 @@ std::vector<RECT> FindEqualsSigns(const AnalysisPage& runs, const RECT& band, in
             x = std::max(row.end, x + 1);
             RECT upper{};
             if (row.white || !EqualsBar(runs, (row.start + row.end) / 2, y, space, upper) || upper.top != y) continue;
-            // The lower bar: below a gap of at most about half a space, on the
-            // same columns. The gap starts under the rows the upper bar covers
-            // over all its columns: a scanner may leave a bar a row thicker
-            // just at the middle column.
+            // The lower bar: below a gap of at most about half a space (a third
+            // of the bars' length when the mark's text face is large beside the
+            // staff), on the same columns. The gap starts under the rows the
+            // upper bar covers over all its columns: a scanner may leave a bar
+            // a row thicker just at the middle column.
             const RECT upperRows = BarRows(runs, upper, space);
             const int mid = (upper.left + upper.right) / 2;
             const PixelRun gap = ColumnRunAt(runs, mid, upperRows.bottom + 1);
-            if (!gap.white || gap.Length() > std::max(3, space * 2 / 3)) continue;
+            if (!gap.white || gap.Length() > std::max({3, space * 2 / 3, (upper.right - upper.left + 1) / 3})) continue;
             RECT lower{};
             if (!EqualsBar(runs, mid, gap.end, space, lower)) continue;
             const int tolerance = std::max(2, (upper.right - upper.left) / 5);

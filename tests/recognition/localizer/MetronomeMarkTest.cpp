@@ -102,6 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
         // the quarter and the "=" were taken for the glyph (PMX; the chord
         // under "Allegretto", on ledger lines, is read up to step 145).
         MarkCase{"PmxScannedSpecksBeforeEquals", "metronome-pmx-scan-specks.tif", 4, 88, kTopLineStep + 9},
+        // MusiXTeX's "=" beside a small staff: the scan thins its bars, and
+        // the gap between them grew wider than two thirds of a space.
+        MarkCase{"PmxScannedWideGap", "metronome-pmx-scan-wide-gap.tif", 4, 96},
         // Each bar of the "=" thicker by a row under its middle columns: no
         // gap was seen under the upper bar (abcm2ps).
         MarkCase{"AbcScannedBarsThickInTheMiddle", "metronome-abc-scan-bar-bumps.tif", 4, 168, kTopLineStep + 3},
