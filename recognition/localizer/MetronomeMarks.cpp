@@ -174,7 +174,13 @@ std::vector<RECT> FindEqualsSigns(const AnalysisPage& runs, const RECT& band, in
 
 int ReadBeatGlyph(const AnalysisPage& runs, const RECT& equals, int space, RECT& box) {
     const int top = equals.bottom - 5 * space;
-    const int bottom = equals.bottom + space;
+    // The mark's line ends at the first white row under the "=" over the
+    // glyph's reach left of it (a space down at most): a slur or a hairpin
+    // under the mark is no part of the glyph.
+    int bottom = equals.bottom;
+    while (bottom < equals.bottom + space &&
+           !WhiteBox(runs, equals.left - 2 * kTextSpaces * space, equals.left - 1, bottom + 1, bottom + 1))
+        ++bottom;
     // A scanner's specks between the glyph and the "=" (or over the glyph)
     // are no part of the mark.
     auto black = [&](int x) { return !WhiteBox(runs, x, x, top, bottom); };

@@ -120,7 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
         // drops: the glyph is too short for a note with a stem and too tall
         // for a head alone.
         MarkCase{"BravuraScannedHairlineStem", "metronome-bravura-scan-hairline-stem.tif", 4, 48},
-        MarkCase{"GonvilleScannedHairlineStem", "metronome-gonville-scan-hairline-stem.tif", 4, 104}),
+        MarkCase{"GonvilleScannedHairlineStem", "metronome-gonville-scan-hairline-stem.tif", 4, 104},
+        // A slur under the mark, less than a space below the "=" (the top
+        // of the scanned page as recognition levels it): the glyph's rows
+        // reached down to it, and the quarter was read as a half.
+        MarkCase{"LilyPondScannedSlurUnderTheMark", "metronome-lily-scan-slur-under.tif", 4, 100}),
     [](const testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
 
 // The number after the "=": its digits must start near it and read 20 to 400.
