@@ -293,11 +293,12 @@ int ReadNumberAfter(const std::vector<RecognizedChar>& chars, const RECT& equals
         if (c.m_rcBox.right <= equals.right || c.m_cChar == ' ' || c.m_cChar == '=') continue;
         if (c.m_rcBox.left - edge > kTextSpaces * space) break;
         // Where only digits stand, the letters drawn as they are read as
-        // them; and a light face's zero whose hairlines at the top and the
-        // bottom fell away in the print reads as "(" and ")" meeting.
+        // them (a scan's "1" leaning a little reads as "/"); and a light
+        // face's zero whose hairlines at the top and the bottom fell away in
+        // the print reads as "(" and ")" meeting.
         int digit = std::isdigit(static_cast<unsigned char>(c.m_cChar)) ? c.m_cChar - '0' : -1;
         RECT box = c.m_rcBox;
-        if (c.m_cChar == 'l' || c.m_cChar == 'I' || c.m_cChar == '|') digit = 1;
+        if (c.m_cChar == 'l' || c.m_cChar == 'I' || c.m_cChar == '|' || c.m_cChar == '/') digit = 1;
         if (c.m_cChar == 'O' || c.m_cChar == 'o') digit = 0;
         if (c.m_cChar == '(' && k + 1 < chars.size() && chars[k + 1].m_cChar == ')' &&
             chars[k + 1].m_rcBox.left - c.m_rcBox.right <= std::max(1, space / 4)) {

@@ -124,7 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A slur under the mark, less than a space below the "=" (the top
         // of the scanned page as recognition levels it): the glyph's rows
         // reached down to it, and the quarter was read as a half.
-        MarkCase{"LilyPondScannedSlurUnderTheMark", "metronome-lily-scan-slur-under.tif", 4, 100}),
+        MarkCase{"LilyPondScannedSlurUnderTheMark", "metronome-lily-scan-slur-under.tif", 4, 100},
+        // The number's "1" leans a little on the scan (its top as recognition
+        // levels it) and reads as "/".
+        MarkCase{"EmmentalerScannedOneReadAsSlash", "metronome-emmentaler-scan-slash-one.tif", 4, 124, kTopLineStep + 3}),
     [](const testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
 
 // The number after the "=": its digits must start near it and read 20 to 400.
@@ -145,6 +148,7 @@ TEST(MetronomeNumberTest, TheDigitsRightAfterTheEqualsSign) {
     EXPECT_EQ(ReadNumberAfter(chars({{'a', 128}, {'1', 141}, {'2', 154}}), equals, 20, right), 0) << "a word";
     // Letters drawn as digits, and a zero broken at its hairlines into "()".
     EXPECT_EQ(ReadNumberAfter(chars({{'l', 128}, {'O', 141}, {'8', 154}}), equals, 20, right), 108);
+    EXPECT_EQ(ReadNumberAfter(chars({{'/', 128}, {'2', 141}, {'4', 154}}), equals, 20, right), 124);
     EXPECT_EQ(ReadNumberAfter(chars({{'1', 128}, {'(', 141}, {')', 153}, {'(', 166}, {')', 178}}), equals, 20, right), 100);
     EXPECT_EQ(right, 190);
     EXPECT_EQ(ReadNumberAfter(chars({{'9', 128}, {'(', 141}, {')', 160}}), equals, 20, right), 0) << "apart: no zero";
