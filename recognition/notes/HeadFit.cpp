@@ -44,6 +44,7 @@ bool TakeLineOffProfile(const AnalysisPage& runs, const RECT& box, const RECT& w
     const int stemSide = left ? box.right - 1 : box.left;
     const int farSide = left ? box.left : box.right - 1;
     const int rows = box.bottom - box.top;
+    if (rows <= 0) return false;  // a try box clipped to no rows holds no line
     std::vector<PixelRun> lines(static_cast<std::size_t>(rows));  // white where the row holds no line
     bool any = false;
     for (int r = 0; r < rows; ++r) {
