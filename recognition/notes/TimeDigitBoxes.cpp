@@ -123,6 +123,31 @@ int ReadPartReachingLeft(const AnalysisPage& runs, const CShortRect& trimmed, in
     return digit == 4 || digit == 8 ? digit : 0;
 }
 
+// Whether any pixel of row y between columns left and right is black.
+bool RowHoldsInk(const AnalysisPage& runs, int left, int right, int y) {
+    for (int x = left; x < right;) {
+        const PixelRun run = RowRunAt(runs, x, y);
+        if (!run.white) return true;
+        x = std::max(run.end, x + 1);
+    }
+    return false;
+}
+
+// The jazz-style 2 stands its foot on the staff's bottom line and curls it
+// below: the box ends at the line, and the 2 cut there has too little foot
+// for its lower columns. Read once more drawn down over the line and the
+// ink under it (at most a quarter of the digit's height), kept only as a 2.
+int ReadFootBelowBottomLine(const AnalysisPage& runs, const CShortRect& lower, std::span<std::int16_t> buffer,
+                            int topY, int middleY, int bottomY) {
+    const int h = lower.bottom - lower.top;
+    if (h <= 0 || lower.right <= lower.left) return 0;
+    CShortRect deeper = lower;
+    const int last = lower.bottom + (h + 2) / 4;
+    while (deeper.bottom < last && RowHoldsInk(runs, lower.left, lower.right, deeper.bottom)) ++deeper.bottom;
+    if (deeper.bottom == lower.bottom || deeper.bottom == last) return 0;
+    return ClassifyTimeDigit(runs, deeper, buffer, topY, middleY, bottomY) == 2 ? 2 : 0;
+}
+
 // A number not read from its half of the box is read once more from that
 // half trimmed with thick lines allowed for: columns that a line the turns
 // thickened inks alone are dropped as on a clean page (right of abcm2ps's
@@ -326,6 +351,8 @@ int ReadTimeDigits(const PageStaveTable& staves, const AnalysisPage& runs, const
                                                  lines[0], lines[1], lines[2]);
     if (AllowedDenominator(denominator) == 0)
         denominator = ReadBetweenThickLines(runs, lowerHalf, lower, buffer, lines[2], lines[3], lines[4]);
+    if (AllowedDenominator(denominator) == 0)
+        denominator = ReadFootBelowBottomLine(runs, lower, buffer, lines[2], lines[3], lines[4]);
     if (AllowedDenominator(denominator) == 0)
         denominator = ReadNarrowUnderWide(runs, lowerHalf, lower, buffer, lines[2], lines[3], lines[4]);
     if (!InZeroEndedList(numerator, kTimeNumeratorList)) numerator = 0;

@@ -118,6 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
         // the 2 stand so close, their feet joined, that the 12 is no wider
         // than high, and the 8's half of the box keeps the 12's width.
         SystemTimeCase{"MuseJazzTwelveEight", "fresh/musescore-musejazz-569622683-twelve-eight.tif", 0, 300, {12, 8}},
+        // Its 2/2 (seed 10583, piece 86351235, the lower staff of the first
+        // system): the lower 2's foot curls below the bottom line, and cut
+        // at the line the 2 was no digit, so the staff had no time.
+        SystemTimeCase{"MuseJazzTwoTwoFootBelowTheLines", "fresh/musescore-musejazz-86351235-two-two.tif", 0, 150,
+                       {2, 2}},
         // abcm2ps's 7/8 after three flats on a small staff (fresh-corpus seed
         // 767062296, piece 1355290532, rows 340 to 1060 of the page).
         SystemTimeCase{"AbcSevenEightAfterFlats", "seven-eight-flats-abc.tif", 0, 720, {7, 8}}),
