@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "recognition/localizer/BarlineRow.h"
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/PageRun.h"
 #include "recognition/localizer/PageStages.h"
@@ -89,28 +88,7 @@ bool PageRun::Stems() {
             m_zones.m_bound.Set(opening.m_nLeft, start.top, opening.m_nRight, start.bottom);
             if (!SetupMeasureZone(m, m_context, m_lines, m_zones, row)) break;
             if (HoldsOnlyATimeSignature(m_memory, s, m_memory.SlotCount(), m_zones.m_staff, h)) continue;
-            // The last measure's zone runs on to the staff's end, over the
-            // last barline. A key or time read behind that barline (the next
-            // system's, announced) is no chord: the naturals' and sharps'
-            // uprights would be taken for stems with open heads. The zone
-            // stops at the barline and, with room left, starts again past them.
-            const BarlineRecord& bar = BarEntry(s, m);
-            const bool behind = m == LastBarlineEntry(row) && m < m_memory.SlotCount() &&
-                                bar.m_nLeft > m_zones.m_staff.left && bar.m_nRight > bar.m_nLeft &&
-                                (m_memory.Slot(m).m_aKeys[static_cast<std::size_t>(s)] != 0 ||
-                                 m_memory.Slot(m).m_aTimes[static_cast<std::size_t>(s)] != 0);
-            CShortRect* zones[] = {&m_zones.m_above, &m_zones.m_staff, &m_zones.m_below};
-            const int end = m_zones.m_staff.right;
-            if (behind)
-                for (CShortRect* zone : zones) zone->right = static_cast<std::int16_t>(bar.m_nLeft - m_nUnit);
             LocScanMeasureZone(m_localizer, m_context, m_memory.Transfer(), m_zones, s);
-            if (behind && end - bar.m_nRight > h) {
-                for (CShortRect* zone : zones) {
-                    zone->left = static_cast<std::int16_t>(bar.m_nRight + m_nUnit);
-                    zone->right = static_cast<std::int16_t>(end);
-                }
-                LocScanMeasureZone(m_localizer, m_context, m_memory.Transfer(), m_zones, s);
-            }
         }
         EmptyTestLists(1);
         if (s == 0) {

@@ -177,30 +177,6 @@ INSTANTIATE_TEST_SUITE_P(
                     KindChangeCase{"FiveSharpsToOneFlatPmx", "key-change-to-one-flat-pmx.tif", 0, 560, 2, {1, 1}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
-// A generated piece (run seed 10211, piece 186906052), its second system of
-// four staves by LilyPond and by abcm2ps: three flats, and behind the last
-// barline the next system's five sharps after three naturals. The courtesy
-// key is read on every staff and no chord stands behind that barline (a
-// natural's or a sharp's upright with its box passed for a half note's
-// stem and head, a measure of its own that moved every later note).
-class CorpusCourtesyKeyTest : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(CorpusCourtesyKeyTest, TheSignsBehindTheLastBarlineAreNoChord) {
-    const PageRecognition result = RecognizeEngravedBand(GetParam(), 0, 650);
-    ASSERT_EQ(result.result, 1);
-    ASSERT_EQ(result.keys.size(), 4u);
-    for (std::size_t staff = 0; staff < result.keys.size(); ++staff) {
-        EXPECT_EQ(ValuesOf(result.keys[staff]), (SignatureValues{{1, 3}, {16, 5}})) << "staff " << staff;
-        ASSERT_FALSE(result.barlines[staff].empty());
-        const int lastBarline = result.barlines[staff].back();
-        for (const WrittenStem& stem : result.stems[staff])
-            EXPECT_LT(stem.x, lastBarline) << "staff " << staff << ": a chord of kind " << stem.kind;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Engravers, CorpusCourtesyKeyTest,
-                         testing::Values("courtesy-naturals-sharps-lilypond.tif", "courtesy-naturals-sharps-abc.tif"));
-
 // abcm2ps packs the cancelling naturals so close to one another and to the
 // new key that the measure's boxes hold only the first natural's first
 // stroke apart: two sharps cancelled, two flats (stile's third system);
