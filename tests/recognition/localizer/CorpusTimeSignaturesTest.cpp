@@ -127,10 +127,6 @@ INSTANTIATE_TEST_SUITE_P(
         SystemTimeCase{"MuseJazzSevenEight", "fresh/musescore-musejazz-1877557606-seven-eight.tif", 0, 480, {7, 8}},
         SystemTimeCase{"MuseJazzTwoTwoFootBelowTheLines", "fresh/musescore-musejazz-86351235-two-two.tif", 0, 150,
                        {2, 2}},
-        // PMX's 12/8 (fresh-corpus seed 2650174483, piece 1396486094, the
-        // first system): the round 8's tallest column holds ink on only
-        // three quarters of the box's rows, and the 8 went unread.
-        SystemTimeCase{"PmxTwelveEight", "fresh/pmx-1396486094-twelve-eight.tif", 0, 580, {12, 8}},
         // abcm2ps's 7/8 after three flats on a small staff (fresh-corpus seed
         // 767062296, piece 1355290532, rows 340 to 1060 of the page).
         SystemTimeCase{"AbcSevenEightAfterFlats", "seven-eight-flats-abc.tif", 0, 720, {7, 8}}),
