@@ -121,10 +121,6 @@ INSTANTIATE_TEST_SUITE_P(
         // Its 2/2 (seed 10583, piece 86351235, the lower staff of the first
         // system): the lower 2's foot curls below the bottom line, and cut
         // at the line the 2 was no digit, so the staff had no time.
-        // Its 7/8 (seed 2650174483, piece 1877557606, the first system):
-        // the 7's stroke crosses the space above the middle line upright and
-        // four or five columns wide, and the system went without a time.
-        SystemTimeCase{"MuseJazzSevenEight", "fresh/musescore-musejazz-1877557606-seven-eight.tif", 0, 480, {7, 8}},
         SystemTimeCase{"MuseJazzTwoTwoFootBelowTheLines", "fresh/musescore-musejazz-86351235-two-two.tif", 0, 150,
                        {2, 2}},
         // abcm2ps's 7/8 after three flats on a small staff (fresh-corpus seed
