@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageHeader.h"
+#include "recognition/analysis/RlePageImage.h"
+#include "recognition/analysis/RunQueries.h"
 #include "recognition/notes/BoxLists.h"
 #include "recognition/notes/RunLookup.h"
 #include "recognition/notes/SignatureProfiles.h"
@@ -123,16 +126,6 @@ int ReadPartReachingLeft(const AnalysisPage& runs, const CShortRect& trimmed, in
     return digit == 4 || digit == 8 ? digit : 0;
 }
 
-// Whether any pixel of row y between columns left and right is black.
-bool RowHoldsInk(const AnalysisPage& runs, int left, int right, int y) {
-    for (int x = left; x < right;) {
-        const PixelRun run = RowRunAt(runs, x, y);
-        if (!run.white) return true;
-        x = std::max(run.end, x + 1);
-    }
-    return false;
-}
-
 // The jazz-style 2 stands its foot on the staff's bottom line and curls it
 // below: the box ends at the line, and the 2 cut there has too little foot
 // for its lower columns. Read once more drawn down over the line and the
@@ -143,7 +136,10 @@ int ReadFootBelowBottomLine(const AnalysisPage& runs, const CShortRect& lower, s
     if (h <= 0 || lower.right <= lower.left) return 0;
     CShortRect deeper = lower;
     const int last = lower.bottom + (h + 2) / 4;
-    while (deeper.bottom < last && RowHoldsInk(runs, lower.left, lower.right, deeper.bottom)) ++deeper.bottom;
+    const auto inked = [&](int y) {
+        return RunsBlackLength(lower.left, lower.right, RleRowRuns(static_cast<std::int16_t>(y), runs.rowRuns)) > 0;
+    };
+    while (deeper.bottom < last && inked(deeper.bottom)) ++deeper.bottom;
     if (deeper.bottom == lower.bottom || deeper.bottom == last) return 0;
     return ClassifyTimeDigit(runs, deeper, buffer, topY, middleY, bottomY) == 2 ? 2 : 0;
 }
