@@ -144,9 +144,12 @@ bool DigitBandsHoldInk(const AnalysisPage& runs, const CShortRect& cand, const S
             const bool rest = p.mean > u - (u + 4) / 8 && (p.max > low + u || p.min > u);
             if (first && rest) break;
             // One space of the four may hold no more than a thin slanted
-            // stroke.
+            // stroke, or a stroke u wide on every row: the jazz-style 7's
+            // stands nearly upright through the space above the middle line,
+            // u to u + 1 columns wide, where a stem is thinner.
+            const bool unitWide = p.mean > u - (u + 4) / 8 && p.min >= u;
             if (!slanted && p.min > low &&
-                SlantedStroke(runs, Box(cand.left - u, y - half, cand.right + u, y + half + 1), u)) {
+                (unitWide || SlantedStroke(runs, Box(cand.left - u, y - half, cand.right + u, y + half + 1), u))) {
                 slanted = true;
                 break;
             }

@@ -118,6 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
         // the 2 stand so close, their feet joined, that the 12 is no wider
         // than high, and the 8's half of the box keeps the 12's width.
         SystemTimeCase{"MuseJazzTwelveEight", "fresh/musescore-musejazz-569622683-twelve-eight.tif", 0, 300, {12, 8}},
+        // Its 7/8 (seed 2650174483, piece 1877557606, the first system):
+        // the 7's stroke crosses the space above the middle line upright and
+        // four or five columns wide, and the system went without a time.
+        SystemTimeCase{"MuseJazzSevenEight", "fresh/musescore-musejazz-1877557606-seven-eight.tif", 0, 480, {7, 8}},
         // Its 2/2 (seed 10583, piece 86351235, the lower staff of the first
         // system): the lower 2's foot curls below the bottom line, and cut
         // at the line the 2 was no digit, so the staff had no time.
