@@ -23,7 +23,16 @@ namespace lyr {
 namespace {
 
 constexpr double kSmallestTurn = 0.1;   // degrees
-constexpr int kSmallestLettering = 8;   // pixels of mean width or height
+constexpr int kSmallestLettering = 8;   // pixels of mean width or height at 300 dpi
+constexpr int kLetteringDpi = 300;
+
+// Whether shapes of a mean extent of `size` pixels at `dpi` are too small to
+// be lettering; below 300 dpi the least size shrinks with the resolution
+// (a 200-dpi page prints a song's lyrics and a metronome mark's digits 5 to 7
+// pixels wide), above it the 300-dpi size stands.
+bool TooSmallForLettering(double size, int dpi) {
+    return size * kLetteringDpi < kSmallestLettering * std::min(dpi, kLetteringDpi);
+}
 
 struct MeanSize {
     double width = 0.0;
@@ -104,7 +113,7 @@ int AreaOcr(const ImageObject* image, int from, int to) {
     if (ShapeListCount(shapes.get()) != before) size = Measure(shapes.get());
     FuseShapes(shapes.get(), static_cast<int>(size.width), static_cast<int>(size.height));
     size = Measure(shapes.get());
-    if (size.width < kSmallestLettering || size.height < kSmallestLettering) {
+    if (TooSmallForLettering(size.width, ReadingXDpi(image)) || TooSmallForLettering(size.height, ReadingYDpi(image))) {
         // Too small to read: the whole area is a picture.
         std::vector<const ImageObject*> pictures;
         if (OcrGetOutputMode() == kOcrOutputFull) pictures.push_back(image);

@@ -272,13 +272,16 @@ int ReadNumberAfter(const std::vector<RecognizedChar>& chars, const RECT& equals
         if (c.m_rcBox.left - edge > kTextSpaces * space) break;
         // Where only digits stand, the letters drawn as they are read as
         // them; and a light face's zero whose hairlines at the top and the
-        // bottom fell away in the print reads as "(" and ")" meeting.
+        // bottom fell away in the print reads as "(" and ")" meeting, or at
+        // 200 dpi a few pixels apart, the pair no wider than it is tall.
         int digit = std::isdigit(static_cast<unsigned char>(c.m_cChar)) ? c.m_cChar - '0' : -1;
         RECT box = c.m_rcBox;
         if (c.m_cChar == 'l' || c.m_cChar == 'I' || c.m_cChar == '|') digit = 1;
         if (c.m_cChar == 'O' || c.m_cChar == 'o') digit = 0;
         if (c.m_cChar == '(' && k + 1 < chars.size() && chars[k + 1].m_cChar == ')' &&
-            chars[k + 1].m_rcBox.left - c.m_rcBox.right <= std::max(1, space / 4)) {
+            (chars[k + 1].m_rcBox.left - c.m_rcBox.right <= std::max(1, space / 4) ||
+             chars[k + 1].m_rcBox.right - c.m_rcBox.left <= std::max(c.m_rcBox.bottom - c.m_rcBox.top,
+                                                                     chars[k + 1].m_rcBox.bottom - chars[k + 1].m_rcBox.top))) {
             digit = 0;
             box.right = chars[++k].m_rcBox.right;
         }

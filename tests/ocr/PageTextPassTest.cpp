@@ -315,11 +315,18 @@ TEST_P(GeneratedCropTextTest, ThePrintedWordsAreReadAsPrinted) {
 // to its zone by the stems. The last row's words ("we love love star over
 // over away") have three letters that reach the top line: the fit of the
 // long line's tops took in letters of the x-height, and "love" read "IOVC".
+//
+// Seed 11583, piece 1962822154, MuseScore 3 with Bravura, 200 dpi, the top
+// 700 rows: the tempo "Con moto" in bold over a system of three staves. The
+// area holding it measures its shapes' mean width at 6 to 7 pixels, a
+// letter's at 200 dpi; the least size of lettering was 8 pixels whatever the
+// resolution, a 300-dpi letter's, so the whole area went as a picture.
 INSTANTIATE_TEST_SUITE_P(
     Crops, GeneratedCropTextTest,
     ::testing::Values(CropWords{"words-tempo-moderato-bravura.tif", {"Allegro", "moderato", "Nocturne", "Two", "Mira"}},
                       CropWords{"words-lyrics-under-staves-bravura.tif",
-                                {"far", "softly", "light", "hill", "wind", "the", "we", "love", "star", "over", "away"}}));
+                                {"far", "softly", "light", "hill", "wind", "the", "we", "love", "star", "over", "away"}},
+                      CropWords{"words-tempo-200-bravura.tif", {"Con", "moto", "Waltz", "Two"}}));
 
 // The truth of a turned copy: a tall word's shape (a bar of x-height with a
 // descender at its right end only, as "Evening") turned 2° is where its ink

@@ -83,6 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
         MarkCase{"BravuraHeadAlone", "metronome-adagio-bravura.tif", 4, 100, kTopLineStep + 3},
         MarkCase{"GonvilleHeadAlone", "metronome-adagio-gonville.tif", 4, 100, kTopLineStep + 3},
         MarkCase{"MuseJazzQuarterAfterWord", "metronome-adagio-musejazz.tif", 4, 100, kTopLineStep + 3},
+        // "Maestoso ♩ = 116" at 200 dpi (seed 11583, piece 2079211474,
+        // Gonville): the "=" and the digits, 5 to 7 pixels wide, were read as
+        // a picture too small to be lettering, and the number was not read.
+        MarkCase{"Gonville200DpiSmallDigits", "metronome-caprice-gonville-200.tif", 4, 116, kTopLineStep + 3},
+        // "Moderato ♩ = 160" at 200 dpi (seed 11583, piece 1552345987,
+        // Gonville): the zero's hairlines fell away and its sides, read as
+        // "(" and ")", stand 4 pixels apart, more than a quarter space.
+        MarkCase{"Gonville200DpiZeroInTwo", "metronome-moderato-gonville-200.tif", 4, 160, kTopLineStep + 3},
         // "Presto ♩ = 156" of a generated piece (seed 4601, its first)
         // engraved by PMX: MusiXTeX sets the mark in a text face large beside
         // its staff, the "=" wider than two spaces and apart from the glyph
