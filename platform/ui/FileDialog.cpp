@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <utility>
 
@@ -38,8 +39,42 @@ QString QtFilter(const FileFilter& filter) {
     return QString::fromStdString(name + " (" + patterns + ")");
 }
 
+// The extension a filter of one plain pattern names ("*.mid" -> "mid"); empty
+// for several patterns or a wildcard one ("*.*", "*.ti?").
+std::string FilterSuffix(const FileFilter& filter) {
+    const std::string& pattern = filter.patterns;
+    if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0) return {};
+    const std::string suffix = pattern.substr(2);
+    if (suffix.find_first_of("*?[;. ") != std::string::npos) return {};
+    return suffix;
+}
+
+// The extension that completes a name saved without one: the chosen type's,
+// so that "MIDI Format 1 (*.mid)" and "take" write "take.mid" and never MIDI
+// bytes under the score's own extension; else the dialog's default.
+std::string SaveSuffix(const FileDialogRequest& request, int filterIndex) {
+    if (filterIndex >= 1 && filterIndex <= static_cast<int>(request.filters.size())) {
+        std::string suffix = FilterSuffix(request.filters[static_cast<std::size_t>(filterIndex) - 1]);
+        if (!suffix.empty()) return suffix;
+    }
+    return request.defaultExt;
+}
+
+// Qt's dialog, telling its owner when the user accepts, before the typed
+// name is completed and checked against the files that exist.
+class AcceptingFileDialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    std::function<void()> beforeAccept;
+
+    void accept() override {
+        if (beforeAccept) beforeAccept();
+        QFileDialog::accept();
+    }
+};
+
 FileDialogAnswer RunQtDialog(const FileDialogRequest& request, QWidget* pParent) {
-    QFileDialog dialog(pParent, QString::fromStdString(request.title), QString::fromStdString(request.initialDir));
+    AcceptingFileDialog dialog(pParent, QString::fromStdString(request.title), QString::fromStdString(request.initialDir));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.bOverwritePrompt);
     dialog.setAcceptMode(request.bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -63,7 +98,14 @@ FileDialogAnswer RunQtDialog(const FileDialogRequest& request, QWidget* pParent)
         dialog.setHistory(history);
     }
     if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.fileName));
-    if (!request.bOpen && !request.defaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultExt));
+    if (!request.bOpen) {
+        // The type in force when the user accepts completes the name, so
+        // the overwrite question asks about the file that will be written.
+        dialog.beforeAccept = [&dialog, &request, &filters] {
+            const int index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+            dialog.setDefaultSuffix(QString::fromStdString(SaveSuffix(request, index)));
+        };
+    }
 
     FileDialogAnswer answer;
     answer.nFilterIndex = request.nFilterIndex;
@@ -128,11 +170,13 @@ int CFileDialog::DoModal() {
     m_paths.clear();
     if (!answer.bAccepted || answer.paths.empty()) return IDCANCEL;
     if (!m_filters.empty()) m_nFilterIndex = std::clamp(answer.nFilterIndex, 1, static_cast<int>(m_filters.size()));
+    const std::string suffix = m_bOpen ? m_defaultExt : SaveSuffix(request, m_nFilterIndex);
     for (std::string path : answer.paths) {
-        // The default extension completes a name typed without one: always
-        // when saving; when opening only if the file exists that way.
-        if (!m_defaultExt.empty() && std::filesystem::path(path).extension().empty()) {
-            const std::string completed = path + "." + m_defaultExt;
+        // The extension completes a name typed without one: always when
+        // saving (the chosen type's); when opening only if the file exists
+        // that way.
+        if (!suffix.empty() && std::filesystem::path(path).extension().empty()) {
+            const std::string completed = path + "." + suffix;
             std::error_code error;
             if (!m_bOpen || (!std::filesystem::exists(path, error) && std::filesystem::exists(completed, error))) {
                 path = completed;

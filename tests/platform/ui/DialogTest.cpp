@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -161,6 +162,19 @@ TEST_F(DialogTest, AChooserAnswersForTheUser) {
     ASSERT_EQ(save.DoModal(), IDOK);
     EXPECT_EQ(save.GetPathName(), "/music/score.vov");
 
+    // A name typed without an extension takes the chosen type's: a score
+    // saved as MIDI never goes under the score's own extension. Types of
+    // several or wildcard patterns leave the dialog's default.
+    const std::vector<FileFilter> saveTypes{{"VOV File (*.vov)", "*.vov"}, {"MIDI Format 1 (*.mid)", "*.mid"},
+                                            {"MIDI Files", "*.rmi;*.mid"}, {"All files (*.*)", "*.*"}};
+    for (const auto& [type, expected] : {std::pair{1, "/music/score.vov"}, std::pair{2, "/music/score.mid"},
+                                         std::pair{3, "/music/score.vov"}, std::pair{4, "/music/score.vov"}}) {
+        ScopedFileChooser typedAs([type](const FileDialogRequest&) { return FileDialogAnswer{true, {"/music/score"}, type}; });
+        CFileDialog saveAs(false, "vov", "score", OFN_OVERWRITEPROMPT, saveTypes);
+        ASSERT_EQ(saveAs.DoModal(), IDOK);
+        EXPECT_EQ(saveAs.GetPathName(), expected) << type;
+    }
+
     ScopedFileChooser cancel([](const FileDialogRequest&) { return FileDialogAnswer{}; });
     EXPECT_EQ(save.DoModal(), IDCANCEL);
     EXPECT_TRUE(save.GetPathName().empty());
@@ -188,6 +202,26 @@ TEST_F(DialogTest, TheQtDialogIsOursAndNotTheDesktops) {
     EXPECT_EQ(shownFilters, (QStringList{"VOV File (*.vov)", "MIDI Format 0 (*.mid)"}));
     EXPECT_EQ(save.m_nFilterIndex, 2);
     EXPECT_EQ(save.GetPathName(), folder.filePath("take.mid").toStdString());
+
+    // The score's Save As: ".vov" by default, "MIDI Format 1" chosen in the
+    // dialog and "song" typed: the dialog itself completes "song.mid", and
+    // asks before writing over a "song.mid" (never over "song.vov").
+    QFile score(folder.filePath("song.vov"));
+    ASSERT_TRUE(score.open(QIODevice::WriteOnly));
+    score.close();
+    QtTestApp::WhenModalShown([&](QWidget& modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(&modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectNameFilter(dialog->nameFilters().value(1));
+        dialog->selectFile(folder.filePath("song"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    CFileDialog saveAs(false, "vov", "song", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       {{"VOV File (*.vov)", "*.vov"}, {"MIDI Format 1 (*.mid)", "*.mid"}});
+    saveAs.m_strInitialDir = folder.path().toStdString();
+    ASSERT_EQ(saveAs.DoModal(), IDOK);
+    EXPECT_EQ(saveAs.m_nFilterIndex, 2);
+    EXPECT_EQ(saveAs.GetPathName(), folder.filePath("song.mid").toStdString());
 }
 
 TEST_F(DialogTest, ControlsAreFoundByTheirIdsAtAnyDepth) {
