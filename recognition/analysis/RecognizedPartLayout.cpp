@@ -276,15 +276,23 @@ void SetTempoOfReadMark(ScoreData data, int row, int bpm, int unit) {
     }
     // "Allegro ♩ = 132": the tempo word printed with the mark plays at the
     // mark, not at the tempo table's value for the word. The mark stands
-    // over the part's first measure.
+    // over the part's first measure, which ends at the first barline past
+    // the one a system of several staves opens with.
     const int part = EmfCurPart(data, row);
     ForEachStaff(data, [&](const StaffPlace& place, MemBlock block) {
         if (place.part < part) return true;
         if (place.part > part || place.page > 0 || place.system > 0) return false;
         const StaffStreamView stream(block.Bytes());
-        for (int at = 0; at >= 0 && stream.TagAt(at) != tag::kBarl; at = stream.NextRecord(at)) {
+        bool opened = false;
+        for (int at = 0; at >= 0; at = stream.NextRecord(at)) {
+            const std::uint32_t kind = stream.TagAt(at);
+            if (kind == tag::kBarl) {
+                if (opened) break;
+                continue;
+            }
+            if (kind != tag::kSbeg) opened = true;
             const int length = stream.LengthAt(at);
-            if (stream.TagAt(at) != tag::kTemp || length == 0 || at + length > stream.Used()) continue;
+            if (kind != tag::kTemp || length == 0 || at + length > stream.Used()) continue;
             SetField(block.Bytes().subspan(staff::kStream + static_cast<std::size_t>(at), static_cast<std::size_t>(length)),
                      rec::temp::kValue, quarters);
         }

@@ -49,8 +49,6 @@
 namespace lyr::test {
 namespace {
 
-const std::filesystem::path kAllegro = SourcePath("tests/data/recognition/fresh/lilypond-844564707-allegro-mark.tif");
-constexpr int kPrintedBpm = 128;
 
 // The tempo marks the recognition placed in the score.
 int TempoMarks(ScoreData data) {
@@ -139,22 +137,37 @@ Saved RecogniseAndSaveMidi(const std::filesystem::path& page, bool text) {
     return out;
 }
 
-// The first systems of a LilyPond page printing "Allegro (♩ = 128)".
-TEST(RecognisedTempoUserTest, TheSavedSongPlaysAtThePrintedMetronomeMark) {
-    const Saved notesOnly = RecogniseAndSaveMidi(kAllegro, false);
+struct PrintedMark {
+    const char* page;
+    int bpm;
+};
+
+// The first systems of a LilyPond page printing "Allegro (♩ = 128)"; the
+// first system of a MuseScore string quartet printing "Lento ♩ = 176" (its
+// staves open with the system's barline, before the tempo word).
+class RecognisedTempoPagesTest : public ::testing::TestWithParam<PrintedMark> {};
+
+TEST_P(RecognisedTempoPagesTest, TheSavedSongPlaysAtThePrintedMetronomeMark) {
+    const std::filesystem::path page = SourcePath(GetParam().page);
+    const Saved notesOnly = RecogniseAndSaveMidi(page, false);
     EXPECT_TRUE(notesOnly.reported);
     ASSERT_FALSE(notesOnly.tempos.empty());
-    EXPECT_EQ(notesOnly.tempos.front(), kPrintedBpm);
+    EXPECT_EQ(notesOnly.tempos.front(), GetParam().bpm);
     EXPECT_EQ(notesOnly.tempoMarks, 0);
 
     if (*kBuiltDictionaryFolder == '\0') GTEST_SKIP() << "the build made no dictionaries";
-    // With the words read, "Allegro" is a tempo mark of the score; it plays
-    // at the printed mark beside it, not at the tempo table's Allegro.
-    const Saved withWords = RecogniseAndSaveMidi(kAllegro, true);
+    // With the words read, the tempo word is a tempo mark of the score; it
+    // plays at the printed mark beside it, not at the tempo table's value.
+    const Saved withWords = RecogniseAndSaveMidi(page, true);
     EXPECT_EQ(withWords.tempoMarks, 1);
     ASSERT_FALSE(withWords.tempos.empty());
-    EXPECT_EQ(withWords.tempos, std::vector<int>(withWords.tempos.size(), kPrintedBpm));
+    EXPECT_EQ(withWords.tempos, std::vector<int>(withWords.tempos.size(), GetParam().bpm));
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, RecognisedTempoPagesTest,
+                         ::testing::Values(PrintedMark{"tests/data/recognition/fresh/lilypond-844564707-allegro-mark.tif", 128},
+                                           PrintedMark{"tests/data/recognition/fresh/musescore-musejazz-750926090-lento-mark-quartet.tif",
+                                                       176}));
 
 // A narrow first measure (clef, key, time and four quarters in a fifth of
 // the staff) still holds the tempo word over it: the word is the first point
