@@ -4,8 +4,8 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <utility>
 
 namespace lyr {

@@ -278,12 +278,15 @@ int ReadNumberAfter(const std::vector<RecognizedChar>& chars, const RECT& equals
         RECT box = c.m_rcBox;
         if (c.m_cChar == 'l' || c.m_cChar == 'I' || c.m_cChar == '|') digit = 1;
         if (c.m_cChar == 'O' || c.m_cChar == 'o') digit = 0;
-        if (c.m_cChar == '(' && k + 1 < chars.size() && chars[k + 1].m_cChar == ')' &&
-            (chars[k + 1].m_rcBox.left - c.m_rcBox.right <= std::max(1, space / 4) ||
-             chars[k + 1].m_rcBox.right - c.m_rcBox.left <= std::max(c.m_rcBox.bottom - c.m_rcBox.top,
-                                                                     chars[k + 1].m_rcBox.bottom - chars[k + 1].m_rcBox.top))) {
-            digit = 0;
-            box.right = chars[++k].m_rcBox.right;
+        if (c.m_cChar == '(' && k + 1 < chars.size() && chars[k + 1].m_cChar == ')') {
+            const RECT& open = c.m_rcBox;
+            const RECT& close = chars[k + 1].m_rcBox;
+            const bool meeting = close.left - open.right <= std::max(1, space / 4);
+            const bool round = close.right - open.left <= std::max(open.bottom - open.top, close.bottom - close.top);
+            if (meeting || round) {
+                digit = 0;
+                box.right = chars[++k].m_rcBox.right;
+            }
         }
         if (digit < 0) break;
         bpm = bpm * 10 + digit;

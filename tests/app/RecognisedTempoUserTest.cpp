@@ -49,7 +49,6 @@
 namespace lyr::test {
 namespace {
 
-
 // The tempo marks the recognition placed in the score.
 int TempoMarks(ScoreData data) {
     int marks = 0;

@@ -205,7 +205,8 @@ TEST_F(DialogTest, TheQtDialogIsOursAndNotTheDesktops) {
 
     // The score's Save As: ".vov" by default, "MIDI Format 1" chosen in the
     // dialog and "song" typed: the dialog itself completes "song.mid", and
-    // asks before writing over a "song.mid" (never over "song.vov").
+    // the "song.vov" beside it brings no overwrite question (a question
+    // would be a second modal, not the file dialog, and fail the handler).
     QFile score(folder.filePath("song.vov"));
     ASSERT_TRUE(score.open(QIODevice::WriteOnly));
     score.close();
