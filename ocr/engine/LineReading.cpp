@@ -195,6 +195,7 @@ int ClassifyLine(TextLine* line, int dpi) {
     const double height = startBottom - startTop;
     if (height < kSmallestTextHeight) return 1;
     line->size = LineTextSize(height, dpi);
+    line->dpi = dpi;
     const int interspace = line->fixedPitch ? static_cast<int>(line->pitch) : static_cast<int>(line->meanWidth);
     const int m = static_cast<int>(line->meanHeight);
     // Dust leaves the line before anything is read.
@@ -251,6 +252,7 @@ void RecognizeLine(TextLine* line, const std::vector<DetectedRule>& rules, int l
         record.pitch = pitch;
         record.height = static_cast<int>(line->meanHeight);
         record.fixedPitch = line->fixedPitch;
+        record.dpi = line->dpi;
         record.position = words.empty() ? kWordFirstOfLine : ShapeListCount(shapes) > 0 ? kWordInLine : kWordLastOfLine;
         record.gap = line->wordGap;
         record.italicOut = &italic;

@@ -138,11 +138,23 @@ ShapeList* Merge(const ShapeList* word, int index, int count, int fixedPitch, in
 
 int Gap(const Shapestruct* p, const Shapestruct* q) { return q->xmin - p->xmax - 1; }
 
+// The widest gap between two pieces of one letter on a line of letters
+// `height` tall. Below 300 dpi a serif face's hairlines fall away, and a
+// bowl's two sides (an o's, an n's stems) stand apart by the counter, a
+// quarter of the height; each side is then at most two thirds as wide as
+// the line is tall, which keeps most whole letters from joining a
+// neighbour's broken side (an o's right side and an n read as m).
+int WidestPieceGap(const Shapestruct* p, const Shapestruct* q, int height, int dpi) {
+    const int joined = std::min(height / 10, 2);
+    const bool sides = 3 * ShapeWidth(p) <= 2 * height && 3 * ShapeWidth(q) <= 2 * height;
+    return dpi < 300 && sides ? std::max(joined, height / 4) : joined;
+}
+
 }  // namespace
 
 int UnionWidth(const Shapestruct* a, const Shapestruct* b) { return std::max(a->xmax, b->xmax) - std::min(a->xmin, b->xmin) + 1; }
 
-ShapeList* TestFusion2(const ShapeList* word, int index, int pitch, int height, int fixedPitch, int wordCase) {
+ShapeList* TestFusion2(const ShapeList* word, int index, int pitch, int height, int fixedPitch, int wordCase, int dpi) {
     const Shapestruct* p = ShapeListGet(word, index);
     const Shapestruct* q = ShapeListGet(word, index + 1);
     if (!p || !q) return nullptr;
@@ -152,9 +164,11 @@ ShapeList* TestFusion2(const ShapeList* word, int index, int pitch, int height, 
     if (fixedPitch) {
         if (width > 1.5 * pitch) return nullptr;
     } else {
-        const bool brokenLetter = ReadsAsPair(p, q, "cl") || ReadsAsPair(p, q, "li") || ReadsAsPair(p, q, "rn") || gap <= 0;
+        // "()" is a bowl whose hairlines fell away.
+        const bool brokenLetter = ReadsAsPair(p, q, "cl") || ReadsAsPair(p, q, "li") || ReadsAsPair(p, q, "rn") ||
+                                  ReadsAsPair(p, q, "()") || gap <= 0;
         if (mean >= 0.8 && !brokenLetter) return nullptr;
-        if (gap > std::min(height / 10, 2) || width >= 2.5 * pitch) return nullptr;
+        if (gap > WidestPieceGap(p, q, height, dpi) || width >= 2.5 * pitch) return nullptr;
     }
     static const MergeRule rule{&g_pairs, "TestFusion2", "Trop d'hypothese pour la fusion (2) ...\n"};
     return Merge(word, index, 2, fixedPitch, pitch, wordCase, gap, mean, rule);

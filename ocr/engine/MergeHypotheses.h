@@ -15,8 +15,11 @@ inline constexpr int kMostMergeRecords = 100;
 // A new list sharing the word's shapes, with shapes index and index + 1
 // (index + 2) replaced by their union; null when the union is refused.
 // pitch, height and fixedPitch are those of the word's line; wordCase its
-// WordCase.
-ShapeList* TestFusion2(const ShapeList* word, int index, int pitch, int height, int fixedPitch, int wordCase);
+// WordCase; dpi the page's: below 300 dpi a pair of narrow pieces may stand
+// farther apart (a letter whose hairlines were lost). Three pieces never
+// do: "ill" would read as an m.
+ShapeList* TestFusion2(const ShapeList* word, int index, int pitch, int height, int fixedPitch, int wordCase,
+                       int dpi = 300);
 ShapeList* TestFusion3(const ShapeList* word, int index, int pitch, int height, int fixedPitch, int wordCase);
 
 // Max of the right edges − min of the left edges + 1.

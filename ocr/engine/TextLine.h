@@ -18,6 +18,7 @@ struct TextLine {
     double pitch = 0.0;             // character spacing
     double pitchDeviation = 0.0;
     int size = 0;                   // text size in points, even
+    int dpi = 300;                  // of the page the line was read on
     int wordGap = 0;                // from this gap on, neighbours belong to different words
 };
 

@@ -303,13 +303,15 @@ double BestHypo(ShapeList* word, ShapeList** reading, int* changed, int depth, i
     const int remaining = n - depth;
     struct MergeStep {
         int shapes;
-        ShapeList* (*test)(const ShapeList*, int, int, int, int, int);
         Alternative* into;
     };
-    const MergeStep merges[] = {{3, TestFusion3, &triple}, {2, TestFusion2, &pair}};
+    const MergeStep merges[] = {{3, &triple}, {2, &pair}};
     for (const MergeStep& step : merges) {
         if (remaining < step.shapes) continue;
-        ShapeList* merged = step.test(word, depth, context.pitch, context.height, context.fixedPitch, wordCase);
+        ShapeList* merged =
+            step.shapes == 3
+                ? TestFusion3(word, depth, context.pitch, context.height, context.fixedPitch, wordCase)
+                : TestFusion2(word, depth, context.pitch, context.height, context.fixedPitch, wordCase, context.dpi);
         if (!merged) continue;
         const double score = SearchNewList(merged, depth + 1, wordCase, context, *step.into);
         const int outcome = settle(score, *step.into);
@@ -394,6 +396,7 @@ double WordOcr(WordOcrRecord record) {
         context.fixedPitch = record.fixedPitch;
         context.position = record.position;
         context.gap = record.gap;
+        context.dpi = record.dpi;
         ShapeList* reading = nullptr;
         int changed = 0;
         score = BestHypo(word, &reading, &changed, 0, wordCase, context);

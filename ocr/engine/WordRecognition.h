@@ -29,6 +29,7 @@ struct WordOcrRecord {
     int fixedPitch = 0;
     int position = kWordInLine;
     int gap = 0;                // the line's word gap (carried, unused by the search)
+    int dpi = 300;              // of the page: below 300 a letter's hairlines may be lost
     int* italicOut = nullptr;   // 1 when read with the italic networks
     int* unknownOut = nullptr;  // 1 when the reading is neither digits nor a dictionary word
 };
@@ -45,6 +46,7 @@ struct HypoContext {
     int fixedPitch = 0;
     int position = kWordInLine;
     int gap = 0;
+    int dpi = 300;
     int evaluations = 1;
     int steps = 0;  // search steps taken
     bool stop = false;

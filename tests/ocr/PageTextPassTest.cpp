@@ -321,12 +321,20 @@ TEST_P(GeneratedCropTextTest, ThePrintedWordsAreReadAsPrinted) {
 // area holding it measures its shapes' mean width at 6 to 7 pixels, a
 // letter's at 200 dpi; the least size of lettering was 8 pixels whatever the
 // resolution, a 300-dpi letter's, so the whole area went as a picture.
+//
+// Seed 1423672284, piece 445857844, MuseScore 3 with Gonville, 200 dpi, the
+// top 420 rows: the title and the composer "Lena Kovac". At 200 dpi the
+// serif face's hairlines are gone and its letters fall into pieces that
+// stand a quarter of the letter's height apart (an n's two stems, a v's two
+// strokes), farther than the pieces of one letter were let stand, so the
+// names read "Lelltt Koxrac".
 INSTANTIATE_TEST_SUITE_P(
     Crops, GeneratedCropTextTest,
     ::testing::Values(CropWords{"words-tempo-moderato-bravura.tif", {"Allegro", "moderato", "Nocturne", "Two", "Mira"}},
                       CropWords{"words-lyrics-under-staves-bravura.tif",
                                 {"far", "softly", "light", "hill", "wind", "the", "we", "love", "star", "over", "away"}},
-                      CropWords{"words-tempo-200-bravura.tif", {"Con", "moto", "Waltz", "Two"}}));
+                      CropWords{"words-tempo-200-bravura.tif", {"Con", "moto", "Waltz", "Two"}},
+                      CropWords{"words-composer-200-gonville.tif", {"Nocturne", "Hill", "Lena", "Kovac"}}));
 
 // The truth of a turned copy: a tall word's shape (a bar of x-height with a
 // descender at its right end only, as "Evening") turned 2° is where its ink
