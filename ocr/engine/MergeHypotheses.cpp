@@ -70,6 +70,11 @@ bool ReadsAsPair(const Shapestruct* p, const Shapestruct* q, const char* pair) {
     return ShapeChar(p) == static_cast<std::uint8_t>(pair[0]) && ShapeChar(q) == static_cast<std::uint8_t>(pair[1]);
 }
 
+bool ReadsAsStem(const Shapestruct* p) {
+    const std::uint8_t c = ShapeChar(p);
+    return c == 'l' || c == 'I' || c == '1' || c == '|';
+}
+
 // One of the pair reads as no character. A letter broken in two often keeps
 // one piece that reads surely on its own (the stem of an h read 'l', the
 // right stroke of a u read 'l') beside a piece that reads as nothing; the
@@ -144,10 +149,15 @@ int Gap(const Shapestruct* p, const Shapestruct* q) { return q->xmin - p->xmax -
 // quarter of the height; each side is then at most two thirds as wide as
 // the line is tall, which keeps most whole letters from joining a
 // neighbour's broken side (an o's right side and an n read as m).
+// A stem is never the piece of one letter with the bowl side beyond it that
+// is turned away from it: "l(" or ")l" is a "1" beside a light face's zero
+// whose hairlines fell away ("1()"), while a "d" and a "b" keep their bowls
+// turned to the stem ("(l", "l)").
 int WidestPieceGap(const Shapestruct* p, const Shapestruct* q, int height, int dpi) {
     const int joined = std::min(height / 10, 2);
     const bool sides = 3 * ShapeWidth(p) <= 2 * height && 3 * ShapeWidth(q) <= 2 * height;
-    return dpi < 300 && sides ? std::max(joined, height / 4) : joined;
+    const bool sideTurnedAway = (ReadsAsStem(p) && ShapeChar(q) == '(') || (ShapeChar(p) == ')' && ReadsAsStem(q));
+    return dpi < 300 && sides && !sideTurnedAway ? std::max(joined, height / 4) : joined;
 }
 
 }  // namespace
