@@ -127,15 +127,17 @@ std::int16_t KeySharpScore(const AnalysisPage& runs, CShortRect& box, std::int16
     const SignPlace at = PlaceSign(box, step);
     const int x1 = box.left, h = at.h, k = at.k, yt = at.y;
 
-    // A cut at the right: the first empty column, or a stroke over nearly
-    // the whole stave (a barline) right of the sign.
+    // A cut at the right: the first empty column (the staff's end, which
+    // cuts a courtesy key's last sharp right after its second stroke: the
+    // window keeps every column up to it), or a stroke over nearly the whole
+    // stave (a barline) right of the sign.
     int rightEdge = box.right;
     bool cut = false, staffEnd = false;
     const BoxProfile over = TakeColumnProfile(runs, x1, at.y0, box.right, at.y4, p);
     const auto overEntries = p.first(static_cast<std::size_t>(over.count));
     const auto empty = std::find(overEntries.begin(), overEntries.end(), std::int16_t{0});
     if (empty != overEntries.end() && x1 + (empty - overEntries.begin()) - 2 > 0) {
-        rightEdge = x1 + static_cast<int>(empty - overEntries.begin()) - 2;
+        rightEdge = x1 + static_cast<int>(empty - overEntries.begin());
         cut = staffEnd = true;
     } else if (over.max > h - 3) {
         const int c = FindProfileValueForward(overEntries, over.max, 4);
