@@ -137,7 +137,7 @@ std::int16_t KeySharpScore(const AnalysisPage& runs, CShortRect& box, std::int16
     const auto overEntries = p.first(static_cast<std::size_t>(over.count));
     const auto empty = std::find(overEntries.begin(), overEntries.end(), std::int16_t{0});
     if (empty != overEntries.end() && x1 + (empty - overEntries.begin()) - 2 > 0) {
-        rightEdge = x1 + static_cast<int>(empty - overEntries.begin());
+        rightEdge = x1 + static_cast<int>(empty - overEntries.begin()) - 1;
         cut = staffEnd = true;
     } else if (over.max > h - 3) {
         const int c = FindProfileValueForward(overEntries, over.max, 4);
