@@ -166,8 +166,11 @@ std::int16_t KeySharpScore(const AnalysisPage& runs, CShortRect& box, std::int16
     if ((left + right) / 2 < x1) return 0;
 
     // Over the strokes, not the outer quarters, where the previous sharp of
-    // a tightly packed key may reach in.
-    const int inner = left + w / 4, innerRight = right - w / 4;
+    // a tightly packed key may reach in. A window cut by the staff's end
+    // takes the second stroke's last column, and a quarter in from it is
+    // still that stroke (the jazz-style font's reaches on above the sign):
+    // the band stops a column short of it.
+    const int inner = left + w / 4, innerRight = right - w / 4 - (staffEnd ? 1 : 0);
     if (at.y4 - (yt + k) >= h / 8 && !NothingTallIn(runs, inner, yt + k, innerRight, at.y4, p)) return 0;
     if ((yt - k) - at.y0 >= h / 8 && !OnlyThinStrokesIn(runs, inner, at.y0, innerRight, yt - k, p)) return 0;
 
