@@ -80,6 +80,17 @@ bool WhiteBox(const AnalysisPage& runs, int left, int right, int top, int bottom
     return true;
 }
 
+// The longest black run of row y within columns [left, right].
+int LongestBlackRun(const AnalysisPage& runs, int y, int left, int right) {
+    int longest = 0;
+    for (int x = left; x <= right;) {
+        const PixelRun run = RowRunAt(runs, x, y);
+        if (!run.white) longest = std::max(longest, std::min(run.end, right + 1) - std::max(run.start, left));
+        x = std::max(run.end, x + 1);
+    }
+    return longest;
+}
+
 bool Meets(const RECT& a, const RECT& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
@@ -346,8 +357,16 @@ std::vector<MetronomeMark> TakeMetronomeMarks(CLocalizer& localizer, const Analy
                 RECT glyph{};
                 const int unit = ReadBeatGlyph(runs, equals, space, glyph);
                 if (unit == 0) continue;
-                RECT text{equals.left, equals.top - 2 * space, equals.right + 10 * space,
-                          std::min<int>(equals.bottom + space, band.bottom)};
+                // The number's rows end above a slur or a hairpin drawn under
+                // it: a row under the "=" with a stroke longer than any digit
+                // (two spaces) is no part of the number, and the reader would
+                // take the digits standing on it for one sign.
+                int textBottom = equals.bottom;
+                const int textRight = equals.right + 10 * space;
+                while (textBottom < std::min<int>(equals.bottom + space, band.bottom) &&
+                       LongestBlackRun(runs, textBottom + 1, equals.right + 1, textRight) <= 2 * space)
+                    ++textBottom;
+                RECT text{equals.left, equals.top - 2 * space, textRight, textBottom};
                 params.ClampRect(text);
                 int right = 0;
                 const int bpm = ReadNumberAfter(RecognitionCalls().ReadPageRect(pageDib, text), equals, space, right);

@@ -127,7 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
         MarkCase{"LilyPondScannedSlurUnderTheMark", "metronome-lily-scan-slur-under.tif", 4, 100},
         // The number's "1" leans a little on the scan (its top as recognition
         // levels it) and reads as "/".
-        MarkCase{"EmmentalerScannedOneReadAsSlash", "metronome-emmentaler-scan-slash-one.tif", 4, 124, kTopLineStep + 3}),
+        MarkCase{"EmmentalerScannedOneReadAsSlash", "metronome-emmentaler-scan-slash-one.tif", 4, 124, kTopLineStep + 3},
+        // A slur under the number, apart from its digits by a row or two
+        // (abcm2ps, scanned): the digits and the slur were read as one word.
+        MarkCase{"AbcScannedSlurUnderTheNumber", "metronome-abc-scan-slur-under-number.tif", 4, 132, kTopLineStep + 3}),
     [](const testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
 
 // The number after the "=": its digits must start near it and read 20 to 400.
