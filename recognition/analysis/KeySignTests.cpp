@@ -127,15 +127,17 @@ std::int16_t KeySharpScore(const AnalysisPage& runs, CShortRect& box, std::int16
     const SignPlace at = PlaceSign(box, step);
     const int x1 = box.left, h = at.h, k = at.k, yt = at.y;
 
-    // A cut at the right: the first empty column, or a stroke over nearly
-    // the whole stave (a barline) right of the sign.
+    // A cut at the right: the first empty column (the staff's end, which
+    // cuts a courtesy key's last sharp right after its second stroke: the
+    // window keeps every column up to it), or a stroke over nearly the whole
+    // stave (a barline) right of the sign.
     int rightEdge = box.right;
     bool cut = false, staffEnd = false;
     const BoxProfile over = TakeColumnProfile(runs, x1, at.y0, box.right, at.y4, p);
     const auto overEntries = p.first(static_cast<std::size_t>(over.count));
     const auto empty = std::find(overEntries.begin(), overEntries.end(), std::int16_t{0});
     if (empty != overEntries.end() && x1 + (empty - overEntries.begin()) - 2 > 0) {
-        rightEdge = x1 + static_cast<int>(empty - overEntries.begin()) - 2;
+        rightEdge = x1 + static_cast<int>(empty - overEntries.begin()) - 1;
         cut = staffEnd = true;
     } else if (over.max > h - 3) {
         const int c = FindProfileValueForward(overEntries, over.max, 4);
@@ -164,8 +166,11 @@ std::int16_t KeySharpScore(const AnalysisPage& runs, CShortRect& box, std::int16
     if ((left + right) / 2 < x1) return 0;
 
     // Over the strokes, not the outer quarters, where the previous sharp of
-    // a tightly packed key may reach in.
-    const int inner = left + w / 4, innerRight = right - w / 4;
+    // a tightly packed key may reach in. A window cut by the staff's end
+    // takes the second stroke's last column, and a quarter in from it is
+    // still that stroke (the jazz-style font's reaches on above the sign):
+    // the band stops a column short of it.
+    const int inner = left + w / 4, innerRight = right - w / 4 - (staffEnd ? 1 : 0);
     if (at.y4 - (yt + k) >= h / 8 && !NothingTallIn(runs, inner, yt + k, innerRight, at.y4, p)) return 0;
     if ((yt - k) - at.y0 >= h / 8 && !OnlyThinStrokesIn(runs, inner, at.y0, innerRight, yt - k, p)) return 0;
 

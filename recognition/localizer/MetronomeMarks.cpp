@@ -67,8 +67,8 @@ RECT BarRows(const AnalysisPage& runs, const RECT& bar, int space) {
 }
 
 // Columns [left, right] of rows [top, bottom] hold no black pixel but
-// specks: a pixel alone in its row and its column (a scanner's noise), no
-// stroke of a sign.
+// a scanner's noise: a pixel alone in its row and its column, no stroke of
+// a sign.
 bool WhiteBox(const AnalysisPage& runs, int left, int right, int top, int bottom) {
     for (int y = top; y <= bottom; ++y) {
         for (int x = left; x <= right;) {
@@ -80,23 +80,37 @@ bool WhiteBox(const AnalysisPage& runs, int left, int right, int top, int bottom
     return true;
 }
 
+// The longest black run of row y within columns [left, right].
+int LongestBlackRun(const AnalysisPage& runs, int y, int left, int right) {
+    int longest = 0;
+    for (int x = left; x <= right;) {
+        const PixelRun run = RowRunAt(runs, x, y);
+        if (!run.white) longest = std::max(longest, std::min(run.end, right + 1) - std::max(run.start, left));
+        x = std::max(run.end, x + 1);
+    }
+    return longest;
+}
+
 bool Meets(const RECT& a, const RECT& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
 // The leftmost column of the black joined edge to edge (not at a corner
-// alone) to the black of the area's right column; the area's right column
-// when it holds none. Area inclusive.
+// alone) to the black of the area's right column, or of the column left of
+// it when that holds none (a thin stem on a turned copy steps a column
+// aside); the area's right column when neither holds any. Area inclusive.
 int JoinedLeftEdge(const AnalysisPage& runs, const RECT& area) {
     const int width = area.right - area.left + 1;
     const int height = area.bottom - area.top + 1;
     std::vector<std::uint8_t> seen(static_cast<std::size_t>(width) * height, 0);
     auto black = [&](int x, int y) { return RowBlackIn(runs, area.top + y, area.left + x, area.left + x + 1) > 0; };
     std::vector<std::pair<int, int>> todo;
-    for (int y = 0; y < height; ++y) {
-        if (!black(width - 1, y)) continue;
-        seen[static_cast<std::size_t>(y) * width + width - 1] = 1;
-        todo.emplace_back(width - 1, y);
+    for (int seed = width - 1; seed >= std::max(0, width - 2) && todo.empty(); --seed) {
+        for (int y = 0; y < height; ++y) {
+            if (!black(seed, y)) continue;
+            seen[static_cast<std::size_t>(y) * width + seed] = 1;
+            todo.emplace_back(seed, y);
+        }
     }
     int edge = width - 1;
     while (!todo.empty()) {
@@ -116,13 +130,16 @@ int JoinedLeftEdge(const AnalysisPage& runs, const RECT& area) {
 }
 
 // A white gap with black on both sides, left of column `limit`, in one of
-// rows [top, bottom]: the hole of an open head drawn from column `left`.
+// rows [top, bottom]: the hole of an open head drawn from column `left`. A
+// lone white pixel is a scanner's noise in a filled head, no hole.
 bool HoleInRows(const AnalysisPage& runs, int left, int limit, int top, int bottom) {
     for (int y = top; y <= bottom; ++y) {
         const PixelRun first = FirstBlackRunFrom(runs, left, y, limit + 1);
         if (first.white) continue;
         const PixelRun hole = RowRunAt(runs, first.end, y);
-        if (hole.white && hole.end <= limit && !FirstBlackRunFrom(runs, hole.end, y, limit + 2).white) return true;
+        if (hole.white && hole.end <= limit && !LoneWhitePixel(runs, first.end, y) &&
+            !FirstBlackRunFrom(runs, hole.end, y, limit + 2).white)
+            return true;
     }
     return false;
 }
@@ -137,15 +154,19 @@ std::vector<RECT> FindEqualsSigns(const AnalysisPage& runs, const RECT& band, in
             x = std::max(row.end, x + 1);
             RECT upper{};
             if (row.white || !EqualsBar(runs, (row.start + row.end) / 2, y, space, upper) || upper.top != y) continue;
-            // The lower bar: below a gap of at most about half a space, on the same columns.
+            // The lower bar: below a gap of at most about half a space (a third
+            // of the bars' length when the mark's text face is large beside the
+            // staff), on the same columns. The gap starts under the rows the
+            // upper bar covers over all its columns: a scanner may leave a bar
+            // a row thicker just at the middle column.
+            const RECT upperRows = BarRows(runs, upper, space);
             const int mid = (upper.left + upper.right) / 2;
-            const PixelRun gap = ColumnRunAt(runs, mid, upper.bottom + 1);
-            if (!gap.white || gap.Length() > std::max(3, space * 2 / 3)) continue;
+            const PixelRun gap = ColumnRunAt(runs, mid, upperRows.bottom + 1);
+            if (!gap.white || gap.Length() > std::max({3, space * 2 / 3, (upper.right - upper.left + 1) / 3})) continue;
             RECT lower{};
             if (!EqualsBar(runs, mid, gap.end, space, lower)) continue;
             const int tolerance = std::max(2, (upper.right - upper.left) / 5);
             if (std::abs(lower.left - upper.left) > tolerance || std::abs(lower.right - upper.right) > tolerance) continue;
-            const RECT upperRows = BarRows(runs, upper, space);
             const RECT lowerRows = BarRows(runs, lower, space);
             if (upperRows.bottom + 1 >= lowerRows.top) continue;  // the bars meet
             const RECT sign{std::min(upper.left, lower.left), upperRows.top, std::max(upper.right, lower.right),
@@ -164,8 +185,16 @@ std::vector<RECT> FindEqualsSigns(const AnalysisPage& runs, const RECT& band, in
 
 int ReadBeatGlyph(const AnalysisPage& runs, const RECT& equals, int space, RECT& box) {
     const int top = equals.bottom - 5 * space;
-    const int bottom = equals.bottom + space;
-    auto black = [&](int x) { return ColumnBlackIn(runs, x, top, bottom + 1) > 0; };
+    // The mark's line ends at the first white row under the "=" over the
+    // glyph's reach left of it (a space down at most): a slur or a hairpin
+    // under the mark is no part of the glyph.
+    int bottom = equals.bottom;
+    while (bottom < equals.bottom + space &&
+           !WhiteBox(runs, equals.left - 2 * kTextSpaces * space, equals.left - 1, bottom + 1, bottom + 1))
+        ++bottom;
+    // A scanner's noise pixels between the glyph and the "=" (or over the
+    // glyph) are no part of the mark.
+    auto black = [&](int x) { return !WhiteBox(runs, x, x, top, bottom); };
     // The block of black columns ending at or left of x after a white gap of
     // at most `gapLimit` columns: [left, right], false when the gap is wider.
     auto blockLeftOf = [&](int x, int gapLimit, int& left, int& right) {
@@ -184,7 +213,7 @@ int ReadBeatGlyph(const AnalysisPage& runs, const RECT& equals, int space, RECT&
         glyphTop = bottom + 1;
         glyphBottom = top - 1;
         for (int y = top; y <= bottom; ++y) {
-            if (RowBlackIn(runs, y, left, right + 1) == 0) continue;
+            if (WhiteBox(runs, left, right, y, y)) continue;
             glyphTop = std::min(glyphTop, y);
             glyphBottom = std::max(glyphBottom, y);
         }
@@ -198,7 +227,7 @@ int ReadBeatGlyph(const AnalysisPage& runs, const RECT& equals, int space, RECT&
     auto onBaseline = [&] { return glyphBottom >= equals.bottom - space / 4 && glyphBottom <= equals.bottom + space; };
     // A dot: small beside the staff and beside the "=" (a head alone on a
     // large staff is no wider than half a space either) and level with the
-    // "="; a scanner's speck (a pixel wide or high, or off that level) is
+    // "="; a scanner's noise (a pixel wide or high, or off that level) is
     // passed over.
     bool dotted = false;
     if (right - left <= space / 2 && glyphBottom - glyphTop <= space / 2 && 3 * (right - left + 1) <= equalsWidth) {
@@ -213,10 +242,14 @@ int ReadBeatGlyph(const AnalysisPage& runs, const RECT& equals, int space, RECT&
     // round), about as tall as the "=" and no wider, two thirds of its box
     // black and no hole (an open one, a whole note or a letter, is no mark
     // read here). Its left edge is that of the black joined to its right
-    // column, so a word touching it at a corner stays out.
+    // column, so a word touching it at a corner stays out. A scanned copy
+    // keeps the hairline stem over such a head that the clean print drops:
+    // its rows, no more than a stem wide, are no part of the head's measure.
     if (2 * height < 3 * equalsHeight) {
         left = JoinedLeftEdge(runs, RECT{std::max(left, right - equalsWidth), glyphTop, right, glyphBottom});
         if (!rowsOf(left, right, glyphTop, glyphBottom)) return 0;
+        const int stemTop = glyphTop;
+        while (glyphTop < glyphBottom && RowBlackIn(runs, glyphTop, left, right + 1) <= std::max(2, space / 8)) ++glyphTop;
         height = glyphBottom - glyphTop + 1;
         const int width = right - left + 1;
         int black = 0;
@@ -224,7 +257,7 @@ int ReadBeatGlyph(const AnalysisPage& runs, const RECT& equals, int space, RECT&
         if (8 * width < 7 * height || 3 * height < 2 * equalsHeight || width > equalsWidth || !onBaseline() ||
             3 * black < 2 * width * height || HoleInRows(runs, left, right, glyphTop + height / 4, glyphBottom - height / 4))
             return 0;
-        box = RECT{left, glyphTop, right, glyphBottom};
+        box = RECT{left, stemTop, right, glyphBottom};
         return kQuarter | (dotted ? kDotted : 0);
     }
     // The stem: the column with the most black in the glyph's upper half;
@@ -271,12 +304,13 @@ int ReadNumberAfter(const std::vector<RecognizedChar>& chars, const RECT& equals
         if (c.m_rcBox.right <= equals.right || c.m_cChar == ' ' || c.m_cChar == '=') continue;
         if (c.m_rcBox.left - edge > kTextSpaces * space) break;
         // Where only digits stand, the letters drawn as they are read as
-        // them; and a light face's zero whose hairlines at the top and the
-        // bottom fell away in the print reads as "(" and ")" meeting, or at
-        // 200 dpi a few pixels apart, the pair no wider than it is tall.
+        // them (a scan's "1" leaning a little reads as "/"); and a light
+        // face's zero whose hairlines at the top and the bottom fell away in
+        // the print reads as "(" and ")" meeting, or at 200 dpi a few pixels
+        // apart, the pair no wider than it is tall.
         int digit = std::isdigit(static_cast<unsigned char>(c.m_cChar)) ? c.m_cChar - '0' : -1;
         RECT box = c.m_rcBox;
-        if (c.m_cChar == 'l' || c.m_cChar == 'I' || c.m_cChar == '|') digit = 1;
+        if (c.m_cChar == 'l' || c.m_cChar == 'I' || c.m_cChar == '|' || c.m_cChar == '/') digit = 1;
         if (c.m_cChar == 'O' || c.m_cChar == 'o') digit = 0;
         if (c.m_cChar == '(' && k + 1 < chars.size() && chars[k + 1].m_cChar == ')') {
             const RECT& open = c.m_rcBox;
@@ -313,8 +347,9 @@ std::vector<MetronomeMark> TakeMetronomeMarks(CLocalizer& localizer, const Analy
             int leftX = 0, leftY = 0, rightX = 0, rightY = 0;
             params.GetLeftEnd(leftX, leftY);
             params.GetRightEnd(rightX, rightY);
-            // Above the staff, up to the staff before it or eight spaces.
-            int ceiling = std::min(leftY, rightY) - 8 * space;
+            // Above the staff, up to the staff before it or ten spaces (a
+            // slur and a dynamic under the mark lift it eight spaces up).
+            int ceiling = std::min(leftY, rightY) - 10 * space;
             if (s > 0) {
                 try {
                     ceiling = std::max(ceiling, localizer.GetStaffStems(s - 1).Params().BottomLineAt(leftX) + space);
@@ -328,8 +363,16 @@ std::vector<MetronomeMark> TakeMetronomeMarks(CLocalizer& localizer, const Analy
                 RECT glyph{};
                 const int unit = ReadBeatGlyph(runs, equals, space, glyph);
                 if (unit == 0) continue;
-                RECT text{equals.left, equals.top - 2 * space, equals.right + 10 * space,
-                          std::min<int>(equals.bottom + space, band.bottom)};
+                // The number's rows end above a slur or a hairpin drawn under
+                // it: a row under the "=" with a stroke longer than any digit
+                // (two spaces) is no part of the number, and the reader would
+                // take the digits standing on it for one sign.
+                int textBottom = equals.bottom;
+                const int textRight = equals.right + 10 * space;
+                while (textBottom < std::min<int>(equals.bottom + space, band.bottom) &&
+                       LongestBlackRun(runs, textBottom + 1, equals.right + 1, textRight) <= 2 * space)
+                    ++textBottom;
+                RECT text{equals.left, equals.top - 2 * space, textRight, textBottom};
                 params.ClampRect(text);
                 int right = 0;
                 const int bpm = ReadNumberAfter(RecognitionCalls().ReadPageRect(pageDib, text), equals, space, right);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <span>
 
 #include "recognition/analysis/AnalysisPage.h"
@@ -32,6 +33,22 @@ bool StandsFreeOfStrokes(const AnalysisPage& runs, const RECT& dot, int maxSize)
     return true;
 }
 
+// A small dot found only by taking rows of two pixels is kept when it is
+// round (about as wide as high, three pixels or more one way) and stands
+// where a dot of its head stands: at the head's middle for a head in a
+// space, half a head higher or lower for a head on a line. A turned page
+// leaves two-pixel bits of lines and stems beside heads that pass the blob
+// test but not this.
+bool SmallDotStandsBesideHead(const RECT& dot, const RECT& head, bool onLine) {
+    // The dot search's box holds its last column and not its last row.
+    const int w = dot.right - dot.left + 1, h = dot.bottom - dot.top;
+    if (std::min(w, h) < 2 || std::max(w, h) < 3 || std::abs(w - h) > 1) return false;
+    const int hh = head.bottom - head.top;
+    const int off = std::abs((dot.top + dot.bottom) - (head.top + head.bottom)) / 2;
+    const int want = onLine ? hh / 2 : 0;
+    return std::abs(off - want) <= hh / 4;
+}
+
 }  // namespace
 
 std::span<std::int16_t> WorkBuffer(const CStaveParams& params, int i) {
@@ -44,6 +61,9 @@ void CLocStem::FindDots(CStaveParams& params) {
     try {
         const int b = m_bFilled ? params.m_nHeadWidthA : params.m_nHeadWidthB;
         const int f = b / 5, maxSize = 3 * b / 5 + 1, width = 3 * b / 2;
+        // Where a dot is only two pixels across (PMX's at 200 dpi: rows of
+        // 2, 3 and 2), a row of two may be part of it.
+        const bool smallDots = f <= 2;
         if (f < 1 || m_nNotes <= 0 || !params.m_pStave) return;
         SortNotes();
         const std::span<std::int16_t> rows = WorkBuffer(params, 4), edges = WorkBuffer(params, 5);
@@ -73,9 +93,16 @@ void CLocStem::FindDots(CStaveParams& params) {
             for (; count < 3; ++count) {
                 CShortRect band{}, found{};
                 band.Set(left, top, left + width, bottom);
-                if (FindCompactBlob(params.PageRuns(), band, rows, edges, f, maxSize, f, found, true) == 0) break;
+                bool small = false;
+                if (FindCompactBlob(params.PageRuns(), band, rows, edges, f, maxSize, f, found, true) == 0) {
+                    if (!smallDots ||
+                        FindCompactBlob(params.PageRuns(), band, rows, edges, f, maxSize, f, found, true, 2) == 0)
+                        break;
+                    small = true;
+                }
                 RECT r{};
                 found.ToRect(&r);
+                if (small && !SmallDotStandsBesideHead(r, head, note->OnLine())) break;
                 if (!StandsFreeOfStrokes(params.PageRuns(), r, maxSize)) break;
                 if (count == 0) {
                     dots = r;

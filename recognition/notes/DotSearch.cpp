@@ -30,12 +30,13 @@ struct BlobRows {
 };
 
 // One row of the growth from the extent [left, right]: the first black run
-// wider than max(2, n/2) accepts the row; a run of n … M becomes the extent.
-bool GrowRow(const AnalysisPage& runs, int y, int& left, int& right, int n, int maxSize) {
+// of at least `least` pixels (3 unless the caller asks for less) and wider
+// than n/2 accepts the row; a run of n … M becomes the extent.
+bool GrowRow(const AnalysisPage& runs, int y, int& left, int& right, int n, int maxSize, int least) {
     for (int x = left; x <= right;) {
         const PixelRun run = RowRunAt(runs, x, y);
         if (run.end <= x) return false;
-        if (!run.white && run.Length() > 2) {
+        if (!run.white && run.Length() >= least) {
             if (run.Length() >= n && run.Length() <= maxSize) {
                 left = run.start;
                 right = run.end - 1;
@@ -49,10 +50,10 @@ bool GrowRow(const AnalysisPage& runs, int y, int& left, int& right, int n, int 
 
 // The last accepted row growing from ym in direction dy, or ym - dy when not
 // even ym is accepted.
-int Grow(const AnalysisPage& runs, int xc, int ym, int dy, int limit, int n, int maxSize) {
+int Grow(const AnalysisPage& runs, int xc, int ym, int dy, int limit, int n, int maxSize, int least) {
     int left = xc, right = xc, last = ym - dy;
     for (int y = ym; dy < 0 ? y >= limit : y < limit; y += dy) {
-        if (!GrowRow(runs, y, left, right, n, maxSize)) break;
+        if (!GrowRow(runs, y, left, right, n, maxSize, least)) break;
         last = y;
     }
     return last;
@@ -141,14 +142,14 @@ void ScoreColumns(const BlobRows& rows, int mid, int sl, int sr, int xm, Outline
 // Steps 4 to 11 for the candidate at (x, ym); the answer as FindCompactBlob's,
 // 0 when rejected. `reached` gets the candidate's right edge once known.
 int TestCandidate(const AnalysisPage& runs, const CShortRect& zone, int xc, int ym, std::span<std::int16_t> edges,
-                  int n, int maxSize, int b, CShortRect& box, int& reached) {
+                  int n, int maxSize, int b, CShortRect& box, int& reached, int least) {
     const int zoneH = zone.bottom - zone.top;
     // Both growths start at ym with the extent [xc, xc]: the downward one
     // takes ym's run as its extent before it looks at the row below.
-    const int t0 = Grow(runs, xc, ym, -1, zone.top - zoneH, n, maxSize);
+    const int t0 = Grow(runs, xc, ym, -1, zone.top - zoneH, n, maxSize, least);
     if (t0 > ym) return 0;
     const int bottom0 =
-        Grow(runs, xc, ym, 1, std::min(zone.bottom + zoneH, page_units::PageH(runs.rowRuns)), n, maxSize);
+        Grow(runs, xc, ym, 1, std::min(zone.bottom + zoneH, page_units::PageH(runs.rowRuns)), n, maxSize, least);
     bool whiteTop = false, whiteBottom = false;
     int wideTop = 0, wideBottom = 0;
     const int t1 = Trim(runs, xc, t0, bottom0, maxSize, whiteTop, wideTop);
@@ -225,7 +226,7 @@ int TestCandidate(const AnalysisPage& runs, const CShortRect& zone, int xc, int 
 
 // The first candidate along row y of the zone that passes the test; 0 without.
 int FindCandidateInRow(const AnalysisPage& runs, const CShortRect& zone, int y, std::span<std::int16_t> edges, int n,
-                       int maxSize, int b, CShortRect& box) {
+                       int maxSize, int b, CShortRect& box, int least) {
     int lastStart = -1;
     for (int x = zone.left + n - 1; x < zone.right - n;) {
         const PixelRun run = RowRunAt(runs, x, y);
@@ -237,7 +238,7 @@ int FindCandidateInRow(const AnalysisPage& runs, const CShortRect& zone, int y, 
         lastStart = start;
         const int xc = (start + std::min(run.end, static_cast<int>(zone.right))) / 2;
         int reached = x - 1;
-        if (const int found = TestCandidate(runs, zone, xc, y, edges, n, maxSize, b, box, reached)) return found;
+        if (const int found = TestCandidate(runs, zone, xc, y, edges, n, maxSize, b, box, reached, least)) return found;
         x = (reached > x ? reached : x) + n;
     }
     return 0;
@@ -246,7 +247,8 @@ int FindCandidateInRow(const AnalysisPage& runs, const CShortRect& zone, int y, 
 }  // namespace
 
 int FindCompactBlob(const AnalysisPage& runs, const CShortRect& zone, std::span<std::int16_t> rows,
-                    std::span<std::int16_t> edges, int n, int maxSize, int b, CShortRect& box, bool bandEnds) {
+                    std::span<std::int16_t> edges, int n, int maxSize, int b, CShortRect& box, bool bandEnds,
+                    int leastRun) {
     if (n < 1 || zone.right <= zone.left || zone.bottom <= zone.top) return 0;
     const int zoneH = zone.bottom - zone.top;
     if (static_cast<int>(rows.size()) < zoneH) return 0;
@@ -268,8 +270,10 @@ int FindCompactBlob(const AnalysisPage& runs, const CShortRect& zone, std::span<
         const int ym = ys + (ye - ys) / 2;
         const int candidates[] = {ym, ys + maxSize / 2, ye - 1 - maxSize / 2};
         const int tried = bandEnds && ye - ys > maxSize ? 3 : 1;
-        for (int k = 0; k < tried; ++k)
-            if (const int found = FindCandidateInRow(runs, zone, candidates[k], edges, n, maxSize, b, box)) return found;
+        for (int k = 0; k < tried; ++k) {
+            const int found = FindCandidateInRow(runs, zone, candidates[k], edges, n, maxSize, b, box, leastRun);
+            if (found != 0) return found;
+        }
     }
     return 0;
 }

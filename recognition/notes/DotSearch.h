@@ -22,9 +22,11 @@ struct AnalysisPage;
 // A candidate is looked for in the middle row of each band of rows dark
 // across the zone; with `bandEnds`, in a band taller than M also in the
 // middles of a blob's height at its top and bottom (beside a chord the next
-// chord's head or a line can keep the rows dark past a dot).
+// chord's head or a line can keep the rows dark past a dot). A row of the
+// blob needs a black run of `leastRun` pixels or more.
 int FindCompactBlob(const AnalysisPage& runs, const CShortRect& zone, std::span<std::int16_t> rows,
-                    std::span<std::int16_t> edges, int n, int maxSize, int b, CShortRect& box, bool bandEnds = false);
+                    std::span<std::int16_t> edges, int n, int maxSize, int b, CShortRect& box, bool bandEnds = false,
+                    int leastRun = 3);
 
 // What the dot searches beside heads share: the page's run images and the two
 // work buffers of FindCompactBlob, the box list of symbols already known

@@ -68,7 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Melodies at 200 dpi, the bass-clef system: c2. of measure 11 and
         // f4. of measure 17 keep their dots.
         ChordValueCase{"DottedHalf", "corpus/melodies-200.tif", 380, 180, 0, 208, 3, 1, 1},
-        ChordValueCase{"DottedQuarter", "corpus/melodies-200.tif", 380, 180, 0, 1304, 4, 1, 1}),
+        ChordValueCase{"DottedQuarter", "corpus/melodies-200.tif", 380, 180, 0, 1304, 4, 1, 1},
+        // PMX at 200 dpi (fresh-corpus seed 3141077209, piece 2005992005, the
+        // oboe's first measure): a dotted quarter chord of three heads, the
+        // dots beside its two lower heads rows of 2, 3 and 2 pixels; with one
+        // dot found of three the chord lost its dot and the measure fell short.
+        ChordValueCase{"PmxSmallDotsDottedChord", "fresh/pmx-2005992005-dotted-chords-200.tif", 0, 150, 0, 597, 4, 1,
+                       3}),
     [](const testing::TestParamInfo<ChordValueCase>& info) { return std::string(info.param.name); });
 
 // The same cases, `x` the staff's first chord.

@@ -150,6 +150,14 @@ INSTANTIATE_TEST_SUITE_P(
                     // staff's end.
                     KindChangeCase{"CourtesySharpFlushWithStaffEnd", "courtesy-sharps-staff-end-emmentaler.tif", 0,
                                    400, 2, {16, 5}, {16, 3}},
+                    // Run seed 11869, piece 2044931999, MuseScore in Bravura
+                    // at 200 dpi, its first system: four flats, then the
+                    // courtesy key of two sharps behind the last barline,
+                    // the second sharp's right stroke in the staff's last
+                    // column but one.
+                    KindChangeCase{"CourtesySharpCutByStaffEndAt200",
+                                   "fresh/musescore-bravura-2044931999-200-courtesy-sharps.tif", 0, 760, 4, {16, 2},
+                                   {1, 4}},
                     // The same run's piece 450278810, MuseScore in
                     // Emmentaler, its fifth system: six flats in the alto
                     // clef, a treble clef in m. 19, then three flats in

@@ -116,6 +116,15 @@ INSTANTIATE_TEST_SUITE_P(
         // flat's stem stopped in the bowl's hollow.
         TurnedCase{"TwoFlatsAfterTwoSharps", "corpus/musescore/chorale-emmentaler-200.tif", 1.0, 62, 880, 600,
                    {{16, 2}, {1, 2}}, {}},
+        // A generated piece (run seed 2395043679, piece 1959470988),
+        // MuseScore in MuseJazz, scanned, its first system's rows: three
+        // sharps, then behind the last barline the courtesy key of seven,
+        // the last sharp's right stroke (reaching on above the sign) in the
+        // staff's last inked column. The band is levelled at a skew of 31,
+        // near the scan's turn of 1.92 degrees.
+        TurnedCase{"JazzSeventhCourtesySharpAtStaffEndScanned",
+                   "fresh/musescore-musejazz-1959470988-scan-courtesy-sharps.tif", 0.0, 31, 0, 460,
+                   {{16, 3}, {16, 7}}, {}},
         // abcm2ps's 9: turned twice by 2 degrees, its loop's left stroke
         // comes out the thinner (the loop's right side is the tail's stem),
         // while the tail leaves the lower half open to the left, as a 3's is.

@@ -105,7 +105,40 @@ INSTANTIATE_TEST_SUITE_P(
         // chord of three heads, the upper two over the staff, stands under
         // the number and its top reaches into the mark's rows; it lost all
         // but its lowest head, and the system's time after it slipped.
-        MarkCase{"LilyPondScannedChordUnderMark", "metronome-lily-scan-chord.tif", 4, 164, kTopLineStep + 3, 3}),
+        MarkCase{"LilyPondScannedChordUnderMark", "metronome-lily-scan-chord.tif", 4, 164, kTopLineStep + 3, 3},
+        // Scanned copies of a fresh piece set (seed 10583). Dots of dirt
+        // between the quarter and the "=" were taken for the glyph (PMX; the chord
+        // under "Allegretto", on ledger lines, is read up to step 145).
+        MarkCase{"PmxScannedDirtBeforeEquals", "metronome-pmx-scan-dirt-before-equals.tif", 4, 88, kTopLineStep + 9},
+        // MusiXTeX's "=" beside a small staff: the scan thins its bars, and
+        // the gap between them grew wider than two thirds of a space.
+        MarkCase{"PmxScannedWideGap", "metronome-pmx-scan-wide-gap.tif", 4, 96},
+        // Each bar of the "=" thicker by a row under its middle columns: no
+        // gap was seen under the upper bar (abcm2ps).
+        MarkCase{"AbcScannedBarsThickInTheMiddle", "metronome-abc-scan-bar-bumps.tif", 4, 168, kTopLineStep + 3},
+        // A slur and a dynamic under the mark lift it more than eight spaces
+        // over the staff (abcm2ps).
+        MarkCase{"AbcScannedMarkHighOverTheStaff", "metronome-abc-scan-high.tif", 4, 176, kTopLineStep + 4},
+        // A white dot in the quarter's head was its hole: read as a half.
+        MarkCase{"LilyPondScannedWhiteDotInTheHead", "metronome-lily-scan-white-dot-in-head.tif", 4, 168, kTopLineStep + 3},
+        // The quarter's one-pixel stem steps a column aside halfway down,
+        // so the head was not found joined to it (Bravura).
+        MarkCase{"BravuraScannedSteppedStem", "metronome-bravura-scan-stepped-stem.tif", 4, 168, kTopLineStep + 3},
+        // The scan keeps a hairline stem over the head that the clean print
+        // drops: the glyph is too short for a note with a stem and too tall
+        // for a head alone.
+        MarkCase{"BravuraScannedHairlineStem", "metronome-bravura-scan-hairline-stem.tif", 4, 48},
+        MarkCase{"GonvilleScannedHairlineStem", "metronome-gonville-scan-hairline-stem.tif", 4, 104},
+        // A slur under the mark, less than a space below the "=" (the top
+        // of the scanned page as recognition levels it): the glyph's rows
+        // reached down to it, and the quarter was read as a half.
+        MarkCase{"LilyPondScannedSlurUnderTheMark", "metronome-lily-scan-slur-under.tif", 4, 100},
+        // The number's "1" leans a little on the scan (its top as recognition
+        // levels it) and reads as "/".
+        MarkCase{"EmmentalerScannedOneReadAsSlash", "metronome-emmentaler-scan-slash-one.tif", 4, 124, kTopLineStep + 3},
+        // A slur under the number, apart from its digits by a row or two
+        // (abcm2ps, scanned): the digits and the slur were read as one word.
+        MarkCase{"AbcScannedSlurUnderTheNumber", "metronome-abc-scan-slur-under-number.tif", 4, 132, kTopLineStep + 3}),
     [](const testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
 
 // The number after the "=": its digits must start near it and read 20 to 400.
@@ -126,6 +159,7 @@ TEST(MetronomeNumberTest, TheDigitsRightAfterTheEqualsSign) {
     EXPECT_EQ(ReadNumberAfter(chars({{'a', 128}, {'1', 141}, {'2', 154}}), equals, 20, right), 0) << "a word";
     // Letters drawn as digits, and a zero broken at its hairlines into "()".
     EXPECT_EQ(ReadNumberAfter(chars({{'l', 128}, {'O', 141}, {'8', 154}}), equals, 20, right), 108);
+    EXPECT_EQ(ReadNumberAfter(chars({{'/', 128}, {'2', 141}, {'4', 154}}), equals, 20, right), 124);
     EXPECT_EQ(ReadNumberAfter(chars({{'1', 128}, {'(', 141}, {')', 153}, {'(', 166}, {')', 178}}), equals, 20, right), 100);
     EXPECT_EQ(right, 190);
     EXPECT_EQ(ReadNumberAfter(chars({{'9', 128}, {'(', 141}, {')', 160}}), equals, 20, right), 0) << "apart: no zero";
