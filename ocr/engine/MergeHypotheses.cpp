@@ -175,10 +175,16 @@ ShapeList* TestFusion2(const ShapeList* word, int index, int pitch, int height, 
         if (width > 1.5 * pitch) return nullptr;
     } else {
         // "()" is a bowl whose hairlines fell away.
-        const bool brokenLetter = ReadsAsPair(p, q, "cl") || ReadsAsPair(p, q, "li") || ReadsAsPair(p, q, "rn") ||
-                                  ReadsAsPair(p, q, "()") || gap <= 0;
+        const bool bowl = ReadsAsPair(p, q, "()");
+        const bool brokenLetter =
+            ReadsAsPair(p, q, "cl") || ReadsAsPair(p, q, "li") || ReadsAsPair(p, q, "rn") || bowl || gap <= 0;
         if (mean >= 0.8 && !brokenLetter) return nullptr;
-        if (gap > WidestPieceGap(p, q, height, dpi) || width >= 2.5 * pitch) return nullptr;
+        // A bowl is no wider than it is tall. The pitch does not bound it:
+        // on a word of such pieces the pitch is half a letter's, and the
+        // second zero of "100" stayed "()" beside the first read "0".
+        const int unionHeight = std::max(p->ymax, q->ymax) - std::min(p->ymin, q->ymin) + 1;
+        const bool tooWide = bowl ? width > unionHeight : width >= 2.5 * pitch;
+        if (gap > WidestPieceGap(p, q, height, dpi) || tooWide) return nullptr;
     }
     static const MergeRule rule{&g_pairs, "TestFusion2", "Trop d'hypothese pour la fusion (2) ...\n"};
     return Merge(word, index, 2, fixedPitch, pitch, wordCase, gap, mean, rule);

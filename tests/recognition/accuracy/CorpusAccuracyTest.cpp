@@ -566,6 +566,19 @@ TEST(CorpusFreshPageTest, AMetronomeMarkLeavesNoWordsBehindAndItsTempoWordIsRead
     }
 }
 
+// A fresh page at 200 dpi (piece 1007121633, MuseScore 3 with MuseJazz, the
+// top 900 rows): "Lento ♩ = 100", each zero of whose number falls into "("
+// and ")". Once the first pair was read as one "0", the second, as wide as
+// two and a half of the word's narrow pieces, was kept apart, its "(" cut
+// in two, and the number read "10": the mark was no tempo.
+TEST(CorpusFreshPageTest, AMarksTwoZerosBrokenInTwoAreReadAt200Dpi) {
+    const accuracy::CorpusPageRun run = RecognizeWithText("musejazz-1007121633-200-lento-mark.tif");
+    EXPECT_EQ(run.pages, 1);
+    ASSERT_FALSE(run.content.empty());
+    ASSERT_EQ(run.content.front().tempos.size(), 1u);
+    EXPECT_EQ(run.content.front().tempos.front().value, "1/4=100");
+}
+
 // LilyPond's marks turned by 1 and 2 degrees and speckled, m. 4: the 3 of
 // the triplet under the beam of C6 B5 A5 stands inside the staff, the two
 // lower lines running through its top and bottom strokes. Counting the
