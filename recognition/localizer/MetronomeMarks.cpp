@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <vector>
 
 #include "recognition/analysis/AnalysisPage.h"
@@ -312,12 +313,17 @@ int ReadNumberAfter(const std::vector<RecognizedChar>& chars, const RECT& equals
         RECT box = c.m_rcBox;
         if (c.m_cChar == 'l' || c.m_cChar == 'I' || c.m_cChar == '|' || c.m_cChar == '/') digit = 1;
         if (c.m_cChar == 'O' || c.m_cChar == 'o') digit = 0;
-        if (c.m_cChar == '(' && k + 1 < chars.size() && chars[k + 1].m_cChar == ')') {
+        if (k + 1 < chars.size() && chars[k + 1].m_cChar == ')') {
             const RECT& open = c.m_rcBox;
             const RECT& close = chars[k + 1].m_rcBox;
             const bool meeting = close.left - open.right <= std::max(1, space / 4);
             const bool round = close.right - open.left <= std::max(open.bottom - open.top, close.bottom - close.top);
-            if (meeting || round) {
+            // On a turned copy the zero's left side may read as a one. A
+            // bracket closing the mark after a real one reaches above and
+            // below the digits; the zero's two sides stand level.
+            const int level = std::max(1, (open.bottom - open.top) / 8);
+            const bool sides = std::abs(close.top - open.top) <= level && std::abs(close.bottom - open.bottom) <= level;
+            if ((meeting || round) && (c.m_cChar == '(' || (digit == 1 && sides))) {
                 digit = 0;
                 box.right = chars[++k].m_rcBox.right;
             }

@@ -1131,32 +1131,45 @@ INSTANTIATE_TEST_SUITE_P(
         SpeckledHeadCase{{"LedgerSpaceTurnedTwice", "corpus/changes-200.tif", 2.0, 31, 160, 200}, 1186, 139}),
     [](const testing::TestParamInfo<SpeckledHeadCase>& info) { return std::string(info.param.band.name); });
 
-class CorpusTurnedMarkTest : public ::testing::TestWithParam<CopyBand> {
+struct TurnedMarkCase {
+    CopyBand band;
+    int bpm;
+    int highestStep;  // of the system's notes: the mark's glyph stands higher
+    friend void PrintTo(const TurnedMarkCase& c, std::ostream* os) { *os << c.band.name; }
+};
+
+class CorpusTurnedMarkTest : public ::testing::TestWithParam<TurnedMarkCase> {
 protected:
     PageCharReader m_reader;  // the mark's number read as the program reads it
     ScopedHook<RecognitionHooks> m_calls{RecognitionSlot(), &m_reader};
 };
 
-// A fresh piece's first system (seed 4709's fourth piece, LilyPond, its
-// 200-dpi page) turned once: "Grave (♩ = 60)". The levelled copy's "="
-// has a bar a row thicker over half its columns and a speck just above it;
-// the sign was not taken to stand alone and the mark's glyph was read as a
-// note two ledger lines up. No note of the system stands that high.
 TEST_P(CorpusTurnedMarkTest, TheMarkIsTheTempoAndNoNote) {
-    const CopyBand& c = GetParam();
-    const PageRecognition result = RecognizeLevelledBand(c);
-    ASSERT_EQ(result.result, 1) << c.name;
-    EXPECT_EQ(result.tempoUnit, 4) << c.name;
-    EXPECT_EQ(result.tempoBpm, 60) << c.name;
-    ASSERT_FALSE(result.stems.empty()) << c.name;
+    const TurnedMarkCase& c = GetParam();
+    const PageRecognition result = RecognizeLevelledBand(c.band);
+    ASSERT_EQ(result.result, 1) << c.band.name;
+    EXPECT_EQ(result.tempoUnit, 4) << c.band.name;
+    EXPECT_EQ(result.tempoBpm, c.bpm) << c.band.name;
+    ASSERT_FALSE(result.stems.empty()) << c.band.name;
     for (const WrittenStem& stem : result.stems[0])
-        for (const auto& [step, accidental] : stem.notes) EXPECT_LE(step, 138) << c.name << ": stem at x " << stem.x;
+        for (const auto& [step, accidental] : stem.notes)
+            EXPECT_LE(step, c.highestStep) << c.band.name << ": stem at x " << stem.x;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Copies, CorpusTurnedMarkTest,
-    testing::Values(CopyBand{"GraveTurnedOnce", "fresh/lilypond-1572949346-200.tif", 1.0, 63, 0, 270}),
-    [](const testing::TestParamInfo<CopyBand>& info) { return std::string(info.param.name); });
+    testing::Values(
+        // A fresh piece's first system (seed 4709's fourth piece, LilyPond,
+        // its 200-dpi page) turned once: "Grave (♩ = 60)". The levelled
+        // copy's "=" has a bar a row thicker over half its columns and a
+        // speck just above it; the sign was not taken to stand alone and the
+        // mark's glyph was read as a note two ledger lines up.
+        TurnedMarkCase{{"GraveTurnedOnce", "fresh/lilypond-1572949346-200.tif", 1.0, 63, 0, 270}, 60, 138},
+        // "Con moto ♩ = 100" (abcm2ps, piece 718971334) turned once: the
+        // second zero's left side reads as a one beside its right side, and
+        // the number was read 101.
+        TurnedMarkCase{{"ConMotoTurnedOnce", "fresh/abcm2ps-718971334-200.tif", 1.0, 63, 0, 330}, 100, 160}),
+    [](const testing::TestParamInfo<TurnedMarkCase>& info) { return std::string(info.param.band.name); });
 
 }  // namespace
 }  // namespace lyr::test

@@ -163,6 +163,13 @@ TEST(MetronomeNumberTest, TheDigitsRightAfterTheEqualsSign) {
     EXPECT_EQ(ReadNumberAfter(chars({{'1', 128}, {'(', 141}, {')', 153}, {'(', 166}, {')', 178}}), equals, 20, right), 100);
     EXPECT_EQ(right, 190);
     EXPECT_EQ(ReadNumberAfter(chars({{'9', 128}, {'(', 141}, {')', 160}}), equals, 20, right), 0) << "apart: no zero";
+    // A zero's left side read as a one stands level with its right side; a
+    // bracket closing the mark after a one reaches below the digits.
+    EXPECT_EQ(ReadNumberAfter(chars({{'1', 128}, {'0', 141}, {'1', 154}, {')', 163}}), equals, 20, right), 100);
+    std::vector<RecognizedChar> bracket = chars({{'1', 128}, {'0', 141}, {'1', 154}, {')', 163}});
+    bracket.back().m_rcBox.top -= 3;
+    bracket.back().m_rcBox.bottom += 5;
+    EXPECT_EQ(ReadNumberAfter(bracket, equals, 20, right), 101);
 }
 
 }  // namespace
