@@ -266,7 +266,14 @@ INSTANTIATE_TEST_SUITE_P(
         // 9153, piece 2043254075): the first stands over the staff, an
         // octave above the row's F, as PMX places it, and the measure
         // number's frame runs over the clef and the first sharp.
-        KindChangeCase{"WornTenorSharpsAt200", "key-worn-tenor-sharps-pmx-200.tif", 0, 200, 1, {16, 5}}),
+        KindChangeCase{"WornTenorSharpsAt200", "key-worn-tenor-sharps-pmx-200.tif", 0, 200, 1, {16, 5}},
+        // One-sign keys at 200 dpi, the sign's hairline strokes lost, so it
+        // reads only as a lone mark at its place, which the page's staves
+        // confirm together: one sharp on cello and piano (run seed 1546055621,
+        // piece 1002331969, first system), one flat on a voice's first two
+        // systems (run seed 393922642, piece 1659783742).
+        KindChangeCase{"LoneWornSharpAt200", "key-lone-sharp-pmx-200.tif", 0, 530, 3, {16, 1}},
+        KindChangeCase{"LoneWornFlatAt200", "key-lone-flat-pmx-200.tif", 0, 360, 2, {1, 1}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
