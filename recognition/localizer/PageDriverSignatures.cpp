@@ -75,13 +75,15 @@ bool PageRun::StartKeys() {
 // A one-sign key whose sign lost its hairline strokes (MusiXTeX's at
 // 200 dpi) is left a lone mark at the sign's place, where a note's head
 // after the clef may stand too. The page decides: the lone marks count
-// when every staff that read no key shows one, all of one kind, no staff
-// reads another key, and two staves or more agree.
+// when all are of one kind, no staff reads another key (a longer key whose
+// later signs are lost leaves its first as a lone mark), and two staves or
+// more and at least two in three show the mark or read that key (a staff
+// whose worn mark a measure number's frame hides may show nothing).
 void PageRun::ReadLoneStartKeys() {
     SignatureSlot& slot = m_memory.Slot(0);
     std::vector<int> lone(static_cast<std::size_t>(m_nStaves), 0);
     std::vector<CShortRect> signs(static_cast<std::size_t>(m_nStaves));
-    int kind = 0, agreeing = 0, marks = 0;
+    int kind = 0, agreeing = 0, marks = 0, blank = 0;
     for (int s = 0; s < m_nStaves; ++s) {
         const auto i = static_cast<std::size_t>(s);
         int key = slot.m_aKeys[i];
@@ -92,12 +94,15 @@ void PageRun::ReadLoneStartKeys() {
             key = lone[i] = ReadLoneStartKeySign(m_staves, slot.m_aClefs[i], boxes.data(), m_memory.Transfer(), m_runs);
             signs[i] = boxes[1];
             marks += key != 0 ? 1 : 0;
+            blank += key == 0 ? 1 : 0;
         }
-        if (KeyCount(key) != 1 || (kind != 0 && (key & 0x300) != kind)) return;
+        if (KeyCount(key) > 1) return;
+        if (key == 0) continue;
+        if (kind != 0 && (key & 0x300) != kind) return;
         kind = key & 0x300;
         ++agreeing;
     }
-    if (marks == 0 || agreeing < 2) return;
+    if (marks == 0 || agreeing < 2 || agreeing < 2 * blank) return;
     for (int s = 0; s < m_nStaves; ++s) {
         const auto i = static_cast<std::size_t>(s);
         if (lone[i] == 0) continue;

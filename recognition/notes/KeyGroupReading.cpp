@@ -217,7 +217,9 @@ int ReadLoneKeySign(const PageStaveTable& staves, const AnalysisPage& runs, int 
     if (!ReadBothKinds(staves, runs, start, row, buffer, readings)) return 0;
     const int ns = readings.best[0].count, nf = readings.best[1].count;
     if (std::max(ns, nf) != 1 || std::min(ns, nf) != 0) return 0;
-    return TakeReading(readings, nf > ns ? 1 : 0, CurrentStaffHeight(staves) / 4, found);
+    const int key = TakeReading(readings, nf > ns ? 1 : 0, CurrentStaffHeight(staves) / 4, found);
+    // A common-time C holds a bowl where the first flat's stands.
+    return TimeSignatureHere(staves, runs, found[0], buffer) ? 0 : key;
 }
 
 }  // namespace lyr
