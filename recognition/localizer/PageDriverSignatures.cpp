@@ -2,7 +2,9 @@
 // staff starts and at every barline, and the per-measure passes between.
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <vector>
 
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/PageRun.h"
@@ -66,7 +68,48 @@ bool PageRun::StartKeys() {
         slot.m_aKeys[static_cast<std::size_t>(s)] = static_cast<std::int16_t>(key);
         if (key != 0) LocAddKeyResult(s, (key >> 9) & 1, KeyCount(key), &boxes[1]);
     }
+    ReadLoneStartKeys();
     return true;
+}
+
+// A one-sign key whose sign lost its hairline strokes (MusiXTeX's at
+// 200 dpi) is left a lone mark at the sign's place, where a note's head
+// after the clef may stand too. The page decides: the lone marks count
+// when all are of one kind, no staff reads another key (a longer key whose
+// later signs are lost leaves its first as a lone mark), and two staves or
+// more and at least two in three show the mark or read that key (a staff
+// whose worn mark a measure number's frame hides may show nothing).
+void PageRun::ReadLoneStartKeys() {
+    SignatureSlot& slot = m_memory.Slot(0);
+    std::vector<int> lone(static_cast<std::size_t>(m_nStaves), 0);
+    std::vector<CShortRect> signs(static_cast<std::size_t>(m_nStaves));
+    int kind = 0, agreeing = 0, marks = 0, blank = 0;
+    for (int s = 0; s < m_nStaves; ++s) {
+        const auto i = static_cast<std::size_t>(s);
+        int key = slot.m_aKeys[i];
+        if (key == 0) {
+            SetContext(s);
+            std::array<CShortRect, 9> boxes{};
+            boxes[0] = slot.m_aRecords[i].m_aBoxes[0];
+            key = lone[i] = ReadLoneStartKeySign(m_staves, slot.m_aClefs[i], boxes.data(), m_memory.Transfer(), m_runs);
+            signs[i] = boxes[1];
+            marks += key != 0 ? 1 : 0;
+            blank += key == 0 ? 1 : 0;
+        }
+        if (KeyCount(key) > 1) return;
+        if (key == 0) continue;
+        if (kind != 0 && (key & 0x300) != kind) return;
+        kind = key & 0x300;
+        ++agreeing;
+    }
+    if (marks == 0 || agreeing < 2 || agreeing < 2 * blank) return;
+    for (int s = 0; s < m_nStaves; ++s) {
+        const auto i = static_cast<std::size_t>(s);
+        if (lone[i] == 0) continue;
+        slot.m_aRecords[i].m_aBoxes[1] = signs[i];
+        slot.m_aKeys[i] = static_cast<std::int16_t>(lone[i]);
+        LocAddKeyResult(s, (lone[i] >> 9) & 1, 1, &slot.m_aRecords[i].m_aBoxes[1]);
+    }
 }
 
 bool PageRun::StartTimes() {

@@ -29,6 +29,7 @@ public:
     bool Allocate();
     bool StartClefs();
     bool StartKeys();
+    void ReadLoneStartKeys();
     bool StartTimes();
     bool StartOfMusic();
     bool MeasurePassSetup();

@@ -28,6 +28,11 @@ int FindClefChanges(const CShortRect& box, TransferBuffers& buffers, int staff, 
 // barline, on the table's current stave and the page's run images.
 int RecognizeKeySignature(const PageStaveTable& staves, int start, int clef, CShortRect* boxes, StaveContext& context,
                           TransferBuffers& buffers, const AnalysisPage& runs);
+// A lone mark after the staff's start clef at its first sharp's or flat's
+// place (boxes 0 the clef, 1 the mark): a one-sign key as the key reading
+// answers it, or 0.
+int ReadLoneStartKeySign(const PageStaveTable& staves, int clef, CShortRect* boxes, TransferBuffers& buffers,
+                         const AnalysisPage& runs);
 int RecognizeMeasureSignatures(CLocalizer& localizer, const PageStaveTable& staves, int staff, int xEnd,
                                SignatureSlot& slot, StaveContext& context, TransferBuffers& buffers,
                                const AnalysisPage& runs);

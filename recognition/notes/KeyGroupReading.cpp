@@ -99,9 +99,11 @@ GroupReading ReadAtPitch(const PageStaveTable& staves, const AnalysisPage& runs,
         // A time signature's digits, or a note's stem beside its head,
         // stand taller than any accidental; a sharp's crossbars and a
         // flat's bowl stand most of a space tall, a speck or a tie's end
-        // less.
+        // less. A bowl's thin top rows count for nothing: at 200 dpi what
+        // is left of it may stand only three quarters of a space.
         const int body = mark.bottom - mark.top;
-        if (!mark.found || body < s - s / 4 || body > 3 * s || mark.reachBottom - mark.reachTop > 3 * s + s / 2)
+        const int least = flats ? s / 2 + s / 4 : s - s / 4;
+        if (!mark.found || body < least || body > 3 * s || mark.reachBottom - mark.reachTop > 3 * s + s / 2)
             break;
         // The key's signs are one glyph: a mark twice as tall as the first
         // is a sign with something else in its slot.
@@ -135,15 +137,20 @@ GroupReading ReadAtPitch(const PageStaveTable& staves, const AnalysisPage& runs,
     return reading;
 }
 
-}  // namespace
+struct KindReadings {
+    std::array<GroupReading, 2> best{};  // the sharps', the flats'
+    ColumnInk ink;
+};
 
-int ReadKeyAsGroup(const PageStaveTable& staves, const AnalysisPage& runs, int start, int row, CShortRect* found,
-                   std::span<std::int16_t> buffer) {
+// The longest reading of each kind of the marks right of `start`, the
+// closer fit of two as long.
+bool ReadBothKinds(const PageStaveTable& staves, const AnalysisPage& runs, int start, int row,
+                   std::span<std::int16_t> buffer, KindReadings& out) {
     const int h = CurrentStaffHeight(staves), s = h / 4;
-    if (s < 4 || row < 0) return 0;
+    if (s < 4 || row < 0) return false;
     StaveSample lines;
     lines.m_nX = start;
-    if (CurrentStaveLinesAtX(lines) == 0) return 0;
+    if (CurrentStaveLinesAtX(lines) == 0) return false;
     const int top = std::max(0, lines.m_aY[0] - 2 * s - 2);
     const int bottom = std::min<int>(lines.m_aY[4] + 2 * s + 2, runs.rowRuns.m_page.height);
     const std::span<std::int16_t> p = ProfileQuarter(buffer, 0);
@@ -151,7 +158,7 @@ int ReadKeyAsGroup(const PageStaveTable& staves, const AnalysisPage& runs, int s
     // The columns' ink over what the staff lines alone hold.
     const int end = std::min(start + 10 * s, SignaturePageWidth());
     const BoxProfile columns = TakeColumnProfile(runs, start, top, end, bottom, p);
-    if (columns.count < 4 * s) return 0;
+    if (columns.count < 4 * s) return false;
     const ColumnInk ink{p.first(static_cast<std::size_t>(columns.count)), start, columns.min};
     // The clef's last columns may reach past its box. A line of two rows
     // over the signs (a measure number's frame) leaves no column blank
@@ -159,13 +166,14 @@ int ReadKeyAsGroup(const PageStaveTable& staves, const AnalysisPage& runs, int s
     int first = start;
     while (first < end && ink(first) >= 3) ++first;
     while (first < start + 2 * s && ink(first) < 3) ++first;
-    if (first >= start + 2 * s) return 0;
+    if (first >= start + 2 * s) return false;
     int width = 0;
     while (first + width < end && width < s && ink(first + width) >= 2) ++width;
-    if (width < s / 2) return 0;
+    if (width < s / 2) return false;
 
     const std::span<std::int16_t> rest = buffer.subspan(buffer.size() / 4);
-    std::array<GroupReading, 2> best{};
+    std::array<GroupReading, 2>& best = out.best;
+    out.ink = ink;
     for (int kind = 0; kind < 2; ++kind) {
         // Pitches in quarters of a pixel: seven signs drift no further
         // than a pixel and a half from where they stand.
@@ -177,16 +185,41 @@ int ReadKeyAsGroup(const PageStaveTable& staves, const AnalysisPage& runs, int s
                 kept = reading;
         }
     }
-    const int ns = best[0].count, nf = best[1].count;
-    if (std::max(ns, nf) < 2 || ns == nf) return 0;
-    const int kind = nf > ns ? 1 : 0;
-    GroupReading& chosen = best[static_cast<std::size_t>(kind)];
+    return true;
+}
+
+// The boxes of the chosen kind's reading into `found`, its key answered.
+int TakeReading(KindReadings& readings, int kind, int s, CShortRect* found) {
+    GroupReading& chosen = readings.best[static_cast<std::size_t>(kind)];
+    const ColumnInk& ink = readings.ink;
     // The slots are narrower than the signs: the last sign's box reaches
     // to the end of its ink, where the music after the key starts.
     CShortRect& last = chosen.boxes[static_cast<std::size_t>(chosen.count - 1)];
     while (last.right < last.left + s + s / 2 && ink(last.right) >= 2) ++last.right;
     std::copy_n(chosen.boxes.begin(), chosen.count, found);
     return chosen.count | (kind == 1 ? kKeyFlats : kKeySharps);
+}
+
+}  // namespace
+
+int ReadKeyAsGroup(const PageStaveTable& staves, const AnalysisPage& runs, int start, int row, CShortRect* found,
+                   std::span<std::int16_t> buffer) {
+    KindReadings readings;
+    if (!ReadBothKinds(staves, runs, start, row, buffer, readings)) return 0;
+    const int ns = readings.best[0].count, nf = readings.best[1].count;
+    if (std::max(ns, nf) < 2 || ns == nf) return 0;
+    return TakeReading(readings, nf > ns ? 1 : 0, CurrentStaffHeight(staves) / 4, found);
+}
+
+int ReadLoneKeySign(const PageStaveTable& staves, const AnalysisPage& runs, int start, int row, CShortRect* found,
+                    std::span<std::int16_t> buffer) {
+    KindReadings readings;
+    if (!ReadBothKinds(staves, runs, start, row, buffer, readings)) return 0;
+    const int ns = readings.best[0].count, nf = readings.best[1].count;
+    if (std::max(ns, nf) != 1 || std::min(ns, nf) != 0) return 0;
+    const int key = TakeReading(readings, nf > ns ? 1 : 0, CurrentStaffHeight(staves) / 4, found);
+    // A common-time C holds a bowl where the first flat's stands.
+    return TimeSignatureHere(staves, runs, found[0], buffer) ? 0 : key;
 }
 
 }  // namespace lyr

@@ -22,5 +22,11 @@ struct PageStaveTable;
 // far. On success `found[0 … n-1]` holds the marks' boxes.
 int ReadKeyAsGroup(const PageStaveTable& staves, const AnalysisPage& runs, int start, int row, CShortRect* found,
                    std::span<std::int16_t> buffer);
+// A lone mark right of `start` at the first place of one kind only (and
+// nothing a pitch after it that fits that kind's second): a one-sign key
+// as ReadKeyAsGroup answers it, or 0. A note's head may stand so too: the
+// caller wants more evidence than this one mark.
+int ReadLoneKeySign(const PageStaveTable& staves, const AnalysisPage& runs, int start, int row, CShortRect* found,
+                    std::span<std::int16_t> buffer);
 
 }  // namespace lyr

@@ -8,16 +8,12 @@
 #include "recognition/notes/TimeSignatureSearch.h"
 
 namespace lyr {
-namespace {
 
-// A time signature starting at the box vetoes the accidental.
 bool TimeSignatureHere(const PageStaveTable& staves, const AnalysisPage& runs, const CShortRect& box,
                        std::span<std::int16_t> buffer) {
     CShortRect probe = box;
     return TimeSignatureAt(staves, runs, probe, ProfileQuarter(buffer, 0)) != 0;
 }
-
-}  // namespace
 
 bool FindKeyAccidental(KeySignTest test, const AnalysisPage& runs, CShortRect& box, int position, bool retries,
                        std::span<std::int16_t> buffer) {

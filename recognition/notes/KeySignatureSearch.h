@@ -53,6 +53,11 @@ int KeyOctavePosition(int position);
 bool FindKeyAccidental(KeySignTest test, const AnalysisPage& runs, CShortRect& box, int position, bool retries,
                        std::span<std::int16_t> buffer);
 
+// Whether a time signature starts at the box's left edge: it vetoes an
+// accidental read there.
+bool TimeSignatureHere(const PageStaveTable& staves, const AnalysisPage& runs, const CShortRect& box,
+                       std::span<std::int16_t> buffer);
+
 // The sharps row of a clef code (the flats row follows it), or -1 for a
 // clef without key signatures.
 int KeySharpsRow(int clef);

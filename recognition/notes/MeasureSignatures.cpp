@@ -8,6 +8,7 @@
 #include "recognition/localizer/Localizer.h"
 #include "recognition/localizer/PageMemory.h"
 #include "recognition/localizer/PageStages.h"
+#include "recognition/notes/KeyGroupReading.h"
 #include "recognition/notes/KeySignatureSearch.h"
 #include "recognition/notes/ShortLists.h"
 #include "recognition/notes/SignatureProfiles.h"
@@ -35,6 +36,12 @@ bool NoteHeadBeside(const AnalysisPage& runs, const CShortRect& sign, int h, std
 int RecognizeKeySignature(const PageStaveTable& staves, int start, int clef, CShortRect* boxes,
                           StaveContext& /*context*/, TransferBuffers& buffers, const AnalysisPage& runs) {
     return RecognizeKeySignature(staves, runs, start, clef, boxes, SignatureProfileBuffer(buffers));
+}
+
+int ReadLoneStartKeySign(const PageStaveTable& staves, int clef, CShortRect* boxes, TransferBuffers& buffers,
+                         const AnalysisPage& runs) {
+    return ReadLoneKeySign(staves, runs, boxes[0].right, KeySharpsRow(clef), &boxes[1],
+                           SignatureProfileBuffer(buffers));
 }
 
 int RecognizeMeasureSignatures(CLocalizer& localizer, const PageStaveTable& staves, int staff, int xEnd,

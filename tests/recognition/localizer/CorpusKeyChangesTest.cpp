@@ -219,6 +219,19 @@ TEST(CorpusKeyChangesAbc, KeptFlatStandsBeforeTheNaturals) {
         EXPECT_EQ(ValuesOf(result.keys[staff]), (SignatureValues{{1, 6}, {1, 1}, {16, 5}})) << "staff " << staff;
 }
 
+// A keyless system in common time at 200 dpi (run seed 393922642, piece
+// 507108136, PMX): the C after each treble clef holds a bowl where a lone
+// flat's would stand, on four staves of six (the crop keeps five of them
+// whole); it is a time signature, and no staff reads a key.
+TEST(CorpusLoneKeySign, CommonTimeIsNoOneFlatKey) {
+    const KindChangeCase c{"CommonTime", "key-none-common-time-pmx-200.tif", 0, 780, 5, {0, 0}};
+    const PageRecognition result = RecognizeSystem(c);
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(static_cast<int>(result.keys.size()), c.staves);
+    for (std::size_t staff = 0; staff < result.keys.size(); ++staff)
+        for (const WrittenSignature& key : result.keys[staff]) EXPECT_EQ(key.second, 0) << "staff " << staff;
+}
+
 // Keys at the staves' start: MuseScore's jazz-style flat stands on a stem
 // three and a half spaces tall, as tall as a note's stem; a note whose stem
 // hangs from its head's left (a half note right after a barline) must not
@@ -266,7 +279,14 @@ INSTANTIATE_TEST_SUITE_P(
         // 9153, piece 2043254075): the first stands over the staff, an
         // octave above the row's F, as PMX places it, and the measure
         // number's frame runs over the clef and the first sharp.
-        KindChangeCase{"WornTenorSharpsAt200", "key-worn-tenor-sharps-pmx-200.tif", 0, 200, 1, {16, 5}}),
+        KindChangeCase{"WornTenorSharpsAt200", "key-worn-tenor-sharps-pmx-200.tif", 0, 200, 1, {16, 5}},
+        // One-sign keys at 200 dpi, the sign's hairline strokes lost, so it
+        // reads only as a lone mark at its place, which the page's staves
+        // confirm together: one sharp on cello and piano (run seed 1546055621,
+        // piece 1002331969, first system), one flat on a voice's first two
+        // systems (run seed 393922642, piece 1659783742).
+        KindChangeCase{"LoneWornSharpAt200", "key-lone-sharp-pmx-200.tif", 0, 530, 3, {16, 1}},
+        KindChangeCase{"LoneWornFlatAt200", "key-lone-flat-pmx-200.tif", 0, 360, 2, {1, 1}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
