@@ -69,8 +69,8 @@ struct TraceEnd {
 // Follows the hole column by column from column `from` in direction dk,
 // starting at row y and then at the middle of the last white run (kept in
 // the head). A black point more than 2 rows from the centre on the side
-// `stepToward` leads away from gets one row's step toward it (two before the
-// hole is met, never onto or past the centre row). Black columns
+// `stepToward` leads away from gets one row's step toward it (in a small
+// head two before the hole is met, never onto or past the centre row). Black columns
 // before the first white one are passed; after it a black point ends the
 // trace. `visit` (column, run) takes every white run reached.
 template <class Visit>
@@ -83,9 +83,10 @@ TraceEnd TraceHole(const AnalysisPage& runs, const RECT& head, int from, int dk,
         const int x = head.left + k;
         PixelRun run = ColumnRunAt(runs, x, y);
         if (!run.white && (y - centre) * -stepToward > 2) {
-            // At 200 dpi a slanted slit's end lies two rows nearer the
-            // centre than the starting row.
-            const int reach = end.first < 0 ? 2 : 1;
+            // In a head under 12 rows tall (200 dpi) a slanted slit's end
+            // lies two rows nearer the centre than the starting row; in a
+            // taller one the second row would reach ink beside the hole.
+            const int reach = end.first < 0 && head.bottom - head.top < 12 ? 2 : 1;
             for (int step = 1; step <= reach && (y + step * stepToward - centre) * -stepToward > 0; ++step) {
                 const PixelRun next = ColumnRunAt(runs, x, y + step * stepToward);
                 if (!next.white) continue;

@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A Gonville page at 200 dpi: the half-note head's hole is a slit two
         // to four pixels wide, cut by the line through a g' (measure 2) and an
         // e flat' (measure 3, dotted).
-        ChordValueCase{"SlitHalfOnLine", "fresh/gonville-1689046178-slit-halves-200.tif", 0, 150, 0, 769, 3, 0, 1},
-        ChordValueCase{"SlitDottedHalfOnLine", "fresh/gonville-1689046178-slit-halves-200.tif", 0, 150, 0, 1219, 3, 1,
+        ChordValueCase{"SlitHalfOnLine", "fresh/gonville-1689046178-slit-halves-200.tif", 0, 150, 0, 764, 3, 0, 1},
+        ChordValueCase{"SlitDottedHalfOnLine", "fresh/gonville-1689046178-slit-halves-200.tif", 0, 150, 0, 1214, 3, 1,
                        1},
         ChordValueCase{"DottedQuarter", "corpus/melodies-200.tif", 380, 180, 0, 1304, 4, 1, 1},
         // PMX at 200 dpi (fresh-corpus seed 3141077209, piece 2005992005, the
