@@ -70,9 +70,10 @@ struct TraceEnd {
 // starting at row y and then at the middle of the last white run (kept in
 // the head). A black point more than 2 rows from the centre on the side
 // `stepToward` leads away from gets one row's step toward it (in a small
-// head two before the hole is met, never onto or past the centre row). Black columns
-// before the first white one are passed; after it a black point ends the
-// trace. `visit` (column, run) takes every white run reached.
+// head, above the centre, two before the hole is met, never onto or past the
+// centre row). Black columns before the first white one are passed; after it
+// a black point ends the trace. `visit` (column, run) takes every white run
+// reached.
 template <class Visit>
 TraceEnd TraceHole(const AnalysisPage& runs, const RECT& head, int from, int dk, int y, int stepToward, Visit visit) {
     const int width = head.right - head.left;
@@ -83,10 +84,11 @@ TraceEnd TraceHole(const AnalysisPage& runs, const RECT& head, int from, int dk,
         const int x = head.left + k;
         PixelRun run = ColumnRunAt(runs, x, y);
         if (!run.white && (y - centre) * -stepToward > 2) {
-            // In a head under 12 rows tall (200 dpi) a slanted slit's end
-            // lies two rows nearer the centre than the starting row; in a
-            // taller one the second row would reach ink beside the hole.
-            const int reach = end.first < 0 && head.bottom - head.top < 12 ? 2 : 1;
+            // In a head under 12 rows tall (200 dpi) a slanted slit's upper
+            // end lies two rows below the upper trace's starting row; in a
+            // taller head, or below the centre, the second row would reach
+            // ink beside the hole.
+            const int reach = end.first < 0 && stepToward > 0 && head.bottom - head.top < 12 ? 2 : 1;
             for (int step = 1; step <= reach && (y + step * stepToward - centre) * -stepToward > 0; ++step) {
                 const PixelRun next = ColumnRunAt(runs, x, y + step * stepToward);
                 if (!next.white) continue;
