@@ -67,8 +67,8 @@ RECT BarRows(const AnalysisPage& runs, const RECT& bar, int space) {
 }
 
 // Columns [left, right] of rows [top, bottom] hold no black pixel but
-// specks: a pixel alone in its row and its column (a scanner's noise), no
-// stroke of a sign.
+// a scanner's noise: a pixel alone in its row and its column, no stroke of
+// a sign.
 bool WhiteBox(const AnalysisPage& runs, int left, int right, int top, int bottom) {
     for (int y = top; y <= bottom; ++y) {
         for (int x = left; x <= right;) {
@@ -131,7 +131,7 @@ int JoinedLeftEdge(const AnalysisPage& runs, const RECT& area) {
 
 // A white gap with black on both sides, left of column `limit`, in one of
 // rows [top, bottom]: the hole of an open head drawn from column `left`. A
-// lone white pixel is a scanner's speck in a filled head, no hole.
+// lone white pixel is a scanner's noise in a filled head, no hole.
 bool HoleInRows(const AnalysisPage& runs, int left, int limit, int top, int bottom) {
     for (int y = top; y <= bottom; ++y) {
         const PixelRun first = FirstBlackRunFrom(runs, left, y, limit + 1);
@@ -192,8 +192,8 @@ int ReadBeatGlyph(const AnalysisPage& runs, const RECT& equals, int space, RECT&
     while (bottom < equals.bottom + space &&
            !WhiteBox(runs, equals.left - 2 * kTextSpaces * space, equals.left - 1, bottom + 1, bottom + 1))
         ++bottom;
-    // A scanner's specks between the glyph and the "=" (or over the glyph)
-    // are no part of the mark.
+    // A scanner's noise pixels between the glyph and the "=" (or over the
+    // glyph) are no part of the mark.
     auto black = [&](int x) { return !WhiteBox(runs, x, x, top, bottom); };
     // The block of black columns ending at or left of x after a white gap of
     // at most `gapLimit` columns: [left, right], false when the gap is wider.
@@ -227,7 +227,7 @@ int ReadBeatGlyph(const AnalysisPage& runs, const RECT& equals, int space, RECT&
     auto onBaseline = [&] { return glyphBottom >= equals.bottom - space / 4 && glyphBottom <= equals.bottom + space; };
     // A dot: small beside the staff and beside the "=" (a head alone on a
     // large staff is no wider than half a space either) and level with the
-    // "="; a scanner's speck (a pixel wide or high, or off that level) is
+    // "="; a scanner's noise (a pixel wide or high, or off that level) is
     // passed over.
     bool dotted = false;
     if (right - left <= space / 2 && glyphBottom - glyphTop <= space / 2 && 3 * (right - left + 1) <= equalsWidth) {

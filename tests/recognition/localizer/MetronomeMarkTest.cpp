@@ -106,10 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
         // the number and its top reaches into the mark's rows; it lost all
         // but its lowest head, and the system's time after it slipped.
         MarkCase{"LilyPondScannedChordUnderMark", "metronome-lily-scan-chord.tif", 4, 164, kTopLineStep + 3, 3},
-        // Scanned copies of a fresh piece set (seed 10583). Specks between
-        // the quarter and the "=" were taken for the glyph (PMX; the chord
+        // Scanned copies of a fresh piece set (seed 10583). Dots of dirt
+        // between the quarter and the "=" were taken for the glyph (PMX; the chord
         // under "Allegretto", on ledger lines, is read up to step 145).
-        MarkCase{"PmxScannedSpecksBeforeEquals", "metronome-pmx-scan-specks.tif", 4, 88, kTopLineStep + 9},
+        MarkCase{"PmxScannedDirtBeforeEquals", "metronome-pmx-scan-dirt-before-equals.tif", 4, 88, kTopLineStep + 9},
         // MusiXTeX's "=" beside a small staff: the scan thins its bars, and
         // the gap between them grew wider than two thirds of a space.
         MarkCase{"PmxScannedWideGap", "metronome-pmx-scan-wide-gap.tif", 4, 96},
@@ -119,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A slur and a dynamic under the mark lift it more than eight spaces
         // over the staff (abcm2ps).
         MarkCase{"AbcScannedMarkHighOverTheStaff", "metronome-abc-scan-high.tif", 4, 176, kTopLineStep + 4},
-        // A white speck in the quarter's head was its hole: read as a half.
-        MarkCase{"LilyPondScannedSpeckInTheHead", "metronome-lily-scan-speckled-head.tif", 4, 168, kTopLineStep + 3},
+        // A white dot in the quarter's head was its hole: read as a half.
+        MarkCase{"LilyPondScannedWhiteDotInTheHead", "metronome-lily-scan-white-dot-in-head.tif", 4, 168, kTopLineStep + 3},
         // The quarter's one-pixel stem steps a column aside halfway down,
         // so the head was not found joined to it (Bravura).
         MarkCase{"BravuraScannedSteppedStem", "metronome-bravura-scan-stepped-stem.tif", 4, 168, kTopLineStep + 3},
