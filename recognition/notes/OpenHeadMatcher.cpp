@@ -69,13 +69,14 @@ struct TraceEnd {
 // Follows the hole column by column from column `from` in direction dk,
 // starting at row y and then at the middle of the last white run (kept in
 // the head). A black point more than 2 rows from the centre on the side
-// `stepToward` leads away from gets one row's step toward it (in a small
-// head, above the centre, two before the hole is met, never onto or past the
-// centre row). Black columns before the first white one are passed; after it
-// a black point ends the trace. `visit` (column, run) takes every white run
-// reached.
+// `stepToward` leads away from gets one row's step toward it (with
+// `farStep`, in a small head, above the centre, two before the hole is met,
+// never onto or past the centre row). Black columns before the first white
+// one are passed; after it a black point ends the trace. `visit` (column,
+// run) takes every white run reached.
 template <class Visit>
-TraceEnd TraceHole(const AnalysisPage& runs, const RECT& head, int from, int dk, int y, int stepToward, Visit visit) {
+TraceEnd TraceHole(const AnalysisPage& runs, const RECT& head, int from, int dk, int y, int stepToward, bool farStep,
+                   Visit visit) {
     const int width = head.right - head.left;
     const int centre = (head.top + head.bottom) / 2;
     TraceEnd end;
@@ -88,7 +89,7 @@ TraceEnd TraceHole(const AnalysisPage& runs, const RECT& head, int from, int dk,
             // end lies two rows below the upper trace's starting row; in a
             // taller head, or below the centre, the second row would reach
             // ink beside the hole.
-            const int reach = end.first < 0 && stepToward > 0 && head.bottom - head.top < 12 ? 2 : 1;
+            const int reach = farStep && end.first < 0 && stepToward > 0 && head.bottom - head.top < 12 ? 2 : 1;
             for (int step = 1; step <= reach && (y + step * stepToward - centre) * -stepToward > 0; ++step) {
                 const PixelRun next = ColumnRunAt(runs, x, y + step * stepToward);
                 if (!next.white) continue;
@@ -179,7 +180,7 @@ int CLocNote::MatchOpenHead(const std::uint16_t* profile, CStaveParams& params) 
     HoleColumns hole(params.GetTransferBuffer(5), width);
     const int centre = (head.top + head.bottom) / 2;
     const TraceEnd lower =
-        TraceHole(params.PageRuns(), head, 3, 1, head.bottom - height / 4, -1, [&](int k, const PixelRun& run) {
+        TraceHole(params.PageRuns(), head, 3, 1, head.bottom - height / 4, -1, false, [&](int k, const PixelRun& run) {
             hole.SetTop(k, run.start);
             hole.SetBottom(k, run.end);
         });
@@ -197,7 +198,15 @@ int CLocNote::MatchOpenHead(const std::uint16_t* profile, CStaveParams& params) 
             if (hole.Bottom(k) == kUnset) hole.SetBottom(k, std::max(run.end, centre));
             ++corrections;
         };
-        const TraceEnd upper = TraceHole(params.PageRuns(), head, width - 5, -1, head.top + height / 4 - 1, 1, fillIn);
+        // A slit reached by the two-row step runs on to the lower trace's
+        // columns, the line hiding a column or two of it; white it finds
+        // further off (bits beside a filled head on a turned page) is no
+        // slit, and the trace goes on without the step.
+        const int upperStart = head.top + height / 4 - 1;
+        const TraceEnd tried =
+            TraceHole(params.PageRuns(), head, width - 5, -1, upperStart, 1, true, [](int, const PixelRun&) {});
+        const bool farStep = tried.first >= 0 && tried.last <= lower.last + 2;
+        const TraceEnd upper = TraceHole(params.PageRuns(), head, width - 5, -1, upperStart, 1, farStep, fillIn);
         if (upper.first >= 0) {
             from = std::min(from, upper.last);
             to = std::max(to, upper.first);
