@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "recognition/analysis/PageStaveTable.h"
+#include "recognition/analysis/StaffSteps.h"
 #include "recognition/localizer/FuzzyScore.h"
 #include "recognition/notes/RunLookup.h"
 #include "recognition/notes/StaveMeasures.h"
@@ -138,6 +140,31 @@ bool IsThickWalledSlit(const AnalysisPage& runs, const RECT& head, const HoleCol
            RowRunAt(runs, slit.end, y).end >= head.right - slack;
 }
 
+// A head on a line two or more ledger lines off the staff has the first
+// ledger line drawn between it and the staff, a row of ink through the head's
+// middle column at least as long as the head is wide. Without it the line
+// that would cut a slit is not there: the bowl of a dynamic's "p" between or
+// below the staves is such a shape, its stem down on the left passing for a
+// half note's. (A head on the first ledger line is not asked: at 200 dpi its
+// line may stop short of the head's sides.)
+bool FirstLedgerLineDrawn(const RECT& head, int step, CStaveParams& params) {
+    if (LedgerLinesForStep(step) < 2) return true;
+    if (!params.m_pStave) return false;
+    StaveSample lines;
+    const int x = (head.left + head.right) / 2;
+    lines.m_nX = x;
+    StaveLinesAtX(lines, *params.m_pStave);
+    const double spacing = LineSpacingOf(params);
+    const int y = static_cast<int>(step > kTopLineStep ? lines.m_aY[0] - spacing : lines.m_aY[4] + spacing);
+    const int reach = std::max(1, LineStrokeOf(params)) + 1;
+    const AnalysisPage& runs = params.PageRuns();
+    for (int row = std::max(y - reach, 0); row <= y + reach && row < PageHeightOf(params); ++row) {
+        const PixelRun run = RowRunAt(runs, x, row);
+        if (!run.white && run.end - run.start >= head.right - head.left) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int CLocNote::MatchOpenHead(const std::uint16_t* profile, CStaveParams& params) {
@@ -205,7 +232,8 @@ int CLocNote::MatchOpenHead(const std::uint16_t* profile, CStaveParams& params) 
         const int upperStart = head.top + height / 4 - 1;
         const TraceEnd tried =
             TraceHole(params.PageRuns(), head, width - 5, -1, upperStart, 1, true, [](int, const PixelRun&) {});
-        const bool farStep = tried.first >= 0 && tried.last <= lower.last + 2;
+        const bool farStep =
+            tried.first >= 0 && tried.last <= lower.last + 2 && FirstLedgerLineDrawn(head, m_nStep, params);
         const TraceEnd upper = TraceHole(params.PageRuns(), head, width - 5, -1, upperStart, 1, farStep, fillIn);
         if (upper.first >= 0) {
             from = std::min(from, upper.last);
