@@ -321,7 +321,10 @@ int RecognizeTimeSignature(const PageStaveTable& staves, const AnalysisPage& run
                 const int s2 = i, e2 = FollowStretch(tp, i, t2, true);
                 t = h / 4;
                 if (e2 > s2) {
-                    const int bandLimit = (u + 1) / 2 + u, half = (h + 8) / 16;
+                    // Only the stroke crosses the outer spaces: rows no wider
+                    // than a unit and a half, or than the stroke itself and
+                    // half a unit (the jazz-style stroke is that wide).
+                    const int bandLimit = std::max((u + 1) / 2 + u, e - s + (u + 1) / 2), half = (h + 8) / 16;
                     const SignatureProfile upperBand =
                         Band(runs, x0, nl + e2, (l.y[0] + l.y[1] + 1) / 2, half, 0, ProfileQuarter(buffer, 3));
                     const bool upperOk = upperBand.min < bandLimit && upperBand.mean < bandLimit;
@@ -393,7 +396,10 @@ int CutTimeCheck(const AnalysisPage& runs, const CShortRect& box, const StaffLin
     const int parts[2][2] = {{l.y[0] - (h + 4) / 8, l.y[2]}, {l.y[2], l.y[4] + (h + 4) / 8}};
     for (const auto& rows : parts) {
         const SignatureProfile p = ColumnProfileOf(runs, Box(box.left, rows[0], box.right, rows[1]), buffer);
-        if (p.max < d || p.max > d + (h + 1) / 2) return 0;
+        // The stroke may reach past the outer line up to the part's edge (the
+        // jazz-style stroke stands a ninth of the staff over the top line),
+        // but what runs through the whole part is no stroke of the sign.
+        if (p.max < d || p.max > std::max(d + (h + 1) / 2, rows[1] - rows[0] - 1)) return 0;
         const int xu = ProfileMax(p, 0, p.Size() - 1);
         int ru = 0;
         while (p.At(xu + ru) == p.max && xu + ru < p.Size()) ++ru;

@@ -127,6 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
         // at the line the 2 was no digit, so the staff had no time.
         SystemTimeCase{"MuseJazzTwoTwoFootBelowTheLines", "fresh/musescore-musejazz-86351235-two-two.tif", 0, 150,
                        {2, 2}},
+        // Its cut time (piece 661816274, the page's one system, five
+        // staves): a small C over the lower three spaces, its stroke
+        // standing past both outer lines, and a tall curve right of it.
+        SystemTimeCase{"MuseJazzCutTime", "fresh/musescore-musejazz-661816274-cut-time.tif", 0, 1240, {0, 2}},
         // abcm2ps's 7/8 after three flats on a small staff (fresh-corpus seed
         // 767062296, piece 1355290532, rows 340 to 1060 of the page).
         SystemTimeCase{"AbcSevenEightAfterFlats", "seven-eight-flats-abc.tif", 0, 720, {7, 8}}),
