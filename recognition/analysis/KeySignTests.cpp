@@ -123,7 +123,13 @@ int SharpRightEdge(int upperRight, int lowerRight, int& spread) {
     return std::min(upperRight, lowerRight);
 }
 
-std::int16_t KeySharpScore(const AnalysisPage& runs, CShortRect& box, std::int16_t step, std::span<std::int16_t> p) {
+namespace {
+
+// The points a sharp placed by the key's spacing may fall short by.
+constexpr int kInRowSlack = 4;
+
+std::int16_t SharpScore(const AnalysisPage& runs, CShortRect& box, std::int16_t step, std::span<std::int16_t> p,
+                        int slack) {
     const SignPlace at = PlaceSign(box, step);
     const int x1 = box.left, h = at.h, k = at.k, yt = at.y;
 
@@ -180,7 +186,18 @@ std::int16_t KeySharpScore(const AnalysisPage& runs, CShortRect& box, std::int16
     if (4 * w < 2 * k) return 0;
     return SharpShapeScore(runs, ShortPoint{static_cast<std::int16_t>(left), static_cast<std::int16_t>(yt - k)},
                            ShortPoint{static_cast<std::int16_t>(right), static_cast<std::int16_t>(yt + k)}, box, yt,
-                           w / 2, k, h, p);
+                           w / 2, k, h, p, slack);
+}
+
+}  // namespace
+
+std::int16_t KeySharpScore(const AnalysisPage& runs, CShortRect& box, std::int16_t step, std::span<std::int16_t> p) {
+    return SharpScore(runs, box, step, p, 0);
+}
+
+std::int16_t KeySharpInRowScore(const AnalysisPage& runs, CShortRect& box, std::int16_t step,
+                                std::span<std::int16_t> p) {
+    return SharpScore(runs, box, step, p, kInRowSlack);
 }
 
 namespace {

@@ -266,7 +266,13 @@ INSTANTIATE_TEST_SUITE_P(
         // 9153, piece 2043254075): the first stands over the staff, an
         // octave above the row's F, as PMX places it, and the measure
         // number's frame runs over the clef and the first sharp.
-        KindChangeCase{"WornTenorSharpsAt200", "key-worn-tenor-sharps-pmx-200.tif", 0, 200, 1, {16, 5}}),
+        KindChangeCase{"WornTenorSharpsAt200", "key-worn-tenor-sharps-pmx-200.tif", 0, 200, 1, {16, 5}},
+        // Seven Gonville sharps on flute and oboe at 200 dpi (generated
+        // piece 1776623339): one stroke of the flute's sixth sharp and of
+        // the oboe's third has lost half its rows, and each scores a few
+        // points short of a sharp, where the key's spacing puts it.
+        KindChangeCase{"GonvilleWornSharpsAt200", "fresh/musescore-gonville-1776623339-200-worn-sharps.tif", 0, 230,
+                       2, {16, 7}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
