@@ -272,7 +272,13 @@ INSTANTIATE_TEST_SUITE_P(
         // the oboe's third has lost half its rows, and each scores a few
         // points short of a sharp, where the key's spacing puts it.
         KindChangeCase{"GonvilleWornSharpsAt200", "fresh/musescore-gonville-1776623339-200-worn-sharps.tif", 0, 230,
-                       2, {16, 7}}),
+                       2, {16, 7}},
+        // Six jazz-style sharps at 200 dpi (generated piece 860990503),
+        // packed so tightly that the fourth scores short of a sharp and
+        // the fifth's band above it, a dozen rows, holds the fourth's thin
+        // strokes over the top line.
+        KindChangeCase{"JazzPackedSharpsAt200", "fresh/musescore-musejazz-860990503-200-packed-sharps.tif", 0, 140,
+                       1, {16, 6}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
