@@ -49,12 +49,15 @@ bool NothingTallIn(const AnalysisPage& runs, int left, int top, int right, int b
 // the top line. A column up to four fifths of the band's height passes
 // where the band's columns hold on average less than a third of it (a thin
 // stroke over the staff line), which a digit or a head beside it does not.
-bool OnlyThinStrokesIn(const AnalysisPage& runs, int left, int top, int right, int bottom,
+// For a sign the key's spacing places, the average is taken over what the
+// staff line alone holds (the band's least column): at 200 dpi the band is
+// a dozen rows, and the line's row or two make up most of that third.
+bool OnlyThinStrokesIn(const AnalysisPage& runs, int left, int top, int right, int bottom, bool placed,
                        std::span<std::int16_t> p) {
     if (NothingTallIn(runs, left, top, right, bottom, p)) return true;
     const BoxProfile band = TakeColumnProfile(runs, left, top, right, bottom, p);
     const int height = bottom - top;
-    return band.max < height - height / 5 && band.mean < height / 3;
+    return band.max < height - height / 5 && band.mean - (placed ? band.min : 0) < height / 3;
 }
 
 // The lowest count that two neighbouring entries of [first, end) both
@@ -123,7 +126,13 @@ int SharpRightEdge(int upperRight, int lowerRight, int& spread) {
     return std::min(upperRight, lowerRight);
 }
 
-std::int16_t KeySharpScore(const AnalysisPage& runs, CShortRect& box, std::int16_t step, std::span<std::int16_t> p) {
+namespace {
+
+// The points a sharp placed by the key's spacing may fall short by.
+constexpr int kInRowSlack = 4;
+
+std::int16_t SharpScore(const AnalysisPage& runs, CShortRect& box, std::int16_t step, std::span<std::int16_t> p,
+                        int slack) {
     const SignPlace at = PlaceSign(box, step);
     const int x1 = box.left, h = at.h, k = at.k, yt = at.y;
 
@@ -172,7 +181,8 @@ std::int16_t KeySharpScore(const AnalysisPage& runs, CShortRect& box, std::int16
     // the band stops a column short of it.
     const int inner = left + w / 4, innerRight = right - w / 4 - (staffEnd ? 1 : 0);
     if (at.y4 - (yt + k) >= h / 8 && !NothingTallIn(runs, inner, yt + k, innerRight, at.y4, p)) return 0;
-    if ((yt - k) - at.y0 >= h / 8 && !OnlyThinStrokesIn(runs, inner, at.y0, innerRight, yt - k, p)) return 0;
+    if ((yt - k) - at.y0 >= h / 8 && !OnlyThinStrokesIn(runs, inner, at.y0, innerRight, yt - k, slack > 0, p))
+        return 0;
 
     // A sharp has two strokes: its profile falls more than once.
     TakeColumnProfile(runs, left, yt - k, right, yt + k, p);
@@ -180,7 +190,18 @@ std::int16_t KeySharpScore(const AnalysisPage& runs, CShortRect& box, std::int16
     if (4 * w < 2 * k) return 0;
     return SharpShapeScore(runs, ShortPoint{static_cast<std::int16_t>(left), static_cast<std::int16_t>(yt - k)},
                            ShortPoint{static_cast<std::int16_t>(right), static_cast<std::int16_t>(yt + k)}, box, yt,
-                           w / 2, k, h, p);
+                           w / 2, k, h, p, slack);
+}
+
+}  // namespace
+
+std::int16_t KeySharpScore(const AnalysisPage& runs, CShortRect& box, std::int16_t step, std::span<std::int16_t> p) {
+    return SharpScore(runs, box, step, p, 0);
+}
+
+std::int16_t KeySharpInRowScore(const AnalysisPage& runs, CShortRect& box, std::int16_t step,
+                                std::span<std::int16_t> p) {
+    return SharpScore(runs, box, step, p, kInRowSlack);
 }
 
 namespace {

@@ -31,6 +31,11 @@ int SharpRightEdge(int upperRight, int lowerRight, int& spread);
 // box's left edge moved left by resolution / 64 even when it rejects.
 std::int16_t KeySharpScore(const AnalysisPage& runs, CShortRect& box, std::int16_t step,
                            std::span<std::int16_t> profile);
+// The key sharp test for a sign the key's even spacing already places: at
+// 200 dpi one stroke of a sharp may lose half its rows, which costs it the
+// points of two strokes alike, and it passes a few points short.
+std::int16_t KeySharpInRowScore(const AnalysisPage& runs, CShortRect& box, std::int16_t step,
+                                std::span<std::int16_t> profile);
 std::int16_t KeyFlatScore(const AnalysisPage& runs, CShortRect& box, std::int16_t step,
                           std::span<std::int16_t> profile);
 

@@ -213,7 +213,7 @@ int ShapeConfidence(int points, int threshold, int divisor) {
 }
 
 std::int16_t SharpShapeScore(const AnalysisPage& runs, ShortPoint corner1, ShortPoint corner2, CShortRect& box,
-                             int yMid, int n, int k, int s, std::span<std::int16_t> profile) {
+                             int yMid, int n, int k, int s, std::span<std::int16_t> profile, int slack) {
     const CShortRect b{corner1.x, corner1.y, corner2.x, corner2.y};
     const int h = b.bottom - b.top;
     if (!ProfileVaries(TakeColumnProfile(runs, b.left, b.top, b.right, b.top + h / 3, profile))) return 0;
@@ -224,8 +224,8 @@ std::int16_t SharpShapeScore(const AnalysisPage& runs, ShortPoint corner1, Short
         return 0;
     const int points = SharpOrNaturalPoints(runs, Kind::Sharp, b, yMid, n, k, s, profile);
     if (points < 0) return 0;
-    return Accept(points + SharpRunPoints(runs.columnRuns, b, yMid, s, profile), kSharpThreshold, kSharpDivisor, corner1, corner2,
-                  box);
+    return Accept(points + SharpRunPoints(runs.columnRuns, b, yMid, s, profile), kSharpThreshold - slack,
+                  kSharpDivisor, corner1, corner2, box);
 }
 
 std::int16_t NaturalShapeScore(const AnalysisPage& runs, ShortPoint corner1, ShortPoint corner2, CShortRect& box,

@@ -41,8 +41,10 @@ int ShapeConfidence(int points, int threshold, int divisor);
 
 // yMid divides the box into its upper and lower part; n is half the box's
 // width, k half the height judged (2s/5), s the stave height at the sign.
+// `slack` lowers the points a sign needs, for a caller that knows from
+// elsewhere where a sharp must stand.
 std::int16_t SharpShapeScore(const AnalysisPage& runs, ShortPoint corner1, ShortPoint corner2, CShortRect& box,
-                             int yMid, int n, int k, int s, std::span<std::int16_t> profile);
+                             int yMid, int n, int k, int s, std::span<std::int16_t> profile, int slack = 0);
 // As the sharp score; the thirds of its first test are those of the caller's box.
 std::int16_t NaturalShapeScore(const AnalysisPage& runs, ShortPoint corner1, ShortPoint corner2, CShortRect& box,
                                int yMid, int n, int k, int s, std::span<std::int16_t> profile);

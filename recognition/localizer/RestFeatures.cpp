@@ -36,7 +36,7 @@ bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 void CRestRecognizer::SetHeightFeatures() {
     const double s = Spacing();
-    m_quarter.H = m_nHeight / (2.55 * s);
+    m_quarter.H = m_nHeight / (2.55 * QuarterUnit());
     m_sixteenth.H = m_nHeight / (2.55 * s);
     m_eighth.H = m_nHeight / (1.7 * s);
     m_thirtySecond.H = m_nHeight / (3.4 * s);
@@ -44,9 +44,12 @@ void CRestRecognizer::SetHeightFeatures() {
 }
 
 void CRestRecognizer::SetAspectFeatures() {
-    const double x = m_nWidth / Spacing() * 0.8928571428571428;
-    const double a = x <= 1 ? x : 1 / x;
-    m_quarter.A = m_eighth.A = m_sixteenth.A = m_thirtySecond.A = m_sixtyFourth.A = a;
+    const auto aspect = [&](double unit) {
+        const double x = m_nWidth / unit * 0.8928571428571428;
+        return x <= 1 ? x : 1 / x;
+    };
+    m_eighth.A = m_sixteenth.A = m_thirtySecond.A = m_sixtyFourth.A = aspect(Spacing());
+    m_quarter.A = aspect(QuarterUnit());
 }
 
 void CRestRecognizer::ColumnFillFeature(const RECT& box) {
@@ -97,7 +100,7 @@ bool CRestRecognizer::IsJaggedProfile(const RECT& box) {
 }
 
 void CRestRecognizer::QuarterRowFeatures(const RECT& box) {
-    const double s = Spacing();
+    const double s = QuarterUnit();
     const int centre = (box.left + box.right) / 2;
     // Where the levelling turn steps a staff line by a row at the rest, the
     // stepped piece runs into the box from a side in the row next to the
@@ -156,12 +159,12 @@ void CRestRecognizer::QuarterColumnFeatures(const RECT& box) {
     int last = 0;
     for (int c = 0; c < p.count; ++c)
         if (m_pProfile[static_cast<std::size_t>(c)] == p.max) last = c;
-    m_quarter.C1 = last / Spacing();
-    m_quarter.C2 = p.max / (2 * Spacing());
+    m_quarter.C1 = last / QuarterUnit();
+    m_quarter.C2 = p.max / (2 * QuarterUnit());
 }
 
 double CRestRecognizer::SteadyStrokeFeature(const RECT& box) {
-    const double s = Spacing();
+    const double s = QuarterUnit();
     m_quarter.S = 0;
     PixelRun reference = FirstBlackRunFrom(*m_pRuns, box.left, box.top, box.right);
     if (reference.white) return 0;

@@ -142,6 +142,9 @@ public:
 
 private:
     double Spacing() const { return m_stave.m_nSpacing; }
+    // The length the quarter rest's features are measured in: the spacing,
+    // or less of it for the small quarter rest.
+    double QuarterUnit() const { return m_stave.m_nSpacing * m_dQuarterScale; }
     StaveSample LinesAt(int x) const;
     bool NearLine(int y, const StaveSample& lines) const;
     bool ColumnClearBetweenLines(int x, const RECT& box, const StaveSample& lines, int d, bool strokeTest) const;
@@ -164,6 +167,7 @@ private:
     void MeasureFlaggedRest(RECT& box);
     double ScoreRules(int cls) const;
     void QuarterMeasures(const RECT& box);
+    double QuarterScore(const RECT& box);
 
     const AnalysisPage* m_pRuns = nullptr;
     const PageStaveTable* m_pStaves = nullptr;
@@ -174,6 +178,7 @@ private:
     int m_nThinUnit = 0;
     int m_nReach = 0;
     double m_dWholeHalf = 0;
+    double m_dQuarterScale = 1;  // the quarter rest's unit in spacings (see QuarterUnit)
     std::int16_t m_bHangs = 0;
     std::int16_t m_bSits = 0;
     double m_dBlockHeight = 0;

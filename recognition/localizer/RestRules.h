@@ -186,6 +186,15 @@ inline constexpr double kWedgeSixtyFourthApartHigh = 3.4;
 inline constexpr double kWholeHalfThreshold = 0.85;   // exceeded
 inline constexpr double kQuarterThreshold = 0.835;    // exceeded
 inline constexpr double kQuarterSecondPass = 0.7;     // 0.7 … 0.835 scored once more
+// The small quarter rest: a box between 2.0 and 2.3 spacings tall whose
+// common score falls in the second-pass band is measured again with four
+// fifths of a spacing as its unit, and taken when it then reaches 0.88 (the
+// shapes of other signs that short, a note's flag, a sixteenth rest, score up
+// to about 0.87 so measured).
+inline constexpr double kSmallQuarterScale = 0.8;
+inline constexpr double kSmallQuarterLow = 2.0;
+inline constexpr double kSmallQuarterHigh = 2.3;
+inline constexpr double kSmallQuarterThreshold = 0.88;  // reached
 inline constexpr double kEighthThreshold = 0.87;      // reached
 inline constexpr double kSixteenthThreshold = 0.85;   // reached
 inline constexpr double kThirtySecondThreshold = 0.88;  // reached

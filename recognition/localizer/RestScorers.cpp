@@ -75,6 +75,17 @@ void CRestRecognizer::QuarterMeasures(const RECT& box) {
     SteadyStrokeFeature(box);
 }
 
+// The quarter rest's score over the box, its features measured in the
+// current unit; -1 for a box with a steady stroke.
+double CRestRecognizer::QuarterScore(const RECT& box) {
+    QuarterMeasures(box);
+    const QuarterFeatures& q = m_quarter;
+    if (q.S > 1) return -1;
+    const std::array<double, 13> values = {q.H, q.A, q.RF, q.CF, q.C1, q.C2, q.Q1, q.Q2, q.Q5, q.Q6, q.Q3, q.Q4, q.S};
+    m_quarter.score = ScoreByRules(kQuarterRules, values);
+    return m_quarter.score;
+}
+
 bool CRestRecognizer::ScoreQuarter(RECT& box, int& score) {
     const double s = Spacing();
     const RECT given = box;
@@ -111,18 +122,28 @@ bool CRestRecognizer::ScoreQuarter(RECT& box, int& score) {
         }
         previous = run;
     }
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1) work = given;
-        QuarterMeasures(work);
-        if (m_quarter.S > 1) return false;
-        const std::array<double, 13> values = {m_quarter.H,  m_quarter.A,  m_quarter.RF, m_quarter.CF, m_quarter.C1,
-                                               m_quarter.C2, m_quarter.Q1, m_quarter.Q2, m_quarter.Q5, m_quarter.Q6,
-                                               m_quarter.Q3, m_quarter.Q4, m_quarter.S};
-        m_quarter.score = ScoreByRules(kQuarterRules, values);
-        score = Percent(m_quarter.score);
-        if (m_quarter.score > kQuarterThreshold) break;
-        if (m_quarter.score < kQuarterSecondPass || pass == 1) return false;
+    // The common size: the box as widened, then as given when the first
+    // score falls a little short.
+    double value = QuarterScore(work);
+    if (value <= kQuarterThreshold && value >= kQuarterSecondPass) {
+        value = QuarterScore(given);
+        if (value > kQuarterThreshold) work = given;
     }
+    // abcm2ps draws its quarter rest smaller than the other engravers, and
+    // at 200 dpi its thin tip and tail fall away: about 2.2 spacings tall
+    // where the rules expect near 3, it scores a little short at the common
+    // size. A box that short and that close is measured again at the small
+    // rest's size and must then score clearly.
+    const double height = (work.bottom - work.top) / s;
+    if (value <= kQuarterThreshold && value >= kQuarterSecondPass && height > kSmallQuarterLow &&
+        height < kSmallQuarterHigh) {
+        m_dQuarterScale = kSmallQuarterScale;
+        const double small = QuarterScore(work);
+        m_dQuarterScale = 1;
+        if (small >= kSmallQuarterThreshold) value = small;
+    }
+    score = Percent(std::max(value, 0.0));
+    if (value <= kQuarterThreshold) return false;
     const StaveSample lines = LinesAt((work.left + work.right) / 2);
     if (work.top > lines.m_aY[4] || work.bottom < lines.m_aY[0]) {
         const int shrink = static_cast<int>(0.1 * s);

@@ -1,6 +1,7 @@
 #include "recognition/notes/KeySignatureSearch.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "recognition/analysis/KeySignTests.h"
 #include "recognition/notes/KeyGroupReading.h"
@@ -74,8 +75,17 @@ int MatchKeyAccidentals(const PageStaveTable& staves, const AnalysisPage& runs, 
             box.left = static_cast<std::int16_t>(box.left - u);
             const CShortRect& previous = found[k - 1];
             if (!FindKeyAccidental(test, runs, box, positions[static_cast<std::size_t>(k)], retries, signBuffer) ||
-                2 * box.left <= previous.left + previous.right)
-                return k;
+                2 * box.left <= previous.left + previous.right) {
+                // A worn sharp, one of its strokes half lost, where the
+                // key's spacing puts the next one: past two sharps found,
+                // it passes a few points short, at that spacing only.
+                box = window;
+                if (test != KeySharpScore || k < 2 ||
+                    !FindKeyAccidental(KeySharpInRowScore, runs, box, positions[static_cast<std::size_t>(k)], retries,
+                                       signBuffer) ||
+                    std::abs(box.left - previousLeft - spacing) > u / 2)
+                    return k;
+            }
         }
         // A key's accidentals stand evenly spaced, some engravers a little
         // wider than a quarter of the staff: one as far from the previous as

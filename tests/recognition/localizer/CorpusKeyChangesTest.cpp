@@ -293,7 +293,19 @@ INSTANTIATE_TEST_SUITE_P(
         // piece 1002331969, first system), one flat on a voice's first two
         // systems (run seed 393922642, piece 1659783742).
         KindChangeCase{"LoneWornSharpAt200", "key-lone-sharp-pmx-200.tif", 0, 530, 3, {16, 1}},
-        KindChangeCase{"LoneWornFlatAt200", "key-lone-flat-pmx-200.tif", 0, 360, 2, {1, 1}}),
+        KindChangeCase{"LoneWornFlatAt200", "key-lone-flat-pmx-200.tif", 0, 360, 2, {1, 1}},
+        // Seven Gonville sharps on flute and oboe at 200 dpi (generated
+        // piece 1776623339): one stroke of the flute's sixth sharp and of
+        // the oboe's third has lost half its rows, and each scores a few
+        // points short of a sharp, where the key's spacing puts it.
+        KindChangeCase{"GonvilleWornSharpsAt200", "fresh/musescore-gonville-1776623339-200-worn-sharps.tif", 0, 230,
+                       2, {16, 7}},
+        // Six jazz-style sharps at 200 dpi (generated piece 860990503),
+        // packed so tightly that the fourth scores short of a sharp and
+        // the fifth's band above it, a dozen rows, holds the fourth's thin
+        // strokes over the top line.
+        KindChangeCase{"JazzPackedSharpsAt200", "fresh/musescore-musejazz-860990503-200-packed-sharps.tif", 0, 140,
+                       1, {16, 6}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -107,7 +107,15 @@ INSTANTIATE_TEST_SUITE_P(
         // shear step, and the rest and its dot were cut out as one sign that
         // no rest test took.
         RestKindsCase{"BravuraDottedQuarterLevelled", "fresh/musescore-bravura-460132470-levelled-rests.tif", 0, 300, 0,
-                      {{4, 1}, {5, 0}}}),
+                      {{4, 1}, {5, 0}}},
+        // A fresh abcm2ps chorale at 200 dpi (seed 1797820103), its first
+        // system: abcm2ps's quarter rest stands about 2.2 spacings tall at
+        // this size, where the others stand near 3, and scored just under
+        // the threshold; the violin's rest opens measure 2, the cello's
+        // measure 1 before an eighth rest in measure 2.
+        RestKindsCase{"AbcSmallQuarter200", "fresh/abcm2ps-1797820103-200-small-quarter-rests.tif", 0, 340, 0, {{4, 0}}},
+        RestKindsCase{"AbcSmallQuarterBeforeEighth200", "fresh/abcm2ps-1797820103-200-small-quarter-rests.tif", 0, 340, 2,
+                      {{4, 0}, {5, 0}}}),
     [](const testing::TestParamInfo<RestKindsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
