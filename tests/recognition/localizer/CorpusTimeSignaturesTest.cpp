@@ -129,7 +129,15 @@ INSTANTIATE_TEST_SUITE_P(
                        {2, 2}},
         // abcm2ps's 7/8 after three flats on a small staff (fresh-corpus seed
         // 767062296, piece 1355290532, rows 340 to 1060 of the page).
-        SystemTimeCase{"AbcSevenEightAfterFlats", "seven-eight-flats-abc.tif", 0, 720, {7, 8}}),
+        SystemTimeCase{"AbcSevenEightAfterFlats", "seven-eight-flats-abc.tif", 0, 720, {7, 8}},
+        // PMX's 12/8 after seven sharps (a fresh piece, 282818449, the first
+        // system at 300 dpi): MusiXTeX sets each number from one line to
+        // the next, so the 8's loops end inside the lines' rows and its
+        // sides fell short of a loop's columns; the 8 under the 12 fills
+        // the gap between the 1 and the 2 nearly to the threshold, and a
+        // column rising just above it there ended the 12 after its 1.
+        // Neither staff had a time signature.
+        SystemTimeCase{"PmxTwelveEight", "fresh/pmx-282818449-twelve-eight.tif", 0, 385, {12, 8}}),
     [](const testing::TestParamInfo<SystemTimeCase>& info) { return std::string(info.param.name); });
 
 // The third and fourth systems of MuseScore's sonatina, four measures each
