@@ -149,9 +149,9 @@ int ReadFootBelowBottomLine(const AnalysisPage& runs, const CShortRect& lower, s
 // short of the loop columns' height. Read once more with the rows of the
 // lines at both ends back (rows inked across the whole box, as many as a
 // line is thick), from the box as trimmed and as trimmed without bound
-// (under a wider 12), and kept only as a loop digit.
-int ReadLoopBetweenLines(const AnalysisPage& runs, const CShortRect& untrimmed, const CShortRect& trimmed,
-                         std::span<std::int16_t> buffer, int topY, int middleY, int bottomY) {
+// (under a wider 12), and kept only as an 8.
+int ReadEightBetweenLines(const AnalysisPage& runs, const CShortRect& untrimmed, const CShortRect& trimmed,
+                          std::span<std::int16_t> buffer, int topY, int middleY, int bottomY) {
     CShortRect narrow = untrimmed;
     TrimDigitColumns(runs, narrow, false, true);
     TrimDigitRows(runs, narrow);
@@ -167,7 +167,7 @@ int ReadLoopBetweenLines(const AnalysisPage& runs, const CShortRect& untrimmed, 
         box.top = static_cast<std::int16_t>(box.top - above);
         box.bottom = static_cast<std::int16_t>(box.bottom + below);
         const int digit = ClassifyTimeDigit(runs, box, buffer, topY, middleY, bottomY);
-        if (digit == 3 || digit == 6 || digit == 8 || digit == 9) return digit;
+        if (digit == 8) return digit;
     }
     return 0;
 }
@@ -379,10 +379,8 @@ int ReadTimeDigits(const PageStaveTable& staves, const AnalysisPage& runs, const
         denominator = ReadFootBelowBottomLine(runs, lower, buffer, lines[2], lines[3], lines[4]);
     if (AllowedDenominator(denominator) == 0)
         denominator = ReadNarrowUnderWide(runs, lowerHalf, lower, buffer, lines[2], lines[3], lines[4]);
-    if (numerator == 0)
-        numerator = ReadLoopBetweenLines(runs, upperHalf, upper, buffer, lines[0], lines[1], lines[2]);
     if (AllowedDenominator(denominator) == 0)
-        denominator = ReadLoopBetweenLines(runs, lowerHalf, lower, buffer, lines[2], lines[3], lines[4]);
+        denominator = ReadEightBetweenLines(runs, lowerHalf, lower, buffer, lines[2], lines[3], lines[4]);
     if (!InZeroEndedList(numerator, kTimeNumeratorList)) numerator = 0;
     denominator = AllowedDenominator(denominator);
     return numerator != 0 && denominator != 0 ? 1 : 0;
