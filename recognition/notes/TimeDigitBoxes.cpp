@@ -149,7 +149,7 @@ int ReadFootBelowBottomLine(const AnalysisPage& runs, const CShortRect& lower, s
 // short of the loop columns' height. Read once more with the rows of the
 // lines at both ends back (rows inked across the whole box, as many as a
 // line is thick), from the box as trimmed and as trimmed without bound
-// (under a wider 12), and kept only as an 8.
+// (under a wider 12), and kept only as an 8 (or a 3 or 6, read as one).
 int ReadEightBetweenLines(const AnalysisPage& runs, const CShortRect& untrimmed, const CShortRect& trimmed,
                           std::span<std::int16_t> buffer, int topY, int middleY, int bottomY) {
     CShortRect narrow = untrimmed;
@@ -167,7 +167,7 @@ int ReadEightBetweenLines(const AnalysisPage& runs, const CShortRect& untrimmed,
         box.top = static_cast<std::int16_t>(box.top - above);
         box.bottom = static_cast<std::int16_t>(box.bottom + below);
         const int digit = ClassifyTimeDigit(runs, box, buffer, topY, middleY, bottomY);
-        if (digit == 8) return digit;
+        if (AllowedDenominator(digit) == 8) return digit;
     }
     return 0;
 }

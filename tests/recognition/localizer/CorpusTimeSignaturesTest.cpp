@@ -203,5 +203,16 @@ TEST(CorpusTimeChangeTest, ATimeChangeAfterAnEndRepeatIsWritten) {
     EXPECT_EQ(result.clefs[4].size(), 2u) << "the treble clef after the repeat";
 }
 
+// The second system of a fresh PMX piece (534032815, rows 760 to 1080 of
+// its 300-dpi page) announces 12/8 behind its last barline. Its 8, read
+// with the lines' rows back, comes out as one of the digits a number below
+// the middle line counts as an 8, and the staff had no announcement.
+TEST(CorpusTimeChangeTest, PmxTwelveEightAnnouncedBehindTheLastBarline) {
+    const PageRecognition result = RecognizeEngravedBand("fresh/pmx-534032815-twelve-eight.tif", 0, 320);
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.times.size(), 1u);
+    EXPECT_EQ(ValuesOf(result.times[0]), (SignatureValues{{12, 8}}));
+}
+
 }  // namespace
 }  // namespace lyr::test
