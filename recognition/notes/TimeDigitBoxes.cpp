@@ -144,6 +144,34 @@ int ReadFootBelowBottomLine(const AnalysisPage& runs, const CShortRect& lower, s
     return ClassifyTimeDigit(runs, deeper, buffer, topY, middleY, bottomY) == 2 ? 2 : 0;
 }
 
+// MusiXTeX sets each number from one staff line to the next, the ends of
+// its loops inside the lines' rows: cut at the lines, an 8's sides stand
+// short of the loop columns' height. Read once more with the rows of the
+// lines at both ends back (rows inked across the whole box, as many as a
+// line is thick), from the box as trimmed and as trimmed without bound
+// (under a wider 12), and kept only as an 8 (or a 3 or 6, read as one).
+int ReadEightBetweenLines(const AnalysisPage& runs, const CShortRect& untrimmed, const CShortRect& trimmed,
+                          std::span<std::int16_t> buffer, int topY, int middleY, int bottomY) {
+    CShortRect narrow = untrimmed;
+    TrimDigitColumns(runs, narrow, false, true);
+    TrimDigitRows(runs, narrow);
+    for (CShortRect box : {trimmed, narrow}) {
+        const int h = box.bottom - box.top;
+        if (h <= 0 || box.right <= box.left) continue;
+        const int most = (h + 4) / 8;
+        const auto lineRow = [&](int y) { return FullRow(runs, box, box.left, y, false); };
+        int above = 0, below = 0;
+        while (above < most && lineRow(box.top - 1 - above)) ++above;
+        while (below < most && lineRow(box.bottom + below)) ++below;
+        if (above == 0 || below == 0) continue;
+        box.top = static_cast<std::int16_t>(box.top - above);
+        box.bottom = static_cast<std::int16_t>(box.bottom + below);
+        const int digit = ClassifyTimeDigit(runs, box, buffer, topY, middleY, bottomY);
+        if (AllowedDenominator(digit) == 8) return digit;
+    }
+    return 0;
+}
+
 // A number not read from its half of the box is read once more from that
 // half trimmed with thick lines allowed for: columns that a line the turns
 // thickened inks alone are dropped as on a clean page (right of abcm2ps's
@@ -351,6 +379,8 @@ int ReadTimeDigits(const PageStaveTable& staves, const AnalysisPage& runs, const
         denominator = ReadFootBelowBottomLine(runs, lower, buffer, lines[2], lines[3], lines[4]);
     if (AllowedDenominator(denominator) == 0)
         denominator = ReadNarrowUnderWide(runs, lowerHalf, lower, buffer, lines[2], lines[3], lines[4]);
+    if (AllowedDenominator(denominator) == 0)
+        denominator = ReadEightBetweenLines(runs, lowerHalf, lower, buffer, lines[2], lines[3], lines[4]);
     if (!InZeroEndedList(numerator, kTimeNumeratorList)) numerator = 0;
     denominator = AllowedDenominator(denominator);
     return numerator != 0 && denominator != 0 ? 1 : 0;

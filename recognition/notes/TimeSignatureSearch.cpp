@@ -212,10 +212,16 @@ int DigitSearch(const PageStaveTable& staves, const AnalysisPage& runs, CShortRe
             if (narrow || OneStandsAloneAbove(runs, from, c + h, lo, hi, l, h, ProfileQuarter(buffer, 3))) {
                 // A 1 and the digit after it: the second part starts close
                 // by and is no wider than a digit of this staff.
-                int next = hi;
-                while (next < cols.Size() && cols.At(next) <= threshold) ++next;
-                int nextEnd = next;
-                while (nextEnd < cols.Size() && cols.At(nextEnd) > threshold) ++nextEnd;
+                // Under a 12 the 8 fills the gap between its 1 and its 2
+                // nearly to the threshold: a column or two rising just above
+                // it there is the gap's unevenness, no part of its own.
+                int next = hi, nextEnd = hi;
+                do {
+                    next = nextEnd;
+                    while (next < cols.Size() && cols.At(next) <= threshold) ++next;
+                    nextEnd = next;
+                    while (nextEnd < cols.Size() && cols.At(nextEnd) > threshold) ++nextEnd;
+                } while (nextEnd - next < (u + 1) / 2 && nextEnd < cols.Size());
                 const bool second =
                     next < hi + 3 * u && nextEnd - next >= h / 8 && nextEnd < hi + std::max(5 * u, h / 2);
                 // Where the 1 was told by its stem above the middle, a run

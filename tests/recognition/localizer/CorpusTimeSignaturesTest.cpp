@@ -133,7 +133,15 @@ INSTANTIATE_TEST_SUITE_P(
         SystemTimeCase{"MuseJazzCutTime", "fresh/musescore-musejazz-661816274-cut-time.tif", 0, 1240, {0, 2}},
         // abcm2ps's 7/8 after three flats on a small staff (fresh-corpus seed
         // 767062296, piece 1355290532, rows 340 to 1060 of the page).
-        SystemTimeCase{"AbcSevenEightAfterFlats", "seven-eight-flats-abc.tif", 0, 720, {7, 8}}),
+        SystemTimeCase{"AbcSevenEightAfterFlats", "seven-eight-flats-abc.tif", 0, 720, {7, 8}},
+        // PMX's 12/8 after seven sharps (a fresh piece, 282818449, the first
+        // system at 300 dpi): MusiXTeX sets each number from one line to
+        // the next, so the 8's loops end inside the lines' rows and its
+        // sides fell short of a loop's columns; the 8 under the 12 fills
+        // the gap between the 1 and the 2 nearly to the threshold, and a
+        // column rising just above it there ended the 12 after its 1.
+        // Neither staff had a time signature.
+        SystemTimeCase{"PmxTwelveEight", "fresh/pmx-282818449-twelve-eight.tif", 0, 385, {12, 8}}),
     [](const testing::TestParamInfo<SystemTimeCase>& info) { return std::string(info.param.name); });
 
 // The third and fourth systems of MuseScore's sonatina, four measures each
@@ -197,6 +205,17 @@ TEST(CorpusTimeChangeTest, ATimeChangeAfterAnEndRepeatIsWritten) {
     ASSERT_EQ(result.clefs.size(), 5u);
     EXPECT_EQ(result.clefs[0].size(), 2u) << "the alto clef after the repeat";
     EXPECT_EQ(result.clefs[4].size(), 2u) << "the treble clef after the repeat";
+}
+
+// The second system of a fresh PMX piece (534032815, rows 760 to 1080 of
+// its 300-dpi page) announces 12/8 behind its last barline. Its 8, read
+// with the lines' rows back, comes out as one of the digits a number below
+// the middle line counts as an 8, and the staff had no announcement.
+TEST(CorpusTimeChangeTest, PmxTwelveEightAnnouncedBehindTheLastBarline) {
+    const PageRecognition result = RecognizeEngravedBand("fresh/pmx-534032815-twelve-eight.tif", 0, 320);
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.times.size(), 1u);
+    EXPECT_EQ(ValuesOf(result.times[0]), (SignatureValues{{12, 8}}));
 }
 
 }  // namespace
