@@ -129,11 +129,11 @@ TEST_F(ScoreToSmfTest, TwoStavesOfThreeMeasuresReadBackNoteForNote) {
     EXPECT_EQ(read.meters.front(), "4 4 0");
 }
 
-
 // Measures that last their music (as a recognised score plays): a quarter
 // pickup in 4/4, a dotted half, a whole-measure rest, a dotted half. The
 // short measures write their own signature and the notated 4/4 comes back
-// after each, so that a player counts the rest's measure as 4/4.
+// after each (the last after the final barline), so that a player counts
+// the rest's measure as 4/4.
 TEST_F(OneStaffToSmfTest, AfterShortMeasuresTheNotatedSignatureIsWrittenAgain) {
     ASSERT_TRUE(On(0, 0, 0));
     fld::SetU16(EmfInstrumentTable(data), layout::instruments::kCount, 1);
@@ -151,7 +151,7 @@ TEST_F(OneStaffToSmfTest, AfterShortMeasuresTheNotatedSignatureIsWrittenAgain) {
 
     EXPECT_EQ(read.notes, (std::vector<std::string>{"1 0 72 0 96 85", "1 0 69 96 384 85", "1 0 71 768 1056 85"}));
     // numerator denominator tick
-    EXPECT_EQ(read.meters, (std::vector<std::string>{"1 4 0", "3 4 96", "4 4 384", "3 4 768"}));
+    EXPECT_EQ(read.meters, (std::vector<std::string>{"1 4 0", "3 4 96", "4 4 384", "3 4 768", "4 4 1056"}));
 }
 
 }  // namespace
