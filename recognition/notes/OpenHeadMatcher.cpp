@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "recognition/analysis/PageStaveTable.h"
-#include "recognition/analysis/StaffSteps.h"
 #include "recognition/localizer/FuzzyScore.h"
 #include "recognition/notes/RunLookup.h"
 #include "recognition/notes/StaveMeasures.h"
@@ -71,14 +69,11 @@ struct TraceEnd {
 // Follows the hole column by column from column `from` in direction dk,
 // starting at row y and then at the middle of the last white run (kept in
 // the head). A black point more than 2 rows from the centre on the side
-// `stepToward` leads away from gets one row's step toward it (with
-// `farStep`, in a small head, above the centre, two before the hole is met,
-// never onto or past the centre row). Black columns before the first white
-// one are passed; after it a black point ends the trace. `visit` (column,
-// run) takes every white run reached.
+// `stepToward` leads away from gets one row's step toward it. Black columns
+// before the first white one are passed; after it a black point ends the
+// trace. `visit` (column, run) takes every white run reached.
 template <class Visit>
-TraceEnd TraceHole(const AnalysisPage& runs, const RECT& head, int from, int dk, int y, int stepToward, bool farStep,
-                   Visit visit) {
+TraceEnd TraceHole(const AnalysisPage& runs, const RECT& head, int from, int dk, int y, int stepToward, Visit visit) {
     const int width = head.right - head.left;
     const int centre = (head.top + head.bottom) / 2;
     TraceEnd end;
@@ -87,17 +82,10 @@ TraceEnd TraceHole(const AnalysisPage& runs, const RECT& head, int from, int dk,
         const int x = head.left + k;
         PixelRun run = ColumnRunAt(runs, x, y);
         if (!run.white && (y - centre) * -stepToward > 2) {
-            // In a head under 12 rows tall (200 dpi) a slanted slit's upper
-            // end lies two rows below the upper trace's starting row; in a
-            // taller head, or below the centre, the second row would reach
-            // ink beside the hole.
-            const int reach = farStep && end.first < 0 && stepToward > 0 && head.bottom - head.top < 12 ? 2 : 1;
-            for (int step = 1; step <= reach && (y + step * stepToward - centre) * -stepToward > 0; ++step) {
-                const PixelRun next = ColumnRunAt(runs, x, y + step * stepToward);
-                if (!next.white) continue;
+            const PixelRun next = ColumnRunAt(runs, x, y + stepToward);
+            if (next.white) {
                 run = next;
                 stepped = true;
-                break;
             }
         }
         if (!run.white) {
@@ -138,31 +126,6 @@ bool IsThickWalledSlit(const AnalysisPage& runs, const RECT& head, const HoleCol
     const int slack = width / 8;
     return RowRunAt(runs, slit.start - 1, y).start <= head.left + slack &&
            RowRunAt(runs, slit.end, y).end >= head.right - slack;
-}
-
-// A head on a line two or more ledger lines off the staff has the first
-// ledger line drawn between it and the staff, a row of ink through the head's
-// middle column at least as long as the head is wide. Without it the line
-// that would cut a slit is not there: the bowl of a dynamic's "p" between or
-// below the staves is such a shape, its stem down on the left passing for a
-// half note's. (A head on the first ledger line is not asked: at 200 dpi its
-// line may stop short of the head's sides.)
-bool FirstLedgerLineDrawn(const RECT& head, int step, CStaveParams& params) {
-    if (LedgerLinesForStep(step) < 2) return true;
-    if (!params.m_pStave) return false;
-    StaveSample lines;
-    const int x = (head.left + head.right) / 2;
-    lines.m_nX = x;
-    StaveLinesAtX(lines, *params.m_pStave);
-    const double spacing = LineSpacingOf(params);
-    const int y = static_cast<int>(step > kTopLineStep ? lines.m_aY[0] - spacing : lines.m_aY[4] + spacing);
-    const int reach = std::max(1, LineStrokeOf(params)) + 1;
-    const AnalysisPage& runs = params.PageRuns();
-    for (int row = std::max(y - reach, 0); row <= y + reach && row < PageHeightOf(params); ++row) {
-        const PixelRun run = RowRunAt(runs, x, row);
-        if (!run.white && run.end - run.start >= head.right - head.left) return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -207,7 +170,7 @@ int CLocNote::MatchOpenHead(const std::uint16_t* profile, CStaveParams& params) 
     HoleColumns hole(params.GetTransferBuffer(5), width);
     const int centre = (head.top + head.bottom) / 2;
     const TraceEnd lower =
-        TraceHole(params.PageRuns(), head, 3, 1, head.bottom - height / 4, -1, false, [&](int k, const PixelRun& run) {
+        TraceHole(params.PageRuns(), head, 3, 1, head.bottom - height / 4, -1, [&](int k, const PixelRun& run) {
             hole.SetTop(k, run.start);
             hole.SetBottom(k, run.end);
         });
@@ -225,16 +188,7 @@ int CLocNote::MatchOpenHead(const std::uint16_t* profile, CStaveParams& params) 
             if (hole.Bottom(k) == kUnset) hole.SetBottom(k, std::max(run.end, centre));
             ++corrections;
         };
-        // A slit reached by the two-row step runs on to the lower trace's
-        // columns, the line hiding a column or two of it; white it finds
-        // further off (bits beside a filled head on a turned page) is no
-        // slit, and the trace goes on without the step.
-        const int upperStart = head.top + height / 4 - 1;
-        const TraceEnd tried =
-            TraceHole(params.PageRuns(), head, width - 5, -1, upperStart, 1, true, [](int, const PixelRun&) {});
-        const bool farStep =
-            tried.first >= 0 && tried.last <= lower.last + 2 && FirstLedgerLineDrawn(head, m_nStep, params);
-        const TraceEnd upper = TraceHole(params.PageRuns(), head, width - 5, -1, upperStart, 1, farStep, fillIn);
+        const TraceEnd upper = TraceHole(params.PageRuns(), head, width - 5, -1, head.top + height / 4 - 1, 1, fillIn);
         if (upper.first >= 0) {
             from = std::min(from, upper.last);
             to = std::max(to, upper.first);

@@ -68,20 +68,6 @@ INSTANTIATE_TEST_SUITE_P(
         // Melodies at 200 dpi, the bass-clef system: c2. of measure 11 and
         // f4. of measure 17 keep their dots.
         ChordValueCase{"DottedHalf", "corpus/melodies-200.tif", 380, 180, 0, 208, 3, 1, 1},
-        // A Gonville page at 200 dpi: the half-note head's hole is a slit two
-        // to four pixels wide, cut by the line through a g' (measure 2) and an
-        // e flat' (measure 3, dotted).
-        ChordValueCase{"SlitHalfOnLine", "fresh/gonville-1689046178-slit-halves-200.tif", 0, 150, 0, 764, 3, 0, 1},
-        ChordValueCase{"SlitDottedHalfOnLine", "fresh/gonville-1689046178-slit-halves-200.tif", 0, 150, 0, 1214, 3, 1,
-                       1},
-        // A jazz-font page at 200 dpi, the flute's third system: measure 6
-        // opens with the half chord g'' a'', the a'' right of the stem on the
-        // first ledger line above, its hole a slit cut by the line; the
-        // filled a'' on the same ledger line after it stays a quarter.
-        ChordValueCase{"JazzSlitHalfChordOnLedgerLine",
-                       "fresh/musescore-musejazz-1658193310-200-half-chord-on-ledger.tif", 0, 150, 0, 589, 3, 0, 2},
-        ChordValueCase{"JazzFilledHeadOnLedgerLine",
-                       "fresh/musescore-musejazz-1658193310-200-half-chord-on-ledger.tif", 0, 150, 0, 735, 4, 0, 1},
         ChordValueCase{"DottedQuarter", "corpus/melodies-200.tif", 380, 180, 0, 1304, 4, 1, 1},
         // PMX at 200 dpi (fresh-corpus seed 3141077209, piece 2005992005, the
         // oboe's first measure): a dotted quarter chord of three heads, the

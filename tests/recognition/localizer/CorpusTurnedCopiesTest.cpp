@@ -395,23 +395,6 @@ INSTANTIATE_TEST_SUITE_P(
                        0x04}),
     [](const testing::TestParamInfo<TurnedClefCase>& info) { return std::string(info.param.band.name); });
 
-// A generated piano piece engraved by abcm2ps (piece seed 190079310)
-// at 200 dpi turned once, its first system: the "p" of each hand
-// stands between the staves, the lower one five ledger lines' places above
-// the bass staff. The letter's bowl with its stem down on the left passes for
-// a half note's head whose hole is a slit cut by a line; no ledger line is
-// drawn there, so it is no head. Nothing in the system is written above the
-// bass staff's first ledger line.
-TEST(CorpusTurnedDynamicsTest, TheLetterPBetweenTheStavesIsNoHalfNote) {
-    const PageRecognition result =
-        RecognizeLevelledBand({"PianoDynamicsTurnedOnce", "fresh/abcm2ps-190079310-200-dynamics.tif", 1.0, 62, 240, 320});
-    ASSERT_EQ(result.result, 1);
-    ASSERT_GE(result.stems.size(), 2U);
-    ASSERT_FALSE(result.stems[1].empty());
-    for (const WrittenStem& w : result.stems[1])
-        for (const auto& note : w.notes) EXPECT_LE(note.first, 140) << "chord at " << w.x << ", kind " << w.kind;
-}
-
 struct TurnedBeamsCase {
     CopyBand band;  // melodies' second system
     friend void PrintTo(const TurnedBeamsCase& c, std::ostream* os) { *os << c.band.name; }
