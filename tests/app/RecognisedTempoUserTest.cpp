@@ -1,7 +1,8 @@
-// Pages printing a tempo word and a metronome mark over their first measure,
-// recognised with File > Recognize... and saved with File > Save As as a MIDI
-// file: the song plays at the printed mark, whether the recognition read the
-// page's words (the tempo word then becomes a tempo mark of the score) or not.
+// Pages recognised with File > Recognize... and saved with File > Save As as
+// a MIDI file. A tempo word and a metronome mark over the first measure: the
+// song plays at the printed mark, whether the recognition read the page's
+// words (the tempo word then becomes a tempo mark of the score) or not. A
+// page opening with a pickup: the measures after it last the printed meter.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,10 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,7 @@
 #include "tests/app/AppTestFolders.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/app/RecognitionEnd.h"
+#include "tests/midi/sequencer/MidoReading.h"
 #include "tests/ocr/engine/DictionaryPaths.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RecordingMessageSink.h"
@@ -80,6 +84,7 @@ struct Saved {
     int tempoMarks = 0;
     std::vector<int> tempos;
     std::vector<std::pair<int, int>> curve;  // the tempo curve's points: measure, value
+    MidoEvents read;                          // the saved file as mido reads it
 };
 
 // File > Recognize..., Add Files to List... with the page, the Options
@@ -122,6 +127,7 @@ Saved RecogniseAndSaveMidi(const std::filesystem::path& page, bool text) {
             saving = true;
             FindMenuAction(frame.menuBar(), ID_FILE_SAVE_AS)->trigger();
             out.tempos = TemposOf(midi);
+            if (MidoInstalled()) out.read = MidoRead(midi);
             if (const auto* buffer = dynamic_cast<const TempoBuffer*>(doc->GetScore()->TempoBuffer()))
                 for (const GrCtTempoPoint& point : buffer->Points()) out.curve.emplace_back(point.nMeasure, point.nValue);
             // The recognised score closes unsaved.
@@ -177,6 +183,30 @@ TEST(RecognisedTempoUserTest, TheTempoWordOverANarrowFirstMeasureIsOnTheTempoCur
     EXPECT_EQ(allegro.tempoMarks, 1);
     EXPECT_EQ(allegro.curve, (std::vector<std::pair<int, int>>{{1, 135}}));
     EXPECT_EQ(allegro.tempos, std::vector<int>{135});
+}
+
+// The first system of a PMX page in 3/4 opening with a quarter pickup: a
+// dotted half over a half tied to a quarter, then a whole-measure rest over
+// three quarters, then a measure of 2/4. The pickup plays as a 1/4 measure
+// and the 3/4 comes back after it; the rest lasts the 3/4 measure, so the
+// 2/4 and both staves' next notes come at the seventh quarter.
+TEST(RecognisedTempoUserTest, AfterAPickupTheMeasuresLastThePrintedMeter) {
+    if (!MidoInstalled()) GTEST_SKIP() << "python3-mido is not installed (scripts/install-deps.sh)";
+    const Saved saved =
+        RecogniseAndSaveMidi(SourcePath("tests/data/recognition/fresh/pmx-327756428-200-pickup-then-rest.tif"), false);
+    ASSERT_TRUE(saved.read.read) << saved.read.output;
+    // numerator denominator tick, 96 ticks a quarter
+    EXPECT_EQ(saved.read.meters, (std::vector<std::string>{"1 4 0", "3 4 96", "2 4 672"}));
+    // "track channel key on off velocity": each staff's first onset after
+    // the sixth quarter is the 2/4 measure's.
+    std::map<int, int> firstAfter;
+    for (const std::string& note : saved.read.notes) {
+        int track = 0, channel = 0, key = 0, on = 0;
+        if (std::sscanf(note.c_str(), "%d %d %d %d", &track, &channel, &key, &on) != 4 || on <= 576) continue;
+        if (!firstAfter.contains(track) || on < firstAfter[track]) firstAfter[track] = on;
+    }
+    EXPECT_EQ(firstAfter.size(), 2u) << saved.read.output;
+    for (const auto& [track, on] : firstAfter) EXPECT_EQ(on, 672) << "track " << track;
 }
 
 }  // namespace

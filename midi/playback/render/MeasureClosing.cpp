@@ -183,7 +183,14 @@ std::int32_t ScoreMidi_CloseMeasure(ScoreHeader header, ScoreData data, int scor
                               : Meter{length.beats, length.exponent};
     if (!startsSystem && open) {
         int written = openMeter.beats;
-        if (measure != openMeter &&
+        // The opening anchor's meter is no proof that a signature sounds
+        // there: rendering this measure again cleared the one the measure
+        // before hung on it when it ended shorter than notated.
+        std::uint8_t soundingBeats = 0;
+        std::uint8_t soundingExponent = 0;
+        song.GetTimeSignatureAt(&soundingBeats, &soundingExponent, nullptr, nullptr, start);
+        const Meter sounding{soundingBeats, soundingExponent};
+        if ((measure != openMeter || measure != sounding) &&
             ScoreMidi_SetTimeSignature(header, data, scorePart, part, opening, measure.beats, 1 << measure.exponent,
                                        true)) {
             written = measure.beats;

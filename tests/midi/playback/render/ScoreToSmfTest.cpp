@@ -22,7 +22,7 @@ class ScoreToSmfTest : public DriverFixture {
 protected:
     void SetUp() override {
         if (!MidoInstalled()) GTEST_SKIP() << "python3-mido is not installed (scripts/install-deps.sh)";
-        staves = 2;
+        staves = smfStaves;
         DriverFixture::SetUp();
         if (HasFatalFailure()) return;
         // A folder of its own: test programs of other build folders run at the same time.
@@ -51,6 +51,12 @@ protected:
     }
 
     std::filesystem::path folder;
+    int smfStaves = 2;
+};
+
+class OneStaffToSmfTest : public ScoreToSmfTest {
+protected:
+    OneStaffToSmfTest() { smfStaves = 1; }
 };
 
 TEST_F(ScoreToSmfTest, TwoStavesOfThreeMeasuresReadBackNoteForNote) {
@@ -121,6 +127,31 @@ TEST_F(ScoreToSmfTest, TwoStavesOfThreeMeasuresReadBackNoteForNote) {
     EXPECT_EQ(read.tempi, (std::vector<std::string>{"600000 0"}));
     ASSERT_FALSE(read.meters.empty());
     EXPECT_EQ(read.meters.front(), "4 4 0");
+}
+
+// Measures that last their music (as a recognised score plays): a quarter
+// pickup in 4/4, a dotted half, a whole-measure rest, a dotted half. The
+// short measures write their own signature and the notated 4/4 comes back
+// after each (the last after the final barline), so that a player counts
+// the rest's measure as 4/4.
+TEST_F(OneStaffToSmfTest, AfterShortMeasuresTheNotatedSignatureIsWrittenAgain) {
+    ASSERT_TRUE(On(0, 0, 0));
+    fld::SetU16(EmfInstrumentTable(data), layout::instruments::kCount, 1);
+    Note(130, 133);
+    Barline(150);
+    Note(200, 131, kHalf, 1);
+    Barline(350);
+    Rest(450, kWhole);
+    Barline(600);
+    Note(650, 132, kHalf, 1);
+    Barline(800);
+    ScoreMidi_SetLockToTimeSignature(0, header, data, kEditRow);
+    ASSERT_EQ(ScoreMidi_Rebuild(header, data, kEditRow), 1);
+    const MidoEvents read = SavedAndRead();
+
+    EXPECT_EQ(read.notes, (std::vector<std::string>{"1 0 72 0 96 85", "1 0 69 96 384 85", "1 0 71 768 1056 85"}));
+    // numerator denominator tick
+    EXPECT_EQ(read.meters, (std::vector<std::string>{"1 4 0", "3 4 96", "4 4 384", "3 4 768", "4 4 1056"}));
 }
 
 }  // namespace
