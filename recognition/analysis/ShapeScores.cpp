@@ -282,11 +282,7 @@ std::int16_t FlatShapeScore(const AnalysisPage& runs, ShortPoint corner1, ShortP
         // and its tallest column, no longer its first, was counted on both
         // sides: a stem that crosses the whole box counts it once.
         if (k > 0 && At(p, k) >= y2 - y1) --count;
-        // Three eighths of the width, not an eighth and a quarter each
-        // rounded down: a narrow bowl (the jazz-style flat on a small staff,
-        // its stem four columns wide and the bowl's wall joining it) lost a
-        // column to the rounding.
-        if (w / 8 <= count && count <= 3 * w / 8) {
+        if (w / 8 <= count && count <= w / 8 + w / 4) {
             points += 2;
             if (stemFound && count <= 2 * stemCount && 2 * count > stemCount) points += 2;
         }

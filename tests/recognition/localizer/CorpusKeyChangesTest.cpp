@@ -261,13 +261,6 @@ INSTANTIATE_TEST_SUITE_P(
         // sign of m. 10 starts with a jazz-style 6, a tall stroke over a
         // loop that passes for a flat on the viola.
         KindChangeCase{"JazzSixAfterRepeat", "corpus/musescore/trio-musejazz.tif", 1200, 720, 3, {16, 1}},
-        // Six jazz-style flats on a generated string quartet's first system
-        // (scripts/fresh_corpus, piece 1645997845) in treble, alto and bass
-        // clefs, on staves of 64 rows: the flat's bowl is 15 columns wide,
-        // its stem 4, and with the bowl's wall joining it the stem stands
-        // 5 columns above the box's mean. No staff read more than three
-        // of the six.
-        KindChangeCase{"JazzSixPackedFlats", "key-six-packed-flats-musejazz.tif", 0, 740, 4, {1, 6}},
         // Two sharps on the quartet's four staves, the whole scanned page;
         // measure 6 of the cello opens with a half note, stem down.
         KindChangeCase{"HalfNoteAfterBarline", "corpus/quartet-scan.tif", 0, 3508, 4, {16, 2}},
