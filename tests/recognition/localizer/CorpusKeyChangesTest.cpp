@@ -268,6 +268,12 @@ INSTANTIATE_TEST_SUITE_P(
         // 5 columns above the box's mean. No staff read more than three
         // of the six.
         KindChangeCase{"JazzSixPackedFlats", "key-six-packed-flats-musejazz.tif", 0, 740, 4, {1, 6}},
+        // Four jazz-style sharps in alto, treble and bass clefs on a
+        // generated viola and piano piece's first system (scripts/fresh_corpus,
+        // piece 1202215355): the sharps stand so close that each one's
+        // strokes reach over its neighbours' middles, above and below. The
+        // alto staff read one, the bass three.
+        KindChangeCase{"JazzFourPackedSharps", "key-four-packed-sharps-musejazz.tif", 0, 680, 3, {16, 4}},
         // Two sharps on the quartet's four staves, the whole scanned page;
         // measure 6 of the cello opens with a half note, stem down.
         KindChangeCase{"HalfNoteAfterBarline", "corpus/quartet-scan.tif", 0, 3508, 4, {16, 2}},
