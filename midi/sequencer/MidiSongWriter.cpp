@@ -22,39 +22,45 @@ namespace {
 constexpr std::int32_t kNoTime = CEventIterator::kNoTime;
 constexpr std::uint32_t kWithoutChannel = 1u << 16;
 
-// Which pitches sound on which channel (bit c of entry p), and the note-offs
-// that end them.
+// How many notes of each pitch sound on each channel, and the note-offs that
+// end them. A note-off is written only while its pitch sounds: a replay after
+// a jump starts with the note-offs of notes begun before its target, which
+// the jump has ended already.
 class SoundingNotes {
 public:
-    // Whether the half is written; keeps the table up to date either way.
+    // Whether the half is written. Overlapping notes of one pitch are
+    // written each (keepOverlaps) or as one note from the first note-on to
+    // the first note-off; the counts hold the notes written and not ended.
     bool Pass(const CNoteEvent& note, std::uint16_t route, bool keepOverlaps) {
-        const std::uint16_t bit = static_cast<std::uint16_t>(1u << (route & 0x0F));
-        std::uint16_t& sounding = m_sounding[note.m_byPitch & 0x7F];
-        const bool was = (sounding & bit) != 0;
-        const bool on = note.IsNoteOn();
-        if (on) sounding |= bit;
-        else sounding &= static_cast<std::uint16_t>(~bit);
-        return keepOverlaps || (on ? !was : was);
+        std::uint8_t& count = m_sounding[note.m_byPitch & 0x7F][route & 0x0F];
+        if (note.IsNoteOn()) {
+            if ((count > 0 && !keepOverlaps) || count == 0xFF) return false;
+            ++count;
+            return true;
+        }
+        if (count == 0) return false;
+        --count;
+        return true;
     }
-    // Note-offs at tick t for every pitch still sounding.
+    // Note-offs at tick t for every note still sounding.
     bool EndAll(MidiRecordWriter& out, std::int32_t t) {
         bool ok = true;
         for (int p = 0; p < 128; ++p) {
-            for (int c = 0; c < 16 && m_sounding[p]; ++c) {
-                if ((m_sounding[p] & (1u << c)) == 0) continue;
-                CNoteEvent off(0, CNoteEvent::kNoVoice);
-                off.m_byPitch = static_cast<std::uint8_t>(p);
-                off.m_byChannel = static_cast<std::uint8_t>(c);
-                off.m_nOffset = t;
-                ok = off.WriteData(out, 0, 1) && ok;
-                m_sounding[p] = static_cast<std::uint16_t>(m_sounding[p] & ~(1u << c));
+            for (int c = 0; c < 16; ++c) {
+                for (std::uint8_t& count = m_sounding[p][c]; count > 0; --count) {
+                    CNoteEvent off(0, CNoteEvent::kNoVoice);
+                    off.m_byPitch = static_cast<std::uint8_t>(p);
+                    off.m_byChannel = static_cast<std::uint8_t>(c);
+                    off.m_nOffset = t;
+                    ok = off.WriteData(out, 0, 1) && ok;
+                }
             }
         }
         return ok;
     }
 
 private:
-    std::array<std::uint16_t, 128> m_sounding{};
+    std::array<std::array<std::uint8_t, 16>, 128> m_sounding{};
 };
 
 // Header metas of a score rendering: written at most once, and only before

@@ -3,6 +3,7 @@
 // song plays at the printed mark, whether the recognition read the page's
 // words (the tempo word then becomes a tempo mark of the score) or not. A
 // page opening with a pickup: the measures after it last the printed meter.
+// A page with a repeat: the played-out repeat ends every note once.
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,28 @@ TEST(RecognisedTempoUserTest, AfterAPickupTheMeasuresLastThePrintedMeter) {
     }
     EXPECT_EQ(firstAfter.size(), 2u) << saved.read.output;
     for (const auto& [track, on] : firstAfter) EXPECT_EQ(on, 672) << "track " << track;
+}
+
+// Two systems of a PMX page whose start-repeat barline follows notes ending
+// on it; the repeat is played out in the file. Every note-off ends a note
+// that sounds (mido rejects one that does not), and no note is ended twice.
+TEST(RecognisedTempoUserTest, APlayedOutRepeatEndsEachNoteOnce) {
+    if (!MidoInstalled()) GTEST_SKIP() << "python3-mido is not installed (scripts/install-deps.sh)";
+    const Saved saved =
+        RecogniseAndSaveMidi(SourcePath("tests/data/recognition/fresh/pmx-sonata-200-repeat-after-barline-notes.tif"), false);
+    ASSERT_TRUE(saved.read.read) << saved.read.output;
+    // The notes opening the repeat at the ninth quarter (96 ticks a quarter)
+    // open it again at the thirteenth, each ended at its own length.
+    std::map<int, std::vector<std::string>> opening;  // onset: "track channel key length"
+    for (const std::string& note : saved.read.notes) {
+        int track = 0, channel = 0, key = 0, on = 0, off = 0;
+        if (std::sscanf(note.c_str(), "%d %d %d %d %d", &track, &channel, &key, &on, &off) != 5) continue;
+        if (on == 864 || on == 1248)
+            opening[on].push_back(std::to_string(track) + " " + std::to_string(channel) + " " + std::to_string(key) +
+                                  " " + std::to_string(off - on));
+    }
+    EXPECT_FALSE(opening[864].empty()) << saved.read.output;
+    EXPECT_EQ(opening[864], opening[1248]);
 }
 
 }  // namespace

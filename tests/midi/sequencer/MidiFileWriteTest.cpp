@@ -161,6 +161,49 @@ TEST_F(MidiFileWriteTest, ALyricSingsItsVersesInTurnThroughARepeat) {
     hooks.m_pMeasures = nullptr;
 }
 
+// Measure 1 is played twice; a note that ends on its opening barline (or
+// sounds across it) began before the replayed stretch. The jump back ends
+// what sounds, and the replay must not end it again: a note-off without a
+// sounding note-on is a broken file to strict readers. Checked with every
+// overlapping note kept, where each half is written as it comes.
+TEST_F(MidiFileWriteTest, AReplayedStretchEndsNoNoteBegunBeforeIt) {
+    struct Case {
+        const char* name;
+        Bytes notes;     // 96 ticks a quarter, measures of 384
+        Bytes written;
+    };
+    const Case cases[] = {
+        {"ending on the barline",
+         {0x82, 0x20, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x40, 0x00, 0x90, 0x3E, 0x40, 0x60, 0x80, 0x3E, 0x40,
+          0x00, 0xFF, 0x2F, 0x00},
+         // the replay's note-on and note-off of 0x3E at 768 and 864, no note-off of 0x3C
+         {0x82, 0x20, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x40, 0x00, 0x90, 0x3E, 0x40, 0x60, 0x80, 0x3E, 0x40,
+          0x82, 0x20, 0x90, 0x3E, 0x40, 0x60, 0x80, 0x3E, 0x40, 0x00, 0xFF, 0x2F, 0x00}},
+        {"sounding across the barline",
+         {0x82, 0x20, 0x90, 0x3C, 0x40, 0x81, 0x40, 0x80, 0x3C, 0x40, 0x82, 0x20, 0x90, 0x40, 0x40, 0x60, 0x80, 0x40,
+          0x40, 0x00, 0xFF, 0x2F, 0x00},
+         // nothing at the replay's 864; measure 2's note at 1152
+         {0x82, 0x20, 0x90, 0x3C, 0x40, 0x81, 0x40, 0x80, 0x3C, 0x40, 0x85, 0x20, 0x90, 0x40, 0x40, 0x60, 0x80, 0x40,
+          0x40, 0x00, 0xFF, 0x2F, 0x00}},
+    };
+    CMeasureTable measures;
+    measures.SetAt(CMeasureEvent(0, 384, 192, 4, 2));
+    measures.ExtendToCount(3);
+    measures.MeasureAt(1)->m_byFlags = CMeasureEvent::kRepeatStart | CMeasureEvent::kRepeatEnd;
+    measures.MeasureAt(1)->m_byRepeatCount = 2;
+    hooks.m_timeBase.keepLinkedNotes = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        song.Clear();
+        hooks.m_pMeasures = nullptr;
+        ASSERT_EQ(Read(Join({Header(1, 2, 96), ConductorTrack(), Track(c.notes)})), 1);
+        hooks.m_pMeasures = &measures;
+        EXPECT_EQ(Hex(Write(kSaveFormat1)), Hex(Join({Header(1, 2, 96), ConductorTrack(), Track(c.written)})));
+    }
+    hooks.m_pMeasures = nullptr;
+    hooks.m_timeBase.keepLinkedNotes = false;
+}
+
 // A chunk of one track whose measures cannot turn back or jump is written
 // by a plain pass over the track; with a repeat in the table the walk
 // follows the measures. Both must write the same bytes.
