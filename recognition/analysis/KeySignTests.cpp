@@ -179,14 +179,9 @@ std::int16_t SharpScore(const AnalysisPage& runs, CShortRect& box, std::int16_t 
     // takes the second stroke's last column, and a quarter in from it is
     // still that stroke (the jazz-style font's reaches on above the sign):
     // the band stops a column short of it.
-    // The bands are looked at only for a sign five or more steps from the
-    // outer line, where they hold at least an eighth of the staff. Four
-    // steps from it the band is a tenth of the staff, which the lines'
-    // rounding may make an eighth, and the jazz-style sharp's own strokes,
-    // taller than the bands allow for, run through it to the line.
     const int inner = left + w / 4, innerRight = right - w / 4 - (staffEnd ? 1 : 0);
-    if (step - kBottomLineStep >= 5 && !NothingTallIn(runs, inner, yt + k, innerRight, at.y4, p)) return 0;
-    if (kTopLineStep - step >= 5 && !OnlyThinStrokesIn(runs, inner, at.y0, innerRight, yt - k, slack > 0, p))
+    if (at.y4 - (yt + k) >= h / 8 && !NothingTallIn(runs, inner, yt + k, innerRight, at.y4, p)) return 0;
+    if ((yt - k) - at.y0 >= h / 8 && !OnlyThinStrokesIn(runs, inner, at.y0, innerRight, yt - k, slack > 0, p))
         return 0;
 
     // A sharp has two strokes: its profile falls more than once.

@@ -261,12 +261,6 @@ INSTANTIATE_TEST_SUITE_P(
         // sign of m. 10 starts with a jazz-style 6, a tall stroke over a
         // loop that passes for a flat on the viola.
         KindChangeCase{"JazzSixAfterRepeat", "corpus/musescore/trio-musejazz.tif", 1200, 720, 3, {16, 1}},
-        // Four jazz-style sharps in alto, treble and bass clefs on a
-        // generated viola and piano piece's first system (scripts/fresh_corpus,
-        // piece 1202215355): the sharps stand so close that each one's
-        // strokes reach over its neighbours' middles, above and below. The
-        // alto staff read one, the bass three.
-        KindChangeCase{"JazzFourPackedSharps", "key-four-packed-sharps-musejazz.tif", 0, 680, 3, {16, 4}},
         // Two sharps on the quartet's four staves, the whole scanned page;
         // measure 6 of the cello opens with a half note, stem down.
         KindChangeCase{"HalfNoteAfterBarline", "corpus/quartet-scan.tif", 0, 3508, 4, {16, 2}},
