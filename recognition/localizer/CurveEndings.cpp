@@ -69,11 +69,16 @@ void CCurveFinder::ExtendLine(int& x1, int y, int& x2, bool allowSteps, int& top
 namespace {
 
 // The length of the hook hanging below the line at x; -1 when the column
-// holds a white stretch of `gap` rows or more right below the line.
+// holds a white stretch of `gap` rows or more right below the line. A line
+// one row thick (a bracket at 200 dpi) is white right below it in every
+// column but its hook's: there the line itself is all the column holds.
 int EndingHookAt(const AnalysisPage& runs, int x, int y, int gap) {
     PixelRun below = ColumnRunAt(runs, x, y + 1);
     if (below.white) {
-        if (below.Length() >= gap) return -1;
+        if (below.Length() >= gap) {
+            const PixelRun line = ColumnRunAt(runs, x, y);
+            return !line.white && line.start == y ? 1 : -1;
+        }
         below = ColumnRunAt(runs, x, below.end);
         if (below.white) return -1;
     }

@@ -3,7 +3,8 @@
 // song plays at the printed mark, whether the recognition read the page's
 // words (the tempo word then becomes a tempo mark of the score) or not. A
 // page opening with a pickup: the measures after it last the printed meter.
-// A page with a repeat: the played-out repeat ends every note once.
+// A page with a repeat: the played-out repeat ends every note once; with
+// Endings ticked, its first ending is left out on the second pass.
 
 #include <gtest/gtest.h>
 
@@ -80,8 +81,30 @@ std::vector<int> TemposOf(const std::string& path) {
     return tempos;
 }
 
+// The first staves' barlines that carry an ending mark, in score order:
+// "system kind endings count".
+std::vector<std::string> EndingBarlines(ScoreData data) {
+    std::vector<std::string> found;
+    ForEachStaff(data, [&](const StaffPlace& place, MemBlock block) {
+        if (place.staff != 0) return true;
+        const StaffStreamView stream(block.Bytes());
+        for (int at = 0; at >= 0; at = stream.NextRecord(at)) {
+            if (stream.TagAt(at) != tag::kBarl) continue;
+            const auto record = stream.Stream().subspan(static_cast<std::size_t>(at));
+            const int endings = GetField(record, rec::barl::kEndings);
+            if (endings == 0) continue;
+            found.push_back(std::to_string(place.system) + " " + std::to_string(GetField(record, rec::barl::kKind)) +
+                            " " + std::to_string(endings) + " " +
+                            std::to_string(GetField(record, rec::barl::kEndingCount)));
+        }
+        return true;
+    });
+    return found;
+}
+
 struct Saved {
     bool reported = false;
+    std::vector<std::string> endings;  // EndingBarlines
     int tempoMarks = 0;
     std::vector<int> tempos;
     std::vector<std::pair<int, int>> curve;  // the tempo curve's points: measure, value
@@ -89,9 +112,9 @@ struct Saved {
 };
 
 // File > Recognize..., Add Files to List... with the page, the Options
-// tab's Text as given, Begin Recognition, the System Report closed; then
-// File > Save As "MIDI Format 1".
-Saved RecogniseAndSaveMidi(const std::filesystem::path& page, bool text) {
+// tab's Text (and Endings) as given, Begin Recognition, the System Report
+// closed; then File > Save As "MIDI Format 1".
+Saved RecogniseAndSaveMidi(const std::filesystem::path& page, bool text, bool endings = false) {
     ScopedXdgFolders folders;
     RecordingMessageSink messages;
     const std::string midi = folders.TempFolder() + "/allegro.mid";
@@ -113,6 +136,7 @@ Saved RecogniseAndSaveMidi(const std::filesystem::path& page, bool text) {
                     if (button->text() == QStringLiteral("&Add Files to List...")) button->click();
                 dialog->Tabs()->setCurrentIndex(kOptionsTab);
                 dialog->Options()->Text()->setChecked(text);
+                dialog->Options()->Endings()->setChecked(endings);
                 if (text) dialog->Options()->Language()->setCurrentIndex(1);
                 CloseSystemReport(out.reported);
                 dialog->BeginButton()->click();
@@ -124,6 +148,7 @@ Saved RecogniseAndSaveMidi(const std::filesystem::path& page, bool text) {
             auto* doc = dynamic_cast<CEMFDoc*>(scores.front());
             ASSERT_NE(doc, nullptr);
             out.tempoMarks = TempoMarks(doc->GetScore()->GetData());
+            out.endings = EndingBarlines(doc->GetScore()->GetData());
             SetAppSettingsFlags(AppSettingsFlags() & ~appsetting::kAskArticulations);
             saving = true;
             FindMenuAction(frame.menuBar(), ID_FILE_SAVE_AS)->trigger();
@@ -230,6 +255,21 @@ TEST(RecognisedTempoUserTest, APlayedOutRepeatEndsEachNoteOnce) {
     }
     EXPECT_FALSE(opening[864].empty()) << saved.read.output;
     EXPECT_EQ(opening[864], opening[1248]);
+}
+
+// The same systems: measure 6 under a "1." bracket ends with the repeat
+// back to measure 5, measure 7 stands under an open "2." bracket and the
+// 3/8 follows it. Read with Endings, the brackets mark the barlines as the
+// ending tools do (the first ending starts on the single barline before
+// measure 6, ends on the repeat where the second starts) and the song plays
+// measures 5, 6, 5, 7: the 3/8 comes at the seventeenth quarter.
+TEST(RecognisedTempoUserTest, TheFirstEndingIsLeftOutOnTheSecondPass) {
+    if (!MidoInstalled()) GTEST_SKIP() << "python3-mido is not installed (scripts/install-deps.sh)";
+    const Saved saved = RecogniseAndSaveMidi(
+        SourcePath("tests/data/recognition/fresh/pmx-sonata-200-repeat-after-barline-notes.tif"), false, true);
+    ASSERT_TRUE(saved.read.read) << saved.read.output;
+    EXPECT_EQ(saved.endings, (std::vector<std::string>{"1 129 1 1", "1 137 34 1"}));
+    EXPECT_EQ(saved.read.meters, (std::vector<std::string>{"1 4 0", "3 4 96", "2 4 672", "3 8 1632"}));
 }
 
 }  // namespace
