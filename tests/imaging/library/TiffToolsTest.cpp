@@ -25,6 +25,11 @@ protected:
         std::string errors;
     };
 
+    // tiffcmp compares no pixels of a directory whose DateTime texts differ,
+    // as they do when two writes straddle a second: such a pair is written again.
+    static constexpr int kWriteAttempts = 3;
+    static bool DateTimesDiffer(const Run& run) { return run.output.find("DateTime:") != std::string::npos; }
+
     // Runs a tool on the arguments; its standard output and error are collected.
     Run Tool(const std::string& tool, const std::vector<std::filesystem::path>& files, const std::string& options = "") {
         std::string command = "'" + tool + "' " + options;
@@ -95,24 +100,33 @@ TEST_F(TiffToolsTest, TiffcmpFindsFileAndMemoryWritersAgree) {
     for (std::uint16_t compression : {kTiffCompressionNone, kTiffCompressionLzw, kTiffCompressionPackBits,
                                       kTiffCompressionG4}) {
         const ImageShell* shell = compression == kTiffCompressionG4 ? bilevel.shell : mixed.shell;
-        ASSERT_EQ(ShellSaveTiff(Path("file.tif"), shell, compression), kImgOk);
-        std::size_t length = 0;
-        const MemBlock block = ShellSaveTiffMemory(shell, compression, &length);
-        ASSERT_TRUE(block);
-        test::WriteBytes(Path("memory.tif"), std::vector<std::uint8_t>(block.Bytes().begin(), block.Bytes().end()));
-        TiffBufferFree(block);
-
-        const Run run = Tool(tiffcmp, {Path("file.tif"), Path("memory.tif")});
+        Run run;
+        for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
+            ASSERT_EQ(ShellSaveTiff(Path("file.tif"), shell, compression), kImgOk);
+            std::size_t length = 0;
+            const MemBlock block = ShellSaveTiffMemory(shell, compression, &length);
+            ASSERT_TRUE(block);
+            test::WriteBytes(Path("memory.tif"),
+                             std::vector<std::uint8_t>(block.Bytes().begin(), block.Bytes().end()));
+            TiffBufferFree(block);
+            run = Tool(tiffcmp, {Path("file.tif"), Path("memory.tif")});
+            if (!DateTimesDiffer(run)) break;
+        }
         EXPECT_EQ(run.status, 0) << compression << ": " << run.output;
         EXPECT_EQ(run.output.find("Scanline"), std::string::npos) << compression << ": " << run.output;
         EXPECT_EQ(run.errors, "") << compression;
     }
 
     // It does see a difference of one pixel.
-    ASSERT_EQ(ShellSaveTiffG4(Path("plain.tif"), bilevel.shell), kImgOk);
-    ImgGetRow(ShellGet(bilevel.shell, 2), 1)[0] ^= 0x80;
-    ASSERT_EQ(ShellSaveTiffG4(Path("changed.tif"), bilevel.shell), kImgOk);
-    const Run changed = Tool(tiffcmp, {Path("plain.tif"), Path("changed.tif")});
+    Run changed;
+    for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
+        ASSERT_EQ(ShellSaveTiffG4(Path("plain.tif"), bilevel.shell), kImgOk);
+        ImgGetRow(ShellGet(bilevel.shell, 2), 1)[0] ^= 0x80;
+        ASSERT_EQ(ShellSaveTiffG4(Path("changed.tif"), bilevel.shell), kImgOk);
+        ImgGetRow(ShellGet(bilevel.shell, 2), 1)[0] ^= 0x80;
+        changed = Tool(tiffcmp, {Path("plain.tif"), Path("changed.tif")});
+        if (!DateTimesDiffer(changed)) break;
+    }
     EXPECT_NE(changed.status, 0);
     EXPECT_NE(changed.output.find("Scanline 1, pixel 0"), std::string::npos) << changed.output;
 }
