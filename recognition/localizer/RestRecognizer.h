@@ -143,7 +143,7 @@ public:
 private:
     double Spacing() const { return m_stave.m_nSpacing; }
     // The length the quarter rest's features are measured in: the spacing,
-    // or less of it for the small quarter rest.
+    // or less of it while QuarterScore measures the small quarter rest.
     double QuarterUnit() const { return m_stave.m_nSpacing * m_dQuarterScale; }
     StaveSample LinesAt(int x) const;
     bool NearLine(int y, const StaveSample& lines) const;
@@ -167,7 +167,7 @@ private:
     void MeasureFlaggedRest(RECT& box);
     double ScoreRules(int cls) const;
     void QuarterMeasures(const RECT& box);
-    double QuarterScore(const RECT& box);
+    double QuarterScore(const RECT& box, double scale);
 
     const AnalysisPage* m_pRuns = nullptr;
     const PageStaveTable* m_pStaves = nullptr;

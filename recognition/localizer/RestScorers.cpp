@@ -75,10 +75,12 @@ void CRestRecognizer::QuarterMeasures(const RECT& box) {
     SteadyStrokeFeature(box);
 }
 
-// The quarter rest's score over the box, its features measured in the
-// current unit; -1 for a box with a steady stroke.
-double CRestRecognizer::QuarterScore(const RECT& box) {
+// The quarter rest's score over the box, its features measured in `scale`
+// spacings; -1 for a box with a steady stroke.
+double CRestRecognizer::QuarterScore(const RECT& box, double scale) {
+    m_dQuarterScale = scale;
     QuarterMeasures(box);
+    m_dQuarterScale = 1;
     const QuarterFeatures& q = m_quarter;
     if (q.S > 1) return -1;
     const std::array<double, 13> values = {q.H, q.A, q.RF, q.CF, q.C1, q.C2, q.Q1, q.Q2, q.Q5, q.Q6, q.Q3, q.Q4, q.S};
@@ -124,9 +126,9 @@ bool CRestRecognizer::ScoreQuarter(RECT& box, int& score) {
     }
     // The common size: the box as widened, then as given when the first
     // score falls a little short.
-    double value = QuarterScore(work);
+    double value = QuarterScore(work, 1);
     if (value <= kQuarterThreshold && value >= kQuarterSecondPass) {
-        value = QuarterScore(given);
+        value = QuarterScore(given, 1);
         if (value > kQuarterThreshold) work = given;
     }
     // abcm2ps draws its quarter rest smaller than the other engravers, and
@@ -137,9 +139,7 @@ bool CRestRecognizer::ScoreQuarter(RECT& box, int& score) {
     const double height = (work.bottom - work.top) / s;
     if (value <= kQuarterThreshold && value >= kQuarterSecondPass && height > kSmallQuarterLow &&
         height < kSmallQuarterHigh) {
-        m_dQuarterScale = kSmallQuarterScale;
-        const double small = QuarterScore(work);
-        m_dQuarterScale = 1;
+        const double small = QuarterScore(work, kSmallQuarterScale);
         if (small >= kSmallQuarterThreshold) value = small;
     }
     score = Percent(std::max(value, 0.0));
