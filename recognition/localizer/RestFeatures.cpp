@@ -595,4 +595,53 @@ void CRestRecognizer::TraceRestStem(const RECT& box, bool pastSteppedLines) {
     clearStem();
 }
 
+// abcm2ps draws the eighth rest's stem as a hairline, and at 200 dpi it
+// breaks into dashes a row or two apart: the candidate box holds the blob and
+// its hook only. The dashes are followed down from the hook's foot (the last
+// black run of the box's lowest inked row), each thin and starting within a
+// column or two of the one above (the stem slants down to the left), past
+// short white gaps and the staff lines the stem crosses.
+RECT CRestRecognizer::DashedStemBelow(const RECT& box) const {
+    const double s = Spacing();
+    const StaveSample lines = LinesAt((box.left + box.right) / 2);
+    const int thin = std::max(2, static_cast<int>(0.2 * s));
+    const int longestGap = std::max(1, static_cast<int>(0.15 * s));
+    int y = box.bottom - 1;
+    while (y > box.top && RowBlackIn(*m_pRuns, y, box.left, box.right) == 0) --y;
+    PixelRun last;
+    for (int x = box.left;;) {
+        const PixelRun run = FirstBlackRunFrom(*m_pRuns, x, y, box.right);
+        if (run.white) break;
+        last = run;
+        x = std::max(run.end, x + 1);
+    }
+    if (last.white || last.Length() > thin) return {};
+    RECT stem{last.start, y, last.end, y + 1};
+    int dashes = 0, rows = 1;
+    long widthSum = last.Length();
+    for (int row = y + 1, gap = 0; row < box.bottom + m_nReach; ++row) {
+        const PixelRun run = FirstBlackRunFrom(*m_pRuns, last.start - 2, row, last.end + 1);
+        if (run.white) {
+            if (++gap > longestGap) break;
+            continue;
+        }
+        if (run.Length() > thin) {
+            if (!NearLine(row, lines)) break;
+            continue;  // a staff line the stem crosses
+        }
+        if (gap > 0) ++dashes;
+        gap = 0;
+        last = run;
+        widthSum += run.Length();
+        ++rows;
+        stem.left = std::min<int>(stem.left, run.start);
+        stem.bottom = row + 1;
+    }
+    // Two dashes at least, reaching half a spacing below the box.
+    if (dashes < 2 || stem.bottom - box.bottom < 0.5 * s) return {};
+    // Its left edge and, as a traced stem's, its mean width.
+    stem.right = stem.left + static_cast<int>((widthSum + rows - 1) / rows);
+    return stem;
+}
+
 }  // namespace lyr

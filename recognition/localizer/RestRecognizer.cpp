@@ -79,6 +79,9 @@ bool CRestRecognizer::Classify(RECT& box, int staff, int& restClass, int& score)
     RefineBox(work);
     RefineBox(work);
     TrimStaffColumns(work);
+    // The dashes of a hairline stem (see DashedStemBelow) belong to the rest.
+    const RECT dashed = DashedStemBelow(work);
+    if (dashed.bottom > dashed.top) work.bottom = dashed.bottom;
     SetStave(work, staff);
 
     const StaveSample lines = LinesAt((work.left + work.right) / 2);

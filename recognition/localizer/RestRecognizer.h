@@ -115,6 +115,9 @@ public:
     // With pastSteppedLines the stem's trace up to a flag found before it
     // also passes a staff line the levelling turn stepped by a row at the stem.
     void TraceRestStem(const RECT& box, bool pastSteppedLines = false);
+    // The hairline stem hanging in dashes from the box's foot, its width the
+    // dashes' mean; empty when none.
+    RECT DashedStemBelow(const RECT& box) const;
     static double EmptyFeature() { return 0.0; }
 
     // Last results.

@@ -217,9 +217,23 @@ bool CRestRecognizer::ScoreEighth(RECT& box, int& score) {
     TraceRestStem(work);
     const RECT& flag = m_rcFlagLow;
     const RECT& stem = m_rcRestStem;
-    if (stem.top > flag.bottom + 0.5 * s) return false;
-    if (!(stem.right - stem.left < flag.right - flag.left && flag.bottom - flag.top < stem.bottom - stem.top))
-        return false;
+    const auto stemHoldsFlag = [&] {
+        return stem.top <= flag.bottom + 0.5 * s && stem.right - stem.left < flag.right - flag.left &&
+               flag.bottom - flag.top < stem.bottom - stem.top;
+    };
+    if (!stemHoldsFlag() && flag.right > flag.left) {
+        // A hairline stem broken into dashes below the box: the rest reaches
+        // down to the last dash, its stem from the flag's foot.
+        const RECT dashed = DashedStemBelow(work);
+        if (dashed.bottom > dashed.top) {
+            work.bottom = dashed.bottom;
+            m_nHeight = work.bottom - work.top;
+            m_rcRestStem = RECT{dashed.left, flag.bottom, dashed.right, dashed.bottom};
+            m_eighth.SL = (dashed.bottom - flag.bottom) / s;
+            m_eighth.SW = (dashed.right - dashed.left) / s;
+        }
+    }
+    if (!stemHoldsFlag()) return false;
     const StaveSample lines = LinesAt((work.left + work.right) / 2);
     if (work.top >= lines.m_aY[4]) {
         // The box's own top two rows: a line or beam across the head of the rest.
