@@ -617,19 +617,25 @@ RECT CRestRecognizer::DashedStemBelow(const RECT& box) const {
     }
     if (last.white || last.Length() > thin) return {};
     RECT stem{last.start, y, last.end, y + 1};
+    // A dash begins after a gap or a line; the piece under the line the
+    // stem leaves the box by is the first.
     int dashes = 0, rows = 1;
     long widthSum = last.Length();
+    bool broken = false;
     for (int row = y + 1, gap = 0; row < box.bottom + m_nReach; ++row) {
         const PixelRun run = FirstBlackRunFrom(*m_pRuns, last.start - 2, row, last.end + 1);
         if (run.white) {
             if (++gap > longestGap) break;
+            broken = true;
             continue;
         }
         if (run.Length() > thin) {
             if (!NearLine(row, lines)) break;
+            broken = true;
             continue;  // a staff line the stem crosses
         }
-        if (gap > 0) ++dashes;
+        if (broken) ++dashes;
+        broken = false;
         gap = 0;
         last = run;
         widthSum += run.Length();

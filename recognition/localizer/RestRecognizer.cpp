@@ -57,7 +57,7 @@ void CRestRecognizer::ClearResults() {
     m_sixteenth = {};
     m_thirtySecond = {};
     m_sixtyFourth = {};
-    m_rcRestStem = m_rcFlagLow = m_rcFlagMid = m_rcFlagHigh = m_rcFlagThird = RECT{};
+    m_rcRestStem = m_rcFlagLow = m_rcFlagMid = m_rcFlagHigh = m_rcFlagThird = m_rcDashedStem = RECT{};
     m_aEighthTopRows = {};
 }
 
@@ -80,8 +80,8 @@ bool CRestRecognizer::Classify(RECT& box, int staff, int& restClass, int& score)
     RefineBox(work);
     TrimStaffColumns(work);
     // The dashes of a hairline stem (see DashedStemBelow) belong to the rest.
-    const RECT dashed = DashedStemBelow(work);
-    if (dashed.bottom > dashed.top) work.bottom = dashed.bottom;
+    m_rcDashedStem = DashedStemBelow(work);
+    if (m_rcDashedStem.bottom > m_rcDashedStem.top) work.bottom = m_rcDashedStem.bottom;
     SetStave(work, staff);
 
     const StaveSample lines = LinesAt((work.left + work.right) / 2);

@@ -198,6 +198,7 @@ private:
     RECT m_rcFlagMid{};
     RECT m_rcFlagHigh{};
     RECT m_rcFlagThird{};  // the sixty-fourth rest's third flag from the top
+    RECT m_rcDashedStem{};  // the dashes the box was grown over (DashedStemBelow)
     std::array<int, 2> m_aEighthTopRows{};
 };
 

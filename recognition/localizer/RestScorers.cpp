@@ -205,8 +205,11 @@ bool CRestRecognizer::ScoreEighth(RECT& box, int& score) {
     }
     if (work.bottom <= work.top) return false;
     const int width = work.right - work.left;
+    // The gaps between a hairline stem's dashes are no empty rows of the rest.
+    const RECT& dashed = m_rcDashedStem;
+    const int bodyBottom = dashed.bottom > dashed.top ? std::min<int>(work.bottom, dashed.top + 1) : work.bottom;
     const BoxProfile wide = RowProfileInto(
-        *m_pRuns, m_pProfile, RECT{work.left, work.top, work.right + static_cast<int>(0.2 * width), work.bottom});
+        *m_pRuns, m_pProfile, RECT{work.left, work.top, work.right + static_cast<int>(0.2 * width), bodyBottom});
     if (wide.empty > 0 && wide.empty >= wide.count / 10) return false;
     if (IsJaggedProfile(work)) return false;
 
@@ -221,17 +224,14 @@ bool CRestRecognizer::ScoreEighth(RECT& box, int& score) {
         return stem.top <= flag.bottom + 0.5 * s && stem.right - stem.left < flag.right - flag.left &&
                flag.bottom - flag.top < stem.bottom - stem.top;
     };
-    if (!stemHoldsFlag() && flag.right > flag.left) {
-        // A hairline stem broken into dashes below the box: the rest reaches
-        // down to the last dash, its stem from the flag's foot.
-        const RECT dashed = DashedStemBelow(work);
-        if (dashed.bottom > dashed.top) {
-            work.bottom = dashed.bottom;
-            m_nHeight = work.bottom - work.top;
-            m_rcRestStem = RECT{dashed.left, flag.bottom, dashed.right, dashed.bottom};
-            m_eighth.SL = (dashed.bottom - flag.bottom) / s;
-            m_eighth.SW = (dashed.right - dashed.left) / s;
-        }
+    if (!stemHoldsFlag() && flag.right > flag.left && dashed.bottom > dashed.top) {
+        // A hairline stem broken into dashes: the trace stops at a gap, but
+        // the rest reaches down to the last dash, its stem from the flag's foot.
+        work.bottom = std::max<int>(work.bottom, dashed.bottom);
+        m_nHeight = work.bottom - work.top;
+        m_rcRestStem = RECT{dashed.left, flag.bottom, dashed.right, dashed.bottom};
+        m_eighth.SL = (dashed.bottom - flag.bottom) / s;
+        m_eighth.SW = (dashed.right - dashed.left) / s;
     }
     if (!stemHoldsFlag()) return false;
     const StaveSample lines = LinesAt((work.left + work.right) / 2);

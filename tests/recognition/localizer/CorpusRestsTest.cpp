@@ -117,10 +117,12 @@ INSTANTIATE_TEST_SUITE_P(
         RestKindsCase{"AbcSmallQuarterBeforeEighth200", "fresh/abcm2ps-1797820103-200-small-quarter-rests.tif", 0, 340, 2,
                       {{4, 0}, {5, 0}}},
         // Another fresh abcm2ps piece at 200 dpi (seed 567584239), its first
-        // system: the viola opens on two eighth rests whose hairline stems
-        // break into dashes a row apart; the boxes held the blob and hook
-        // only, and the rests were lost with the time of every note after.
-        RestKindsCase{"AbcEighth200", "fresh/abcm2ps-567584239-200-eighth-rests.tif", 0, 460, 2, {{5, 0}, {5, 0}}}),
+        // system: the viola's three eighth rests of measure 1, whose hairline
+        // stems break into dashes a row apart, the third's last dash merged
+        // with a staff line; the boxes held the blob and hook only, and the
+        // rests were lost with the time of every note after.
+        RestKindsCase{"AbcEighth200", "fresh/abcm2ps-567584239-200-eighth-rests.tif", 0, 460, 2,
+                      {{5, 0}, {5, 0}, {5, 0}}}),
     [](const testing::TestParamInfo<RestKindsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
