@@ -141,7 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
         // the gap between the 1 and the 2 nearly to the threshold, and a
         // column rising just above it there ended the 12 after its 1.
         // Neither staff had a time signature.
-        SystemTimeCase{"PmxTwelveEight", "fresh/pmx-282818449-twelve-eight.tif", 0, 385, {12, 8}}),
+        SystemTimeCase{"PmxTwelveEight", "fresh/pmx-282818449-twelve-eight.tif", 0, 385, {12, 8}},
+        // PMX's 6/8 after seven flats (piece 450941267, the first system at
+        // 300 dpi): the 6's and the 8's left sides, set from line to line,
+        // stand nearly the staff's height, as do their right sides, and the
+        // pair was taken for a double barline.
+        SystemTimeCase{"PmxSixEightAfterSevenFlats", "fresh/pmx-450941267-six-eight.tif", 0, 360, {6, 8}}),
     [](const testing::TestParamInfo<SystemTimeCase>& info) { return std::string(info.param.name); });
 
 // The third and fourth systems of MuseScore's sonatina, four measures each
