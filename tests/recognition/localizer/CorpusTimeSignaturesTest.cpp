@@ -146,7 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
         // 300 dpi): the 6's and the 8's left sides, set from line to line,
         // stand nearly the staff's height, as do their right sides, and the
         // pair was taken for a double barline.
-        SystemTimeCase{"PmxSixEightAfterSevenFlats", "fresh/pmx-450941267-six-eight.tif", 0, 360, {6, 8}}),
+        SystemTimeCase{"PmxSixEightAfterSevenFlats", "fresh/pmx-450941267-six-eight.tif", 0, 360, {6, 8}},
+        // PMX's 5/4 (piece 693828856, the first system at 300 dpi): the 5's
+        // flag stands in the top line's rows over an upright and a bowl
+        // ending in a ball; it was read as a 3.
+        SystemTimeCase{"PmxFiveFour", "fresh/pmx-693828856-five-four.tif", 0, 300, {5, 4}}),
     [](const testing::TestParamInfo<SystemTimeCase>& info) { return std::string(info.param.name); });
 
 // The third and fourth systems of MuseScore's sonatina, four measures each
