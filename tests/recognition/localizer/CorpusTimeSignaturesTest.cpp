@@ -227,5 +227,19 @@ TEST(CorpusTimeChangeTest, PmxTwelveEightAnnouncedBehindTheLastBarline) {
     EXPECT_EQ(ValuesOf(result.times[0]), (SignatureValues{{12, 8}}));
 }
 
+// The first system of a MuseScore Gonville piece at 200 dpi (2033847687,
+// rows 270 to 700), four staves in common time: a slur runs across the
+// start-repeat barline on the upper staves, and the thick and thin lines
+// with the slur between them, read as 6/8, are no time signature.
+TEST(CorpusTimeChangeTest, ARepeatBarlineUnderASlurIsNoTimeSignature) {
+    const PageRecognition result =
+        RecognizeEngravedBand("fresh/musescore-gonville-2033847687-repeat-under-slur-200.tif", 0, 430);
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.times.size(), 4u);
+    for (std::size_t staff = 0; staff < result.times.size(); ++staff)
+        for (const WrittenSignature& w : result.times[staff])
+            EXPECT_EQ(std::make_pair(w.first, w.second), std::make_pair(4, 4)) << "staff " << staff << " at " << w.x;
+}
+
 }  // namespace
 }  // namespace lyr::test
