@@ -381,8 +381,17 @@ int CheckNotBarline(const PageStaveTable& staves, const AnalysisPage& runs, cons
     const int peak1 = ProfileMaxValue(p, first.start, first.end - 1);
     const bool hasSecond = second.end > second.start;
     if (first.end - first.start < u && !hasSecond && peak1 > m - m / 4) return 0;
-    if (hasSecond && second.end - second.start < u + u / 2 && peak1 > m - m / 4 &&
-        ProfileMaxValue(p, second.start, second.end - 1) > m - m / 4)
+    // Two strokes, the second narrow: a double barline, unless the second is
+    // a unit wide or more, where a thin line is thinner, and the columns
+    // between them hold more than the lines (a slur across a barline adds a
+    // little). MusiXTeX's digits stand from line to line, so a 6 over an 8
+    // has two tall sides as well, and the loops' tops and bottoms fill the
+    // columns between.
+    const int secondWidth = second.end - second.start;
+    const bool loopsBetween =
+        secondWidth >= u && ProfileMinValue(p, first.end, second.start - 1) > p.min + p.min / 2;
+    if (hasSecond && secondWidth < u + u / 2 && peak1 > m - m / 4 &&
+        ProfileMaxValue(p, second.start, second.end - 1) > m - m / 4 && !loopsBetween)
         return 0;
     return 1;
 }

@@ -141,7 +141,16 @@ INSTANTIATE_TEST_SUITE_P(
         // the gap between the 1 and the 2 nearly to the threshold, and a
         // column rising just above it there ended the 12 after its 1.
         // Neither staff had a time signature.
-        SystemTimeCase{"PmxTwelveEight", "fresh/pmx-282818449-twelve-eight.tif", 0, 385, {12, 8}}),
+        SystemTimeCase{"PmxTwelveEight", "fresh/pmx-282818449-twelve-eight.tif", 0, 385, {12, 8}},
+        // PMX's 6/8 after seven flats (piece 450941267, the first system at
+        // 300 dpi): the 6's and the 8's left sides, set from line to line,
+        // stand nearly the staff's height, as do their right sides, and the
+        // pair was taken for a double barline.
+        SystemTimeCase{"PmxSixEightAfterSevenFlats", "fresh/pmx-450941267-six-eight.tif", 0, 360, {6, 8}},
+        // PMX's 5/4 (piece 693828856, the first system at 300 dpi): the 5's
+        // flag stands in the top line's rows over an upright and a bowl
+        // ending in a ball; it was read as a 3.
+        SystemTimeCase{"PmxFiveFour", "fresh/pmx-693828856-five-four.tif", 0, 300, {5, 4}}),
     [](const testing::TestParamInfo<SystemTimeCase>& info) { return std::string(info.param.name); });
 
 // The third and fourth systems of MuseScore's sonatina, four measures each
@@ -216,6 +225,20 @@ TEST(CorpusTimeChangeTest, PmxTwelveEightAnnouncedBehindTheLastBarline) {
     ASSERT_EQ(result.result, 1);
     ASSERT_EQ(result.times.size(), 1u);
     EXPECT_EQ(ValuesOf(result.times[0]), (SignatureValues{{12, 8}}));
+}
+
+// The first system of a MuseScore Gonville piece at 200 dpi (2033847687,
+// rows 270 to 700), four staves in common time: a slur runs across the
+// start-repeat barline on the upper staves, and the thick and thin lines
+// with the slur between them, read as 6/8, are no time signature.
+TEST(CorpusTimeChangeTest, ARepeatBarlineUnderASlurIsNoTimeSignature) {
+    const PageRecognition result =
+        RecognizeEngravedBand("fresh/musescore-gonville-2033847687-repeat-under-slur-200.tif", 0, 430);
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.times.size(), 4u);
+    for (std::size_t staff = 0; staff < result.times.size(); ++staff)
+        for (const WrittenSignature& w : result.times[staff])
+            EXPECT_EQ(std::make_pair(w.first, w.second), std::make_pair(4, 4)) << "staff " << staff << " at " << w.x;
 }
 
 }  // namespace
