@@ -146,8 +146,11 @@ bool DigitBandsHoldInk(const AnalysisPage& runs, const CShortRect& cand, const S
             // One space of the four may hold no more than a thin slanted
             // stroke, or a stroke u wide on every row: the jazz-style 7's
             // stands nearly upright through the space above the middle line,
-            // u to u + 1 columns wide, where a stem is thinner.
-            const bool unitWide = p.mean > u - (u + 4) / 8 && p.min >= u;
+            // u to u + 1 columns wide, where a stem is thinner. Drawn by
+            // hand, the stroke may lose a column on a row or two: u wide on
+            // the mean, a column short at its narrowest.
+            const int lessColumn = (u + 4) / 8;
+            const bool unitWide = p.mean > u - lessColumn && p.min >= u - lessColumn;
             if (!slanted && p.min > low &&
                 (unitWide || SlantedStroke(runs, Box(cand.left - u, y - half, cand.right + u, y + half + 1), u))) {
                 slanted = true;

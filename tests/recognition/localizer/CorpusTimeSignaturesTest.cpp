@@ -122,6 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
         // the 7's stroke crosses the space above the middle line upright and
         // four or five columns wide, and the system went without a time.
         SystemTimeCase{"MuseJazzSevenEight", "fresh/musescore-musejazz-1877557606-seven-eight.tif", 0, 480, {7, 8}},
+        // Another of its 7/8 (piece 697883594, the first system): the top
+        // bar's left end hangs down nearly to the line below it.
+        SystemTimeCase{"MuseJazzSevenEightLongSerif", "fresh/musescore-musejazz-697883594-seven-eight.tif", 0, 720,
+                       {7, 8}},
         // Its 2/2 (seed 10583, piece 86351235, the lower staff of the first
         // system): the lower 2's foot curls below the bottom line, and cut
         // at the line the 2 was no digit, so the staff had no time.
