@@ -99,10 +99,12 @@ int ClassifyTimeDigit(const AnalysisPage& runs, const CShortRect& box, std::span
     // in a ball that reaches back to the upright's column: the loop traces
     // take it for a 3. A 3's upper bowl fills the right half down to the
     // middle, where a 5 is open.
-    const bool five = FiveLeftHalfTest(p.rl, d) && FiveRightHalfTest(p.rr, d) && CheckFiveShape(runs, box, d.b) == 5;
-    if (const int loop = LoopDigit(runs, box, p, d); loop != 0) return loop == 3 && five ? 5 : loop;
+    const auto five = [&] {
+        return FiveLeftHalfTest(p.rl, d) && FiveRightHalfTest(p.rr, d) && CheckFiveShape(runs, box, d.b) == 5;
+    };
+    if (const int loop = LoopDigit(runs, box, p, d); loop != 0) return loop == 3 && five() ? 5 : loop;
     if (NineOverTailTest(runs, box, d)) return 9;
-    if (five) return 5;
+    if (five()) return 5;
     if (ProfileMean(p.rlq, (d.h + 4) / 8, d.b / 2) <= ((d.w / 4) + 1) / 2 && p.k.max >= (3 * d.h + 2) / 4) {
         if (FourRowsTest(p.r, d)) {
             // A 3 that a scanner thickened into its middle has the rows of a
