@@ -159,6 +159,11 @@ inline constexpr std::array<RestRule, 18> kSixtyFourthRules = [] {
     for (std::size_t i = 7; i < 10; ++i) rules[n++] = kThirtySecondRules[i];   // the third flag
     for (std::size_t i = 7; i < 10; ++i) rules[n++] = kSixteenthRules[i];      // the lowest flag
     for (std::size_t i = 13; i < 15; ++i) rules[n++] = kThirtySecondRules[i];  // SL, SW
+    // Its fourth flag, a spacing further down the slanted stem, makes the
+    // rest wider than the thirty-second's, and its stem runs on about a
+    // spacing below that flag.
+    rules[1] = {0.49, 0.91, 0.7};
+    rules[16] = {0.79, 1.5, 1.1};
     return rules;
 }();
 

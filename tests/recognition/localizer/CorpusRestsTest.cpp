@@ -122,7 +122,15 @@ INSTANTIATE_TEST_SUITE_P(
         // with a staff line; the boxes held the blob and hook only, and the
         // rests were lost with the time of every note after.
         RestKindsCase{"AbcEighth200", "fresh/abcm2ps-567584239-200-eighth-rests.tif", 0, 460, 2,
-                      {{5, 0}, {5, 0}, {5, 0}}}),
+                      {{5, 0}, {5, 0}, {5, 0}}},
+        // A fresh Bravura page's first system (seed 820123340): the
+        // sixty-fourth rest of measure 2, its fourth flag a spacing further
+        // down the slanted stem, stands 1.65 spacings wide with its stem
+        // running on 1.2 spacings below that flag; measured against the
+        // thirty-second's narrower shape and shorter stem it scored just
+        // under the threshold and was lost.
+        RestKindsCase{"BravuraSixtyFourth", "fresh/musescore-bravura-820123340-sixty-fourth-rests.tif", 0, 420, 0,
+                      {{8, 0}}}),
     [](const testing::TestParamInfo<RestKindsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
