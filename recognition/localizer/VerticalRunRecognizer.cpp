@@ -205,9 +205,13 @@ void CVerticalRunRecognizer::ExtendShortBox(RECT& box) {
     const double s = Spacing();
     if (s <= 0 || static_cast<int>((box.bottom - box.top) / s) != 0) return;
     const auto inside = [&](const PixelRun& run) { return run.start > box.left && run.end < box.right; };
+    // A page of nothing but white below the box would let it grow past the
+    // page's last row.
+    const int height = m_pRuns->rowRuns.m_page.height;
     int x = (box.left + box.right) / 2;
     for (bool wantWhite : {true, false}) {
         for (;;) {
+            if (box.bottom >= height) break;
             const PixelRun run = RowRunAt(*m_pRuns, x, box.bottom);
             if (run.white != wantWhite || !inside(run)) break;
             ++box.bottom;
