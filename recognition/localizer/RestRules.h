@@ -150,8 +150,10 @@ inline constexpr double kWedgeThirtySecondApartHigh = 1.9;
 // two inner flags scored as its middle flag; the height against 4.25 spacings
 // (each flag adds 0.85). The lowest flag, a spacing further down the slanted
 // stem, takes in the stem's rows above its blob as the sixteenth's lower flag
-// does, and is scored by that flag's rules. H, A, CF, RF, upper, second,
-// third and lower FH FW FF, SL, SW.
+// does, and is scored by that flag's rules. That flag makes the rest wider
+// than the thirty-second's (its own aspect), and the stem runs on about a
+// spacing below it (its own stem length). H, A, CF, RF, upper, second, third
+// and lower FH FW FF, SL, SW.
 inline constexpr std::array<RestRule, 18> kSixtyFourthRules = [] {
     std::array<RestRule, 18> rules{};
     std::size_t n = 0;
@@ -159,11 +161,8 @@ inline constexpr std::array<RestRule, 18> kSixtyFourthRules = [] {
     for (std::size_t i = 7; i < 10; ++i) rules[n++] = kThirtySecondRules[i];   // the third flag
     for (std::size_t i = 7; i < 10; ++i) rules[n++] = kSixteenthRules[i];      // the lowest flag
     for (std::size_t i = 13; i < 15; ++i) rules[n++] = kThirtySecondRules[i];  // SL, SW
-    // Its fourth flag, a spacing further down the slanted stem, makes the
-    // rest wider than the thirty-second's, and its stem runs on about a
-    // spacing below that flag.
-    rules[1] = {0.49, 0.91, 0.7};
-    rules[16] = {0.79, 1.5, 1.1};
+    rules[1] = {0.49, 0.91, 0.7};   // A
+    rules[16] = {0.79, 1.5, 1.1};   // SL
     return rules;
 }();
 

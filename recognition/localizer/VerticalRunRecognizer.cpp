@@ -205,8 +205,9 @@ void CVerticalRunRecognizer::ExtendShortBox(RECT& box) {
     const double s = Spacing();
     if (s <= 0 || static_cast<int>((box.bottom - box.top) / s) != 0) return;
     const auto inside = [&](const PixelRun& run) { return run.start > box.left && run.end < box.right; };
-    // A page of nothing but white below the box would let it grow past the
-    // page's last row.
+    // Below the page's last row the run lookup answers an empty white run at
+    // the left edge, which a box reaching past that edge takes for a run
+    // inside it: the box must not grow past the last row.
     const int height = m_pRuns->rowRuns.m_page.height;
     int x = (box.left + box.right) / 2;
     for (bool wantWhite : {true, false}) {
