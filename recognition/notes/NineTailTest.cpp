@@ -58,6 +58,28 @@ void HoleRows(std::vector<char> ink, int w, int h, int& first, int& last) {
 
 }  // namespace
 
+bool HoleAboveMiddle(const AnalysisPage& runs, const CShortRect& box, const DigitSize& d) {
+    // The column trim may have cut the loop's left side off (it drops up to
+    // a fifth of the width): those columns are looked at again.
+    const int wider = (d.w + 2) / 5;
+    const int w = d.w + wider;
+    // Up from the middle line past its rows (inked across the box), so that
+    // the line closes nothing.
+    int rows = std::min(d.b, d.h);
+    while (rows > 0) {
+        const PixelRun run = RowRunAt(runs, box.left, box.top + rows - 1);
+        if (run.white || run.end < box.right) break;
+        --rows;
+    }
+    if (d.w <= 0 || rows <= 0) return false;
+    CShortRect upper = box;
+    upper.left = static_cast<std::int16_t>(box.left - wider);
+    upper.bottom = static_cast<std::int16_t>(box.top + rows);
+    int first = -1, last = -1;
+    HoleRows(InkOf(runs, upper), w, rows, first, last);
+    return first >= 0;
+}
+
 bool NineOverTailTest(const AnalysisPage& runs, const CShortRect& box, const DigitSize& d) {
     const int w = d.w, h = d.h;
     if (w <= 0 || h <= 0) return false;

@@ -53,6 +53,9 @@ bool OpenThreeTest(const AnalysisPage& runs, const CShortRect& box, const Signat
 // A 9 drawn as a loop over a thin tail leaning left, its hole in the upper
 // two thirds and no column of the digit's height (the jazz-style 9).
 bool NineOverTailTest(const AnalysisPage& runs, const CShortRect& box, const DigitSize& d);
+// White closed in by the digit's own ink above its middle line (a 9's loop),
+// the line's rows left out.
+bool HoleAboveMiddle(const AnalysisPage& runs, const CShortRect& box, const DigitSize& d);
 
 // Follows the hole of one half of a loop digit: 0xFFFF when none is found,
 // else 0x300 / 3 for a hole open to the left / right, 0x200 / 2 for a

@@ -126,6 +126,26 @@ INSTANTIATE_TEST_SUITE_P(
         // bar's left end hangs down nearly to the line below it.
         SystemTimeCase{"MuseJazzSevenEightLongSerif", "fresh/musescore-musejazz-697883594-seven-eight.tif", 0, 720,
                        {7, 8}},
+        // Its 7/8 on a piano system drawn small over lyrics (seed 16200,
+        // piece 1861797863, the first system): the 7's nearly upright stroke
+        // stands two columns into the digit's right quarter below the middle
+        // line, and neither staff had a time.
+        SystemTimeCase{"MuseJazzSevenEightSmallStaff", "fresh/musescore-musejazz-1861797863-small-seven-eight.tif", 0,
+                       450, {7, 8}},
+        // Its 3/4 (piece 1937488938, the first system): the 3's flat top
+        // falls to a stroke down the right edge and a foot, and the column
+        // trim cut that stroke's last columns off, leaving a 7's head over a
+        // lone stroke; it was read as 7/4.
+        SystemTimeCase{"MuseJazzThreeFourNotSeven", "fresh/musescore-musejazz-1937488938-three-four.tif", 0, 260,
+                       {3, 4}},
+        // Its 9/8 announced at a system's end (piece 621711263, the second
+        // system, whose one time signature it is): the 9's tail leaves the
+        // loop two or three columns off the right edge, as the small 7's
+        // stroke does, but a 7 has no loop above the middle line; one of the
+        // boxes the 9 is read from has lost the loop's left side to the
+        // column trim.
+        SystemTimeCase{"MuseJazzCourtesyNineEight", "fresh/musescore-musejazz-621711263-courtesy-nine-eight.tif", 0,
+                       390, {9, 8}},
         // Its 2/2 (seed 10583, piece 86351235, the lower staff of the first
         // system): the lower 2's foot curls below the bottom line, and cut
         // at the line the 2 was no digit, so the staff had no time.
