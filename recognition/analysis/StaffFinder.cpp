@@ -734,9 +734,10 @@ void RefineEnds(StaveCandidate& c, bool lostLines, std::span<std::int16_t> scrat
 
 // Builds a candidate from every start line of the list in turn, carries its
 // lines to the stave's ends and accepts it into table slot r when it passes.
-// False when the table was full (the warning has been shown).
+// A candidate of a spacing under `minSpacing` is passed over. False when the
+// table was full (the warning has been shown).
 bool AcceptStavesOfList(LongRunList& list, StaveCandidateTable& cands, PageStaveTable& table, int& r,
-                        std::span<std::int16_t> scratch, const AnalysisPage& runs) {
+                        std::span<std::int16_t> scratch, const AnalysisPage& runs, int minSpacing = 0) {
     const int s = S();
     int Y = 0;
     const int n = Count(list);
@@ -744,7 +745,7 @@ bool AcceptStavesOfList(LongRunList& list, StaveCandidateTable& cands, PageStave
     for (int i = 1; i < n - 2; ++i) {
         if (list.Line(i).m_nCentreY - Y < s - (s >> 2)) continue;
         const int c = BuildStaveCandidate(i, cand, list, runs.rowRuns);
-        if (c == 0) continue;
+        if (c == 0 || cand.m_aSlots[0].m_aWords[kCandSpacing] < minSpacing) continue;
         // A stave of thin lines that the page lost some of keeps the span
         // its own lines run over.
         int left = 0, right = 0;
@@ -792,12 +793,20 @@ void SecondLineFilters(LongRunList& list, const RlePageImage& rows) {
 // about a quarter and one about three quarters across the page, over the rows
 // that no stave found so far covers there. The table is then put back into
 // page order.
+//
+// Those rows hold what lies between and around the staves: beams of short
+// notes stacked a few pixels apart, slurs, hairpins. A window's list has no
+// staff lines to measure a spacing by, so a stack of beams passes its tests
+// as a stave; no staff is engraved with a space under about 0.85 mm (the
+// smallest pocket scores' staves keep some 0.9 mm), so a candidate below it
+// is such a stack.
 bool FindOffCentreStaves(StaveCandidateTable& cands, PageStaveTable& table, int& r, std::span<std::int16_t> scratch,
                          const AnalysisPage& runs) {
     const int W = PageW(runs.rowRuns);
     const int H = PageH(runs.rowRuns);
     const int s = S();
     bool room = true;
+    const int minSpacing = Dpi() / 30;
     for (const int middle : {W / 4, W - W / 4}) {
         // The scan window with its flanks.
         const int lo = middle - 4 * s;
@@ -818,7 +827,7 @@ bool FindOffCentreStaves(StaveCandidateTable& cands, PageStaveTable& table, int&
         if (CollectLongRuns(*list, runs.rowRuns, skip) < 1) continue;
         FirstLineFilters(*list, runs.rowRuns);
         SecondLineFilters(*list, runs.rowRuns);
-        room = AcceptStavesOfList(*list, cands, table, r, scratch, runs);
+        room = AcceptStavesOfList(*list, cands, table, r, scratch, runs, minSpacing);
         if (!room) break;
     }
     const int n = std::clamp(table.m_nStaves, 0, kMaxPageStaves);

@@ -142,6 +142,21 @@ TEST_F(EngravedPagesTest, HairpinOverAStaveIsNotAStaveOfTwiceTheSpacing) {
     }
 }
 
+// The first system of a levelled scan (Bravura quartet, piece 1158858519):
+// the viola's beams of a group of short notes under its stave, and the slur
+// over the cello's, are what the off-centre windows meet in the rows no
+// stave covers. They were taken for a fifth stave of less than half the
+// page's spacing between the viola and the cello.
+TEST_F(EngravedPagesTest, BeamsBetweenStavesAreNoStaveOfTheirOwn) {
+    const PageStaveTable& table = Find("fresh/musescore-bravura-1158858519-levelled-beams.tif");
+    ASSERT_EQ(table.m_nStaves, 4);
+    for (int k = 0; k < 4; ++k) {
+        const StaveSample& first = table.m_aEntries[k].m_aSamples[0];
+        for (int line = 1; line < 5; ++line) EXPECT_NEAR(first.m_aY[line] - first.m_aY[line - 1], 17.3, 1.5) << k;
+    }
+    EXPECT_EQ(table.m_aEntries[3].m_nSystemLink & 0x0C, 0x08);
+}
+
 // MuseScore (Bravura) systems of clean 200-dpi copies whose thin lines fell
 // below the copy's threshold along their whole width. Piece 1446470019 (seed
 // 7301) lost the fourth line of both staves; piece 1000099881 (seed 7301) the
