@@ -298,7 +298,13 @@ INSTANTIATE_TEST_SUITE_P(
         // the fifth's band above it, a dozen rows, holds the fourth's thin
         // strokes over the top line.
         KindChangeCase{"JazzPackedSharpsAt200", "fresh/musescore-musejazz-860990503-200-packed-sharps.tif", 0, 140,
-                       1, {16, 6}}),
+                       1, {16, 6}},
+        // Three jazz-style flats before a 2/4 on four staves at 200 dpi
+        // (generated piece 731206638): the 2's hooked head stands in the
+        // fourth flat's row, a whole slot past the third flat, and passed
+        // for a fourth flat on the first violin.
+        KindChangeCase{"JazzFlatsBeforeTimeAt200", "fresh/musescore-musejazz-731206638-200-flats-before-time.tif", 0,
+                       760, 4, {1, 3}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
