@@ -182,7 +182,14 @@ INSTANTIATE_TEST_SUITE_P(
                     // sharps, five naturals and one flat after the pickup's
                     // barline, then one flat at the next system's start.
                     KindChangeCase{"FiveSharpsToOneFlat", "key-change-to-one-flat-lilypond.tif", 0, 440, 2, {1, 1}},
-                    KindChangeCase{"FiveSharpsToOneFlatPmx", "key-change-to-one-flat-pmx.tif", 0, 560, 2, {1, 1}}),
+                    KindChangeCase{"FiveSharpsToOneFlatPmx", "key-change-to-one-flat-pmx.tif", 0, 560, 2, {1, 1}},
+                    // A generated piece (piece 621711263) by LilyPond, its
+                    // first system: four flats, then four naturals and two
+                    // sharps in m. 3, where the flute's staff leaves no boxes
+                    // behind the barline and the first natural's stroke
+                    // passes for a cut time's.
+                    KindChangeCase{"NaturalsBeforeSharpsWithoutBoxes",
+                                   "fresh/lilypond-621711263-naturals-before-sharps.tif", 0, 290, 2, {16, 2}, {1, 4}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 // abcm2ps packs the cancelling naturals so close to one another and to the
