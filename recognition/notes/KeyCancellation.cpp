@@ -311,11 +311,15 @@ int FindKeyCancellation(const PageStaveTable& staves, const AnalysisPage& runs, 
             if (strokeX <= from + 1 || !readFrom(strokeX - 1)) return fail();
         }
         // A courtesy time signature stands there as often: the strokes of
-        // its digits are no naturals.
+        // its digits are no naturals. A natural's upright stroke, its
+        // crossbars hollow, passes for a cut time's (LilyPond's naturals
+        // packed before a key of the other kind): a time signature no wider
+        // than a quarter of the staff is that stroke, where two naturals or
+        // more, each at its accidental's place, are to be read.
         CShortRect time = box;
         time.left = time.right = static_cast<std::int16_t>(start);
         if (RecognizeTimeSignature(staves, runs, time, buffer) != 0 && time.left < naturals.right &&
-            time.right > naturals.left)
+            time.right > naturals.left && (n < 2 || time.right - time.left > h / 4 + u))
             return fail();
         // Without boxes to confirm them, every natural must be read.
         box = naturals;

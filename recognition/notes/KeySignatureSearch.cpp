@@ -16,6 +16,12 @@ bool TimeSignatureHere(const PageStaveTable& staves, const AnalysisPage& runs, c
     return TimeSignatureAt(staves, runs, probe, ProfileQuarter(buffer, 0)) != 0;
 }
 
+bool TimeSignatureStartsAt(const PageStaveTable& staves, const AnalysisPage& runs, CShortRect from,
+                           const CShortRect& sign, std::span<std::int16_t> buffer) {
+    return RecognizeTimeSignature(staves, runs, from, buffer) != 0 && from.left <= sign.left + SignatureUnit() &&
+           from.right > sign.left;
+}
+
 bool FindKeyAccidental(KeySignTest test, const AnalysisPage& runs, CShortRect& box, int position, bool retries,
                        std::span<std::int16_t> buffer) {
     const CShortRect saved = box;
@@ -101,10 +107,16 @@ int MatchKeyAccidentals(const PageStaveTable& staves, const AnalysisPage& runs, 
         };
         const bool evenlySpaced = even(gap, spacing) || even(middleGap, middleSpacing);
         if (!inMeasure && gap > h / 4 && !evenlySpaced && TimeSignatureHere(staves, runs, box, buffer)) return 0;
-        // Inside a measure a time signature may follow the key change, its
-        // first digit in the next accidental's row: a sign a whole slot
-        // further on (twice the spacing, less a unit) ends the key.
-        if (inMeasure && k >= 2 && gap > h / 4 && gap >= 2 * spacing - u) return k;
+        // A time signature may follow the key, its first digit in the next
+        // accidental's row (the jazz-style 2 of a 2/4 passes for a flat): a
+        // sign a whole slot further on (twice the spacing, less a unit) ends
+        // the key. At a staff's start the time signature must also be read
+        // from there: one pair's spacing measured a couple of columns short
+        // (a sign found a unit further left on a page turned and turned
+        // back) makes the key's next ordinary step look like a whole slot.
+        if (k >= 2 && gap > h / 4 && gap >= 2 * spacing - u &&
+            (inMeasure || TimeSignatureStartsAt(staves, runs, found[k - 1], box, buffer)))
+            return k;
         if (k >= 1) {
             spacing = gap;
             middleSpacing = middleGap;

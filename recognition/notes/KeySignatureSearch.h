@@ -58,6 +58,11 @@ bool FindKeyAccidental(KeySignTest test, const AnalysisPage& runs, CShortRect& b
 bool TimeSignatureHere(const PageStaveTable& staves, const AnalysisPage& runs, const CShortRect& box,
                        std::span<std::int16_t> buffer);
 
+// Whether a time signature read right of the box `from` starts at the sign
+// `sign`: its first digit, taken for a further accidental of a key.
+bool TimeSignatureStartsAt(const PageStaveTable& staves, const AnalysisPage& runs, CShortRect from,
+                           const CShortRect& sign, std::span<std::int16_t> buffer);
+
 // The sharps row of a clef code (the flats row follows it), or -1 for a
 // clef without key signatures.
 int KeySharpsRow(int clef);

@@ -106,10 +106,7 @@ int RecognizeMeasureSignatures(CLocalizer& localizer, const PageStaveTable& stav
         // digit (the jazz-style 6, a tall stroke over a loop) passes for a
         // flat: no key when a time signature read from the barline starts
         // at its first sign.
-        CShortRect time = slots[0];
-        if (RecognizeTimeSignature(staves, runs, time, buffer) != 0 && time.left <= slots[1].left + u &&
-            time.right > slots[1].left)
-            changed = false;
+        if (TimeSignatureStartsAt(staves, runs, slots[0], slots[1], buffer)) changed = false;
     }
     if (changed) {
         slot.m_aKeys[s] = static_cast<std::int16_t>(k != 0 ? k : -nat);

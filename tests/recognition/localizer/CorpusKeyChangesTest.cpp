@@ -182,7 +182,14 @@ INSTANTIATE_TEST_SUITE_P(
                     // sharps, five naturals and one flat after the pickup's
                     // barline, then one flat at the next system's start.
                     KindChangeCase{"FiveSharpsToOneFlat", "key-change-to-one-flat-lilypond.tif", 0, 440, 2, {1, 1}},
-                    KindChangeCase{"FiveSharpsToOneFlatPmx", "key-change-to-one-flat-pmx.tif", 0, 560, 2, {1, 1}}),
+                    KindChangeCase{"FiveSharpsToOneFlatPmx", "key-change-to-one-flat-pmx.tif", 0, 560, 2, {1, 1}},
+                    // A generated piece (piece 621711263) by LilyPond, its
+                    // first system: four flats, then four naturals and two
+                    // sharps in m. 3, where the flute's staff leaves no boxes
+                    // behind the barline and the first natural's stroke
+                    // passes for a cut time's.
+                    KindChangeCase{"NaturalsBeforeSharpsWithoutBoxes",
+                                   "fresh/lilypond-621711263-naturals-before-sharps.tif", 0, 290, 2, {16, 2}, {1, 4}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 // abcm2ps packs the cancelling naturals so close to one another and to the
@@ -298,7 +305,13 @@ INSTANTIATE_TEST_SUITE_P(
         // the fifth's band above it, a dozen rows, holds the fourth's thin
         // strokes over the top line.
         KindChangeCase{"JazzPackedSharpsAt200", "fresh/musescore-musejazz-860990503-200-packed-sharps.tif", 0, 140,
-                       1, {16, 6}}),
+                       1, {16, 6}},
+        // Three jazz-style flats before a 2/4 on four staves at 200 dpi
+        // (generated piece 731206638): the 2's hooked head stands in the
+        // fourth flat's row, a whole slot past the third flat, and passed
+        // for a fourth flat on the first violin.
+        KindChangeCase{"JazzFlatsBeforeTimeAt200", "fresh/musescore-musejazz-731206638-200-flats-before-time.tif", 0,
+                       760, 4, {1, 3}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
