@@ -128,6 +128,28 @@ bool IsThickWalledSlit(const AnalysisPage& runs, const RECT& head, const HoleCol
            RowRunAt(runs, slit.end, y).end >= head.right - slack;
 }
 
+// A head filling its space with a top wall a row thin (MusiXTeX's half note
+// on a small staff) has that wall merged with the line above: its hole's top
+// runs level a row under the head's top over at least a third of the hole,
+// and the tilt shows in the hole's bottom, closed by the head's own wall and
+// climbing steadily by a quarter of the head's height, and in the top's turn
+// down into the last column, which then agrees. A white gap between signs
+// under a line lies level below as well, or opens past the head.
+template <class Top, class Bottom>
+bool HoleLevelUnderLine(const RECT& head, int n, const Top& top, const Bottom& bottom) {
+    const int height = head.bottom - head.top;
+    int best = 0, run = 0;
+    for (int j = 0; j < n; ++j) {
+        if (bottom(j) == kUnset || bottom(j) >= head.bottom) return false;
+        const bool level = top(j) == head.top + 2;
+        run = level ? run + 1 : 0;
+        best = std::max(best, run);
+    }
+    if (best == 0 || best < n / 3) return false;
+    const int first = bottom(0), middle = bottom(n / 2), last = bottom(n - 1);
+    return first - last >= height / 4 && first > middle && middle > last;
+}
+
 }  // namespace
 
 int CLocNote::MatchOpenHead(const std::uint16_t* profile, CStaveParams& params) {
@@ -228,6 +250,7 @@ int CLocNote::MatchOpenHead(const std::uint16_t* profile, CStaveParams& params) 
     const int k = thickWalls ? 2 : std::min(std::max(width / 20, 1), 2);
     const int turnStart = thickWalls ? k : -1;
     const int far = (3 * height + 4) / 8;
+    const bool levelUnderLine = !onLine && !thickWalls && HoleLevelUnderLine(head, n, top, bottom);
     int agree = (corrections + 1) / 2, disagree = 0, out = 0;
     for (int j = n - 2; j >= 0; --j) {
         if (top(j) == kUnset) continue;
@@ -237,7 +260,8 @@ int CLocNote::MatchOpenHead(const std::uint16_t* profile, CStaveParams& params) 
         }
         if (top(j + 1) == kUnset || top(j + 1) == top(j)) continue;
         const bool rises = top(j + 1) < top(j);
-        ((j < n - k) == rises || j == n - 1 - turnStart ? agree : disagree) += 1;
+        const bool lastTurn = levelUnderLine && j == n - 2 && !rises;
+        ((j < n - k) == rises || j == n - 1 - turnStart || lastTurn ? agree : disagree) += 1;
     }
     if (onLine && disagree < 3) agree = std::min(agree - disagree + 3, n);
     // A hole wider than the head is tall can agree over more columns than

@@ -74,7 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
         // dots beside its two lower heads rows of 2, 3 and 2 pixels; with one
         // dot found of three the chord lost its dot and the measure fell short.
         ChordValueCase{"PmxSmallDotsDottedChord", "fresh/pmx-2005992005-dotted-chords-200.tif", 0, 150, 0, 597, 4, 1,
-                       3}),
+                       3},
+        // PMX on a small staff (fresh-corpus seed 16200, piece 379078059, the
+        // piano's first measure): the bass staff's dotted half e flat, stem
+        // down, fills its space with walls a row thin merged with the lines,
+        // so its hole's top runs level under the line above; taken for no
+        // head, the measure fell a dotted half short and every later note of
+        // the staff came early.
+        ChordValueCase{"PmxHalfUnderLine", "fresh/pmx-379078059-half-under-line.tif", 0, 375, 1, 673, 3, 1, 1}),
     [](const testing::TestParamInfo<ChordValueCase>& info) { return std::string(info.param.name); });
 
 // The same cases, `x` the staff's first chord.
