@@ -82,8 +82,8 @@ void MarkSet(std::span<std::uint8_t> bytes, std::size_t at) {
 }
 
 // Clef, key and time signatures of the row's part made to agree from its first system on.
-void UnifySignatures(ScoreData data) {
-    EmfCarryClefsAllSystems(data, true);
+void UnifySignatures(ScoreData data, std::span<const StaffStartPlace> clearStartClefs) {
+    EmfCarryReadClefs(data, clearStartClefs);
     EmfRederiveStaffStarts(data, true);
     EmfRederiveReadTimeSignatures(data);
 }
@@ -136,6 +136,7 @@ bool ImageFileJob::StartPart() {
     fld::SetU8(bytes, data::kTitle, 0);
     fld::SetU8(bytes, data::kTitle2, 0);
     m_nPartPages = 0;
+    m_clearStartClefs.clear();
     m_nFetched = m_source.NextPage(m_job);
     return true;
 }
@@ -152,10 +153,15 @@ bool ImageFileJob::RecognizePage() {
     m_job.skewOut = 0;
     m_job.retryAllowed = m_bRetry ? 0 : 1;
     m_bRetry = false;
+    m_job.clearStartClefs.clear();
 
     const int pagesBefore = EmfPageCount(m_data, kEditRow);
     const bool recognized = m_recognizePage(m_header, m_data, m_job) != 0;
     if (recognized) {
+        for (StaffStartPlace place : m_job.clearStartClefs) {
+            place.page = pagesBefore;
+            m_clearStartClefs.push_back(place);
+        }
         m_source.KeepResult(m_job);
         // A page source may hand every page a fresh request: the first mark
         // the job read is kept here, for the score.
@@ -234,7 +240,7 @@ bool ImageFileJob::FinishPart() {
     EmfSeekPart(m_data, kEditRow, part);
     AssignStavesToParts(m_data, 0, kRecognizedPartFlags);
     if (SeekFirstStaff(m_data, part)) {
-        UnifySignatures(m_data);
+        UnifySignatures(m_data, m_clearStartClefs);
         SeekFirstStaff(m_data, part);
     }
     // After the signatures, whose time gives a beat unit of its own.

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "recognition/analysis/PageAnalysisEntry.h"
 #include "store/blocks/BlockLayouts.h"
@@ -86,6 +87,9 @@ private:
         int unit = 0;
     } m_readTempo;
     std::array<std::uint8_t, layout::frame::kSize> m_lastFrame{};
+    // The staff-start clefs the part's pages read beyond doubt, which the
+    // clefs carried from system to system leave as read.
+    std::vector<StaffStartPlace> m_clearStartClefs;
 };
 
 }  // namespace lyr

@@ -34,6 +34,7 @@ public:
         page.m_dib = bitmap;
         const int result = lyr::RecognizePage(data, staves, barlines, page);
         job.localizerOut = page.m_nMeanOpenHeadWidth;
+        job.clearStartClefs = page.m_clearStartClefs;
         if (job.tempoBpm == 0 && page.m_nTempoBpm > 0) {
             job.tempoUnit = page.m_nTempoUnit;
             job.tempoBpm = page.m_nTempoBpm;

@@ -11,10 +11,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "imaging/library/DibHeader.h"
 #include "recognition/analysis/PageHeader.h"
 #include "store/blocks/ScoreBlocks.h"
+#include "store/edits/SignatureCarry.h"
 
 namespace lyr {
 
@@ -50,6 +52,8 @@ struct RecognitionJob {
     // mark's) and beats of that unit per minute; 0 while none was read.
     std::int32_t tempoUnit = 0;
     std::int32_t tempoBpm = 0;
+    // The page's staff-start clefs read beyond doubt (page 0: this page).
+    std::vector<StaffStartPlace> clearStartClefs;
 };
 
 // The page-analysis buffers of one page: the stave table and both barline

@@ -43,8 +43,10 @@ bool PageRun::StartClefs() {
             m_staves.m_nCurrent = s;
             TraceCall("FindStartClef", s);
             StaffSignatureRecord& record = slot.m_aRecords[static_cast<std::size_t>(s)];
-            const int clef = FindStartClef(record, m_memory.Transfer(), Entry(s), s, m_runs);
+            bool clear = false;
+            const int clef = FindStartClef(record, m_memory.Transfer(), Entry(s), s, m_runs, &clear);
             slot.m_aClefs[static_cast<std::size_t>(s)] = static_cast<std::int16_t>(clef);
+            if (clear) m_page.m_clearStartClefs.push_back({0, static_cast<int>(system), s - m_firstStaves[system]});
             if (clef != 0) LocAddClefResult(s, record.m_aBoxes[0], clef);
         }
     }

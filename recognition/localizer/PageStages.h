@@ -19,10 +19,11 @@ struct PageStaveTable;
 struct RecPageContext;
 struct StaveSample;
 
-// Clef recognition: the staff-start clef, and the clef changes inside a box
-// (the rightmost one's code, 0 when none), on the page's run images.
+// Clef recognition: the staff-start clef (`clear`, when given, set where it
+// stands beyond doubt), and the clef changes inside a box (the rightmost
+// one's code, 0 when none), on the page's run images.
 int FindStartClef(StaffSignatureRecord& record, TransferBuffers& buffers, const PageStaveEntry& stave, int staff,
-                  const AnalysisPage& runs);
+                  const AnalysisPage& runs, bool* clear = nullptr);
 int FindClefChanges(const CShortRect& box, TransferBuffers& buffers, int staff, const AnalysisPage& runs);
 // Key signatures at the staff start (boxes 1 to 8 of the record) and at a
 // barline, on the table's current stave and the page's run images.

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
+
+#include "store/edits/SignatureCarry.h"
 
 namespace lyr {
 
@@ -18,6 +21,8 @@ struct RecPageContext {
     // and beats per minute, 0 when the page prints none.
     int m_nTempoUnit = 0;
     int m_nTempoBpm = 0;
+    // The staff-start clefs read beyond doubt (page 0: this page).
+    std::vector<StaffStartPlace> m_clearStartClefs;
 };
 
 }  // namespace lyr

@@ -20,6 +20,8 @@ constexpr int kMatcherBuffer = 5;
 constexpr double kTrebleStart = 0.64;
 constexpr double kBassStart = 0.66;
 constexpr double kCStart = 0.55;
+constexpr double kClearScore = 0.72;
+constexpr double kClearMargin = 0.2;
 
 std::span<std::int16_t> Buffer(TransferBuffers& buffers, int i) {
     const PageHeader& page = AnalysisPageHeader();
@@ -79,6 +81,14 @@ int ChooseStartClef(double treble, double bass, double cclef, int cclefCode) {
     return 0;
 }
 
+bool ClearStartClef(double treble, double bass, double cclef, int code) {
+    if (code == 0) return false;
+    const double score = code == 1 ? treble : code == 2 ? bass : cclef;
+    const double other =
+        code == 1 ? std::max(bass, cclef) : code == 2 ? std::max(treble, cclef) : std::max(treble, bass);
+    return score >= kClearScore && score - other >= kClearMargin;
+}
+
 int LeadingStretchEnd(std::span<const std::int16_t> profile, int staffHeight) {
     const int h = staffHeight;
     const int n = static_cast<int>(profile.size()) - 1;
@@ -98,7 +108,7 @@ int LeadingStretchEnd(std::span<const std::int16_t> profile, int staffHeight) {
 }
 
 int FindStartClef(StaffSignatureRecord& record, TransferBuffers& buffers, const PageStaveEntry& stave, int staff,
-                  const AnalysisPage& runs) {
+                  const AnalysisPage& runs, bool* clear) {
     CShortRect& out = record.m_aBoxes[0];
     const PageHeader& page = AnalysisPageHeader();
     const StaveSample& first = FirstStaveSample(stave);
@@ -118,6 +128,7 @@ int FindStartClef(StaffSignatureRecord& record, TransferBuffers& buffers, const 
     ClefScan bass, treble, cclef;
     RunScanners(scan, h, bass, treble, cclef);
     const int code = ChooseStartClef(treble.bestScore, bass.bestScore, cclef.bestScore, cclef.bestCode);
+    if (clear) *clear = ClearStartClef(treble.bestScore, bass.bestScore, cclef.bestScore, code);
     if (code == 1) out = treble.bestBox;
     if (code == 2) out = bass.bestBox;
     if (code > 2) out = cclef.bestBox;

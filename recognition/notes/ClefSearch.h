@@ -20,6 +20,11 @@ int StaffEdgeBoxes(const CShortRect& range, CShortRect& left, CShortRect& right)
 // ties go to treble, then bass; 0 when none passes.
 int ChooseStartClef(double treble, double bass, double cclef, int cclefCode);
 
+// Whether the staff-start clef `code` ChooseStartClef answered stands beyond
+// doubt: its scanner's score high and well clear of the other two (a
+// misread clef at a later system's start is mostly a near tie).
+bool ClearStartClef(double treble, double bass, double cclef, int code);
+
 // Where the staff-start search begins in the column profile of its box:
 // past a barline or brace in front of the clef (a column of ink followed
 // by a gap). 0 when it stays at the box's left.

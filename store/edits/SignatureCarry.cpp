@@ -461,7 +461,7 @@ void EmfCollectStartClefs(ScoreData data, std::array<std::uint8_t, kMaxStaves>& 
     }
 }
 
-int EmfCarryStartClefs(ScoreData data, bool carry, std::array<std::uint8_t, kMaxStaves>& kinds) {
+int EmfCarryStartClefs(ScoreData data, bool carry, std::array<std::uint8_t, kMaxStaves>& kinds, std::uint64_t keep) {
     const int staves = StaffCount(data);
     for (int i = 0; i < staves; ++i) {
         if (!OnStaff(data, i)) continue;
@@ -480,7 +480,7 @@ int EmfCarryStartClefs(ScoreData data, bool carry, std::array<std::uint8_t, kMax
                 box.right = static_cast<std::int16_t>(box.left + (height + 1) / 2);
                 WriteRect16(s.Record(clef), rec::hdr::kBoxOffset, box);
             }
-        } else if (kind == 0) {
+        } else if (kind == 0 || (keep >> i & 1) != 0) {
             kind = static_cast<std::uint8_t>(s.Field(clef, rec::clef::kKind) & rec::clef::kKindMask);
         }
         if (clef < 0) continue;
@@ -510,7 +510,9 @@ int EmfCarryStartClefs(ScoreData data, bool carry, std::array<std::uint8_t, kMax
     return 0;
 }
 
-int EmfCarryClefsAllSystems(ScoreData data, bool carry) {
+namespace {
+
+int CarryClefs(ScoreData data, bool carry, std::span<const StaffStartPlace> kept) {
     CursorRow row(data, kEditRow);
     if (!row || !row.Reaches(carry ? kLevelPart : kLevelSystem)) return kEditFailed;
     const int page = carry ? 0 : row.Index(kLevelPage);
@@ -521,10 +523,23 @@ int EmfCarryClefsAllSystems(ScoreData data, bool carry) {
     ForEachSystemFrom(data, page, system, [&] {
         if (first) EmfCollectStartClefs(data, kinds);
         first = false;
-        EmfCarryStartClefs(data, carry, kinds);
+        const int here = CursorRow(data, kEditRow).Index(kLevelPage);
+        const int at = CursorRow(data, kEditRow).Index(kLevelSystem);
+        std::uint64_t keep = 0;
+        for (const StaffStartPlace& place : kept) {
+            if (place.page == here && place.system == at && place.staff >= 0 && place.staff < kMaxStaves)
+                keep |= std::uint64_t{1} << place.staff;
+        }
+        EmfCarryStartClefs(data, carry, kinds, keep);
     });
     RestoreRow(data, 0, saved);
     return 0;
 }
+
+}  // namespace
+
+int EmfCarryClefsAllSystems(ScoreData data, bool carry) { return CarryClefs(data, carry, {}); }
+
+int EmfCarryReadClefs(ScoreData data, std::span<const StaffStartPlace> kept) { return CarryClefs(data, true, kept); }
 
 }  // namespace lyr

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/ScoreBlocks.h"
@@ -47,6 +48,20 @@ int EmfRederiveReadTimeSignatures(ScoreData data);
 // clef; clear starts at row 0's system and deletes clef changes.
 int EmfCarryClefsAllSystems(ScoreData data, bool carry);
 
+// A staff's start clef on a page read from print, named by the part's page,
+// its system and the staff's place in it.
+struct StaffStartPlace {
+    int page = 0;
+    int system = 0;
+    int staff = 0;
+};
+// The carry of the recognised pages: as EmfCarryClefsAllSystems carrying,
+// but a later system's start clef at one of the `kept` places keeps its
+// kind and carries it on (a clef read there beyond doubt is a change the
+// page made at the system's start, where a clef read doubtfully is more
+// likely misread than changed).
+int EmfCarryReadClefs(ScoreData data, std::span<const StaffStartPlace> kept);
+
 // Steps of the passes, on row 0's system.
 // The start key signature of the first staff of each part not met yet: its
 // key and width, or kNoStartKey.
@@ -63,7 +78,10 @@ int EmfUnifySystemTimeSignatures(ScoreData data, CarriedTime& time);
 // have one already keep it).
 void EmfCollectStartClefs(ScoreData data, std::array<std::uint8_t, layout::kMaxStaves>& kinds);
 // Gives every staff of the system a start clef of its part's kind; later
-// clefs carry their kind on (`carry`) or are deleted.
-int EmfCarryStartClefs(ScoreData data, bool carry, std::array<std::uint8_t, layout::kMaxStaves>& kinds);
+// clefs carry their kind on (`carry`) or are deleted. A staff whose bit is
+// set in `keep` keeps the kind of the start clef it has, which its part
+// carries on.
+int EmfCarryStartClefs(ScoreData data, bool carry, std::array<std::uint8_t, layout::kMaxStaves>& kinds,
+                       std::uint64_t keep = 0);
 
 }  // namespace lyr

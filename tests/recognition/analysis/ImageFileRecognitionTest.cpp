@@ -174,6 +174,36 @@ protected:
             EXPECT_EQ(times, expected[system]) << "system " << system;
         }
     }
+    // Reads `file` as the part's pages, `pages` times over, and answers the
+    // kind of every staff's start clef, page by page and system by system.
+    std::vector<std::vector<std::vector<int>>> StartClefs(const char* file, int pages) {
+        ImageObject page = LoadEngravedPage(file);
+        const auto dib = ImgGetDib(&page).Bytes();
+        const std::vector<std::uint8_t> bytes(dib.begin(), dib.end());
+        ImgFreeData(&page);
+        std::vector<ListedPage> list{{"Part"}};
+        for (int p = 1; p <= pages; ++p) list.push_back({"/s/part.tif", p, bytes});
+        ScriptedPageSource source(list);
+        std::vector<std::vector<std::vector<int>>> kinds;
+        if (bytes.empty() || RunReal(source) != pages) return kinds;
+        for (int p = 0; p < pages; ++p) {
+            kinds.emplace_back();
+            for (int system = 0; SeekTo(0, 0, p, system, 0) == layout::kDepthStaff; ++system) {
+                kinds.back().emplace_back();
+                for (int staff = 0; SeekTo(0, 0, p, system, staff) == layout::kDepthStaff; ++staff) {
+                    const StaffStreamView view(EmfCurrentStaffBlock(data, 0));
+                    int kind = 0;
+                    for (int at = 0; at >= 0 && kind == 0; at = view.NextRecord(at)) {
+                        if (view.TypeAt(at) != kTypeClef) continue;
+                        kind = GetField(view.Stream().subspan(static_cast<std::size_t>(at)), rec::clef::kKind) &
+                               rec::clef::kKindMask;
+                    }
+                    kinds.back().back().push_back(kind);
+                }
+            }
+        }
+        return kinds;
+    }
 
     ImageObject m_page;
     std::vector<std::uint8_t> m_dib;
@@ -235,6 +265,34 @@ TEST_F(EngravedJobTest, ATimeChangeAtASystemsStartIsKept) {
 // 3 stands nearly the staff's height on its right side like a 4's upright.
 TEST_F(EngravedJobTest, AThickThreeAtASystemsStartIsNoFour) {
     ExpectSystemTimes("three-four-system-start-abc-200.tif", {{{6, 8}}, {{3, 4}}});
+}
+
+// A later system's start clef read beyond doubt is kept where the clef
+// carried from the system before differs; a doubtful one gives way to it.
+// Two systems of a generated piano piece (tuning seed 16200, piece
+// 379078059) engraved by LilyPond at 200 dpi: the upper staff turns from the
+// treble to the bass clef at the first system's end, where the small bass
+// clef is missed, and the lower one to the alto clef inside its second
+// measure; the second system starts in the bass and alto clefs. Read twice
+// as two pages of one part, the second page's first system starts again in
+// the treble and bass clefs against the bass and alto carried from the page
+// before.
+TEST_F(EngravedJobTest, AStartClefReadBeyondDoubtIsKeptAgainstTheCarriedClef) {
+    using Kinds = std::vector<std::vector<int>>;
+    const Kinds page{{rec::clef::kTreble, rec::clef::kBass}, {rec::clef::kBass, rec::clef::kAlto}};
+    EXPECT_EQ(StartClefs("start-clef-bass-after-treble-lilypond-200.tif", 2), (std::vector<Kinds>{page, page}));
+}
+
+// The third and fourth systems of another generated piano piece (the same
+// seed, piece 1564521434) in MuseScore's jazz-style font at 200 dpi: the
+// second system's treble clef, with the key's five flats and a 9/8 close
+// behind it, scores a little higher as a bass clef than as a treble clef,
+// a near tie that gives way to the treble clef carried on.
+TEST_F(EngravedJobTest, AStartClefReadInDoubtGivesWayToTheCarriedClef) {
+    const auto kinds = StartClefs("start-clef-doubtful-musejazz-200.tif", 1);
+    ASSERT_EQ(kinds.size(), 1u);
+    ASSERT_EQ(kinds[0].size(), 2u);
+    EXPECT_EQ(kinds[0][1][0], int{rec::clef::kTreble});
 }
 
 // Record ids link a slur, tie or hairpin to its end. A page read into a
