@@ -79,6 +79,9 @@ protected:
         return lines;
     }
 
+    // Every test adds its files to the recent-file list: kept in throw-away
+    // settings, not the user's.
+    ScopedXdgFolders m_settings;
     QtTestApp m_qt;
     RecordingMessageSink m_messages;
     QTemporaryDir m_dir;
@@ -250,7 +253,6 @@ TEST_F(BeginRecognitionDlgTest, ThePreviewTabShowsTheSelectedPage) {
 // last, and offers the recent files' folders; the files chosen become the
 // most recent.
 TEST_F(BeginRecognitionDlgTest, AddFilesStartsInTheLastFolderWithTheLastFilter) {
-    ScopedXdgFolders settings;
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("scans")));
     const std::string page = MakeTiff("scans/page.tif", 1);
     const QString scans = QDir(m_dir.filePath(QStringLiteral("scans"))).absolutePath();
