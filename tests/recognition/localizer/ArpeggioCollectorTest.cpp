@@ -148,10 +148,12 @@ TEST_F(ArpeggioCollectorTest, AOneSidedLineIsSettledAfterTheStaffBlockGrew) {
     }
     ASSERT_EQ(m_arpeggios.Count(), 61);
     ASSERT_TRUE(On(0, 0, 0));
-    const std::uint8_t* before = Block().data();
+    // Whether the grown block moves is the allocator's choice (it does under
+    // the sanitizers); that it grew is what makes it free to.
+    const std::size_t before = Block().size();
     ASSERT_EQ(WriteAll(), 1);
     ASSERT_TRUE(On(0, 0, 0));
-    EXPECT_NE(Block().data(), before) << "the staff block moved while the lines went in";
+    EXPECT_GT(Block().size(), before) << "the staff block grew while the lines went in";
     const std::vector<Written> records = ArpeggiosOn(0);
     ASSERT_EQ(records.size(), 61u);
     EXPECT_EQ(records[0].first, 0);
