@@ -523,11 +523,12 @@ int CarryClefs(ScoreData data, bool carry, std::span<const StaffStartPlace> kept
     ForEachSystemFrom(data, page, system, [&] {
         if (first) EmfCollectStartClefs(data, kinds);
         first = false;
-        const int here = CursorRow(data, kEditRow).Index(kLevelPage);
-        const int at = CursorRow(data, kEditRow).Index(kLevelSystem);
+        const CursorRow at(data, kEditRow);
+        const int atPage = at.Index(kLevelPage), atSystem = at.Index(kLevelSystem);
         std::uint64_t keep = 0;
+        static_assert(kMaxStaves <= 64, "a staff's bit in the kept mask");
         for (const StaffStartPlace& place : kept) {
-            if (place.page == here && place.system == at && place.staff >= 0 && place.staff < kMaxStaves)
+            if (place.page == atPage && place.system == atSystem && place.staff >= 0 && place.staff < kMaxStaves)
                 keep |= std::uint64_t{1} << place.staff;
         }
         EmfCarryStartClefs(data, carry, kinds, keep);
