@@ -19,16 +19,34 @@ bool FiveRightHalfTest(const SignatureProfile& p, const DigitSize& d) {
     return ProfileMinValue(p, d.h / 4, d.b - d.h / 64) <= (d.w / 2 + 2) / 4;
 }
 
-int CheckFiveShape(const AnalysisPage& runs, const CShortRect& box, int /*b*/) {
+bool FiveBarOverUprightTest(const AnalysisPage& runs, const CShortRect& box, const SignatureProfile& rlq,
+                            const SignatureProfile& rr, const DigitSize& d) {
+    const int e = (d.h + 4) / 8;
+    if (ProfileMinValue(rlq, 0, e) <= 0 || ProfileMinValue(rr, 0, e) <= 0) return false;
+    int least = box.right, most = box.left;
+    for (int y = box.top + e; y < box.top + d.b - e; ++y) {
+        const PixelRun run = RowRunAt(runs, box.left, y);
+        const int edge = run.white ? run.end : box.left;
+        if (edge >= box.right) return false;
+        least = std::min(least, edge);
+        most = std::max(most, edge);
+    }
+    return most - least <= std::max(1, d.w / 12);
+}
+
+bool FiveOpenUnderBarTest(const AnalysisPage& runs, const CShortRect& box) {
     const int h = box.bottom - box.top;
     const int r = box.top + (h + 2) / 4;
     const int x = (box.left + box.right) / 2 - 1;
-    bool open = false;
-    for (int y = r - 2; y <= r + 2 && !open; ++y) {
+    for (int y = r - 2; y <= r + 2; ++y) {
         const PixelRun run = RowRunAt(runs, x, y);
-        open = run.white && run.start > box.left && run.end >= box.right;
+        if (run.white && run.start > box.left && run.end >= box.right) return true;
     }
-    if (!open) return 0;
+    return false;
+}
+
+int CheckFiveShape(const AnalysisPage& runs, const CShortRect& box, int /*b*/) {
+    if (!FiveOpenUnderBarTest(runs, box)) return 0;
     const int mid = (box.top + box.bottom) / 2;
     CShortRect lower = box;
     lower.top = static_cast<std::int16_t>(mid + 1);

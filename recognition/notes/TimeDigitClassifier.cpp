@@ -99,10 +99,19 @@ int ClassifyTimeDigit(const AnalysisPage& runs, const CShortRect& box, std::span
     // in a ball that reaches back to the upright's column: the loop traces
     // take it for a 3. A 3's upper bowl fills the right half down to the
     // middle, where a 5 is open.
-    const auto five = [&] {
-        return FiveLeftHalfTest(p.rl, d) && FiveRightHalfTest(p.rr, d) && CheckFiveShape(runs, box, d.b) == 5;
-    };
-    if (const int loop = LoopDigit(runs, box, p, d); loop != 0) return loop == 3 && five() ? 5 : loop;
+    const auto fiveHalves = [&] { return FiveLeftHalfTest(p.rl, d) && FiveRightHalfTest(p.rr, d); };
+    const auto five = [&] { return fiveHalves() && CheckFiveShape(runs, box, d.b) == 5; };
+    if (const int loop = LoopDigit(runs, box, p, d); loop != 0) {
+        if (loop == 3 && five()) return 5;
+        // At 200 dpi Bravura's 5 ends its bowl in a ball that touches the
+        // middle line, and the line closes the bowl: it traces as a 3 or a 6.
+        // Its bar over the upright, open below on the right, is neither a
+        // 6's top nor a 3's (nor a thin 8's).
+        if ((loop == 3 || loop == 6) && fiveHalves() && FiveBarOverUprightTest(runs, box, p.rlq, p.rr, d) &&
+            FiveOpenUnderBarTest(runs, box))
+            return 5;
+        return loop;
+    }
     if (NineOverTailTest(runs, box, d)) return 9;
     if (five()) return 5;
     if (ProfileMean(p.rlq, (d.h + 4) / 8, d.b / 2) <= ((d.w / 4) + 1) / 2 && p.k.max >= (3 * d.h + 2) / 4) {

@@ -68,7 +68,17 @@ int ClassifyLoopDigit(const AnalysisPage& runs, const CShortRect& box, bool& dou
 // Five.
 bool FiveLeftHalfTest(const SignatureProfile& rl, const DigitSize& d);   // T5a
 bool FiveRightHalfTest(const SignatureProfile& rr, const DigitSize& d);  // T5b
+// A white run from left of the middle out through the right edge, a
+// quarter of the way down: the 5 is open under its bar.
+bool FiveOpenUnderBarTest(const AnalysisPage& runs, const CShortRect& box);
 int CheckFiveShape(const AnalysisPage& runs, const CShortRect& box, int b);
+// The top rows of a 5 are its bar, from the upright in the left quarter
+// into the right half, and the upright's left edge stands straight down to
+// the middle line. A 6's top curves in from the right and leaves the left
+// quarter empty, or its left side leans out as it falls; the jazz-style 6's
+// upright has no bar.
+bool FiveBarOverUprightTest(const AnalysisPage& runs, const CShortRect& box, const SignatureProfile& rlq,
+                            const SignatureProfile& rr, const DigitSize& d);
 
 // Seven: R, RLQ, RRQ, and the strokes crossing the rows below the middle line.
 bool SevenTest(const AnalysisPage& runs, const CShortRect& box, const SignatureProfile& r,

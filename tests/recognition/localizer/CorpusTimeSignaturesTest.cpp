@@ -174,7 +174,12 @@ INSTANTIATE_TEST_SUITE_P(
         // PMX's 5/4 (piece 693828856, the first system at 300 dpi): the 5's
         // flag stands in the top line's rows over an upright and a bowl
         // ending in a ball; it was read as a 3.
-        SystemTimeCase{"PmxFiveFour", "fresh/pmx-693828856-five-four.tif", 0, 300, {5, 4}}),
+        SystemTimeCase{"PmxFiveFour", "fresh/pmx-693828856-five-four.tif", 0, 300, {5, 4}},
+        // MuseScore's Bravura 5/4 at 200 dpi (fresh-corpus seed 16850, piece
+        // 576821033, the first system, six staves): the ball that ends the
+        // 5's bowl touches the middle line, which closes the bowl, and the 5
+        // traced as a 3; every staff read 3/4.
+        SystemTimeCase{"BravuraFiveFour200", "fresh/musescore-bravura-576821033-200-five-four.tif", 0, 730, {5, 4}}),
     [](const testing::TestParamInfo<SystemTimeCase>& info) { return std::string(info.param.name); });
 
 // The third and fourth systems of MuseScore's sonatina, four measures each
