@@ -123,7 +123,22 @@ int TraceHoleFrom(const AnalysisPage& runs, const CShortRect& half, int x, int s
     int k = 0, clipped = 0;
     for (int row = top; row < half.bottom && k < kMaxTraceRows; ++row) {
         const PixelRun hole = HoleRunAt(runs, x, row);
-        if (!hole.white) break;
+        if (!hole.white) {
+            // The stroke under the hole's middle may leave white beside it
+            // that the hole's last row runs into: the hole goes on there
+            // and opens where that white leaves the box (the 200-dpi 3's
+            // upper hook, a row clear of the middle line).
+            if (k > 0) {
+                const HoleRow& last = rows[static_cast<std::size_t>(k - 1)];
+                for (int c = last.li; c < last.ri;) {
+                    const PixelRun below = RowRunAt(runs, c, row);
+                    if (below.white && below.start <= half.left) return kOpenLeft;
+                    if (below.white && below.end >= half.right) return kOpenRight;
+                    c = std::max(below.end, c + 1);
+                }
+            }
+            break;
+        }
         if (hole.start <= half.left) return kOpenLeft;
         if (hole.end >= half.right) return kOpenRight;
         HoleRow r;

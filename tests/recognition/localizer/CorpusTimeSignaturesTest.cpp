@@ -179,7 +179,14 @@ INSTANTIATE_TEST_SUITE_P(
         // 576821033, the first system, six staves): the ball that ends the
         // 5's bowl touches the middle line, which closes the bowl, and the 5
         // traced as a 3; every staff read 3/4.
-        SystemTimeCase{"BravuraFiveFour200", "fresh/musescore-bravura-576821033-200-five-four.tif", 0, 730, {5, 4}}),
+        SystemTimeCase{"BravuraFiveFour200", "fresh/musescore-bravura-576821033-200-five-four.tif", 0, 730, {5, 4}},
+        // Its 3/8 at 200 dpi (seed 16851, piece 1055349217, the first
+        // system): the ball of the 3's upper hook stands a row clear of the
+        // middle line, and the upper hole runs out to the left through that
+        // row beside the stroke the trace stopped at; taken for a closed
+        // loop, the 3 read as a 9.
+        SystemTimeCase{"BravuraThreeEight200", "fresh/musescore-bravura-1055349217-200-three-eight.tif", 0, 480,
+                       {3, 8}}),
     [](const testing::TestParamInfo<SystemTimeCase>& info) { return std::string(info.param.name); });
 
 // The third and fourth systems of MuseScore's sonatina, four measures each
