@@ -194,10 +194,17 @@ inline constexpr double kQuarterSecondPass = 0.7;     // 0.7 … 0.835 scored on
 // common score falls in the second-pass band is measured again with four
 // fifths of a spacing as its unit, and taken when it then reaches 0.88 (the
 // shapes of other signs that short, a note's flag, a sixteenth rest, score up
-// to about 0.87 so measured).
+// to about 0.87 so measured). On a staff of 14 pixels' spacing or less a row
+// is a fourteenth of a spacing or more, and abcm2ps's rest at 200 dpi, 30 to
+// 34 rows on a spacing of 13 or 14, comes to 2.3 to 2.43 spacings: there the
+// box may be up to 2.45 spacings tall. On a finer staff a box that tall and
+// that close is another engraver's quarter rest cut short by a head it
+// touches.
 inline constexpr double kSmallQuarterScale = 0.8;
 inline constexpr double kSmallQuarterLow = 2.0;
 inline constexpr double kSmallQuarterHigh = 2.3;
+inline constexpr int kSmallQuarterCoarseSpacing = 14;  // pixels, at most
+inline constexpr double kSmallQuarterCoarseHigh = 2.45;
 inline constexpr double kSmallQuarterThreshold = 0.88;  // reached
 inline constexpr double kEighthThreshold = 0.87;      // reached
 inline constexpr double kSixteenthThreshold = 0.85;   // reached

@@ -132,13 +132,13 @@ bool CRestRecognizer::ScoreQuarter(RECT& box, int& score) {
         if (value > kQuarterThreshold) work = given;
     }
     // abcm2ps draws its quarter rest smaller than the other engravers, and
-    // at 200 dpi its thin tip and tail fall away: about 2.2 spacings tall
+    // at 200 dpi its thin tip and tail fall away: 2.1 to 2.45 spacings tall
     // where the rules expect near 3, it scores a little short at the common
     // size. A box that short and that close is measured again at the small
     // rest's size and must then score clearly.
     const double height = (work.bottom - work.top) / s;
-    if (value <= kQuarterThreshold && value >= kQuarterSecondPass && height > kSmallQuarterLow &&
-        height < kSmallQuarterHigh) {
+    const double highest = s <= kSmallQuarterCoarseSpacing ? kSmallQuarterCoarseHigh : kSmallQuarterHigh;
+    if (value <= kQuarterThreshold && value >= kQuarterSecondPass && height > kSmallQuarterLow && height < highest) {
         const double small = QuarterScore(work, kSmallQuarterScale);
         if (small >= kSmallQuarterThreshold) value = small;
     }

@@ -50,7 +50,12 @@ int CheckFiveShape(const AnalysisPage& runs, const CShortRect& box, int /*b*/) {
     const int mid = (box.top + box.bottom) / 2;
     CShortRect lower = box;
     lower.top = static_cast<std::int16_t>(mid + 1);
-    const int trace = LoopTrace(runs, lower, box.bottom - 1, 0);
+    int trace = LoopTrace(runs, lower, box.bottom - 1, 0);
+    // abcm2ps's 5 at 200 dpi loses the hairline from its bowl's right side
+    // round to the ball at its foot: traced up from the foot, the hole runs
+    // out on the right below the side's end. Traced from the bowl's middle
+    // row it opens to the left, between the ball and the bar, as a 5's does.
+    if (trace == kTraceOpenRight) trace = LoopTrace(runs, lower, (lower.top + lower.bottom) / 2, 0);
     return trace != kTraceFailed && ((trace >> 8) & 3) != 0 && (trace & 3) == 0 ? 5 : 0;
 }
 

@@ -11,8 +11,6 @@ namespace lyr {
 namespace {
 
 constexpr int kMaxTraceRows = 128;
-constexpr int kOpenLeft = 0x300;
-constexpr int kOpenRight = 3;
 
 struct HoleRow {
     int lo = 0, li = 0, ri = 0, ro = 0;
@@ -113,8 +111,8 @@ int TraceHoleFrom(const AnalysisPage& runs, const CShortRect& half, int x, int s
         if (y < half.top - hh || y < 0) return kTraceFailed;
         const PixelRun run = HoleRunAt(runs, x, y);
         if (!run.white) break;
-        if (run.start < half.left) return kOpenLeft;
-        if (run.end > half.right) return kOpenRight;
+        if (run.start < half.left) return kTraceOpenLeft;
+        if (run.end > half.right) return kTraceOpenRight;
         x = (run.start + run.end) / 2;
     }
     const int top = y + 1;
@@ -132,15 +130,15 @@ int TraceHoleFrom(const AnalysisPage& runs, const CShortRect& half, int x, int s
                 const HoleRow& last = rows[static_cast<std::size_t>(k - 1)];
                 for (int c = last.li; c < last.ri;) {
                     const PixelRun below = RowRunAt(runs, c, row);
-                    if (below.white && below.start <= half.left) return kOpenLeft;
-                    if (below.white && below.end >= half.right) return kOpenRight;
+                    if (below.white && below.start <= half.left) return kTraceOpenLeft;
+                    if (below.white && below.end >= half.right) return kTraceOpenRight;
                     c = std::max(below.end, c + 1);
                 }
             }
             break;
         }
-        if (hole.start <= half.left) return kOpenLeft;
-        if (hole.end >= half.right) return kOpenRight;
+        if (hole.start <= half.left) return kTraceOpenLeft;
+        if (hole.end >= half.right) return kTraceOpenRight;
         HoleRow r;
         r.li = hole.start;
         const PixelRun leftStroke = RowRunAt(runs, hole.start - 1, row);

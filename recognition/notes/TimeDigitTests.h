@@ -20,6 +20,9 @@ struct DigitSize {
 };
 
 inline constexpr int kTraceFailed = 0xFFFF;
+// LoopTrace's answers for a hole that runs out of the half to the left / right.
+inline constexpr int kTraceOpenLeft = 0x300;
+inline constexpr int kTraceOpenRight = 3;
 
 // Two: RR, R, RL, KL, and the left contour below the middle line.
 bool TwoRightHalfTest(const SignatureProfile& rr, const DigitSize& d);   // T2a
@@ -48,7 +51,8 @@ bool NineLeftSideTest(const SignatureProfile& rlq, const DigitSize& d);
 // to the left and the right stroke running down through both (above the
 // middle it may lean into the right half, as a flat-topped 3's does).
 bool OpenThreeTest(const AnalysisPage& runs, const CShortRect& box, const SignatureProfile& k,
-                   const SignatureProfile& rr, const SignatureProfile& rrq, const DigitSize& d);
+                   const SignatureProfile& rr, const SignatureProfile& rrq, const SignatureProfile& rlq,
+                   const DigitSize& d);
 
 // A 9 drawn as a loop over a thin tail leaning left, its hole in the upper
 // two thirds and no column of the digit's height (the jazz-style 9).

@@ -116,6 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
         RestKindsCase{"AbcSmallQuarter200", "fresh/abcm2ps-1797820103-200-small-quarter-rests.tif", 0, 340, 0, {{4, 0}}},
         RestKindsCase{"AbcSmallQuarterBeforeEighth200", "fresh/abcm2ps-1797820103-200-small-quarter-rests.tif", 0, 340, 2,
                       {{4, 0}, {5, 0}}},
+        // A fresh abcm2ps chorale at 200 dpi (seed 16900's ninth piece), its
+        // second system: the soprano's dotted quarter rest of measure 4
+        // stands 30 rows on a spacing of 13, just over 2.3 spacings, and was
+        // left out of the small rest's second look; the quarter note after
+        // it came a dotted quarter early.
+        RestKindsCase{"AbcDottedSmallQuarter200", "fresh/abcm2ps-1215166706-200-dotted-quarter-rest.tif", 0, 580, 0,
+                      {{4, 1}}},
         // Another fresh abcm2ps piece at 200 dpi (seed 567584239), its first
         // system: the viola's three eighth rests of measure 1, whose hairline
         // stems break into dashes a row apart, the third's last dash merged
