@@ -8,14 +8,14 @@
 
 namespace lyr {
 
-bool LoopColumnsTest(const SignatureProfile& p, const DigitSize& d) {
+bool LoopColumnsTest(const SignatureProfile& p, const DigitSize& d, bool shallow) {
     const int w = d.w, h = d.h, m = p.max;
     const int full = static_cast<int>(std::count_if(p.values.begin(), p.values.end(), [h](std::int16_t v) { return v >= h; }));
     if (full > (2 * w + 2) / 5 + 1 || m < (4 * h + 2) / 5) return false;
     const int leftPeak = ProfileMax(p, 0, w / 2), rightPeak = ProfileMax(p, w / 2 + 1, w - 1);
     const int smaller = std::min(p.At(leftPeak), p.At(rightPeak));
     if (m - smaller > (2 * h + 2) / 5) return false;
-    return smaller - ProfileMinValue(p, leftPeak, rightPeak) >= (3 * h + 5) / 10;
+    return smaller - ProfileMinValue(p, leftPeak, rightPeak) >= (shallow ? (h + 2) / 5 : (3 * h + 5) / 10);
 }
 
 bool SixRightHalfTest(const SignatureProfile& p, const DigitSize& d) {

@@ -32,7 +32,9 @@ bool TwoLowerColumnsTest(const SignatureProfile& kl, const DigitSize& d); // T2d
 bool TwoLeftContourTest(const AnalysisPage& runs, const CShortRect& box, const DigitSize& d);  // T2e
 
 // Loop digits 3, 6, 8, 9.
-bool LoopColumnsTest(const SignatureProfile& k, const DigitSize& d);     // T0
+// `shallow`: the hollow between the two sides may be as shallow as a fifth
+// of the height (a 6 whose top stroke the turns thickened over it).
+bool LoopColumnsTest(const SignatureProfile& k, const DigitSize& d, bool shallow = false);  // T0
 bool SixRightHalfTest(const SignatureProfile& rr, const DigitSize& d);   // T6r
 // The part of the right-half test below the middle line: the bowl's right side.
 bool SixLowerRightTest(const SignatureProfile& rr, const DigitSize& d);

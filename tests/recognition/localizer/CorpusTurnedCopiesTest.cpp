@@ -160,6 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
         TurnedCase{"SixEightTurnedHalfADegree", "corpus/abc/lantern-200.tif", 0.5, 0, 200, 140, {}, {{6, 8}}},
         TurnedCase{"SixEightTurnedOneAndAHalf", "corpus/abc/lantern-200.tif", 1.5, 42, 200, 140, {}, {{6, 8}}},
         TurnedCase{"SixEightTurnedTwoAndAHalf", "corpus/abc/lantern-200.tif", 2.5, 24, 200, 140, {}, {{6, 8}}},
+        // A generated piece (run seed 16702, piece 584087123) at 200 dpi,
+        // turned by 1 degree and levelled at a skew of 64, its fourth
+        // system: the 6/8 after a repeat.
+        // The turns thicken the 6's top stroke where it crosses the bowl's
+        // columns, and with the middle line there the columns' hollow was
+        // too shallow for a loop; the 6 was read as a 4.
+        TurnedCase{"SixEightShallowHollowTurnedOnce", "fresh/abcm2ps-584087123-200.tif", 1.0, 64, 700, 200, {},
+                   {{6, 8}}},
         // MuseScore's Emmentaler 8 (air, m. 17, a system's first 3/8): the
         // stroke down the left of its lower loop is a hairline, one pixel
         // wide after the two turns.
