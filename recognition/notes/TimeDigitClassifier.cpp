@@ -37,7 +37,12 @@ DigitProfiles TakeProfiles(const AnalysisPage& runs, const CShortRect& box, std:
 
 // Step 2: 3, 6, 8 or 9 from the loop traces and the half profiles, 0 to go on.
 int LoopDigit(const AnalysisPage& runs, const CShortRect& box, const DigitProfiles& p, const DigitSize& d) {
+    // Turned, abcm2ps's 6 thickens the hairline top stroke that crosses the
+    // bowl's columns, and with the middle line there the columns' hollow
+    // comes out too shallow for a loop: such columns are looked at further
+    // only for the 6 they may be.
     const bool loopColumns = LoopColumnsTest(p.k, d);
+    if (!loopColumns && !LoopColumnsTest(p.k, d, true)) return 0;
     const bool rightHalf = SixRightHalfTest(p.rr, d);
     const bool gap6 = SixGapTest(p.rr, d);
     const bool solid9 = NineSolidQuarterTest(p.rrq, d) && NineThirdQuarterTest(p.r3, d);
@@ -49,11 +54,7 @@ int LoopDigit(const AnalysisPage& runs, const CShortRect& box, const DigitProfil
     // A 6 traced as one, open on the right above the middle, its left side
     // closed and its bowl's right side below the middle.
     const bool openSix = t == 6 && gap6 && closed8 && SixLowerRightTest(p.rr, d);
-    // Turned, abcm2ps's 6 thickens the hairline top stroke that crosses the
-    // bowl's columns, and with the middle line there the columns' hollow
-    // comes out too shallow for a loop: such a 6, its columns otherwise a
-    // loop's, is still a 6.
-    if (!loopColumns) return openSix && LoopColumnsTest(p.k, d, true) ? 6 : 0;
+    if (!loopColumns) return openSix ? 6 : 0;
     // A page turned and turned level again can thin the right side of an
     // 8's small upper loop to a stroke or two, too light for the right-half
     // test; an 8 whose two holes trace closed, with a closed left side and
