@@ -35,6 +35,17 @@ bool FourFullUprightTest(const SignatureProfile& k, const DigitSize& d) {
     return tall >= (d.w + 4) / 8;
 }
 
+bool FourUnbrokenUprightTest(const AnalysisPage& runs, const CShortRect& box, const SignatureProfile& k,
+                             const DigitSize& d) {
+    int tall = 0;
+    for (int i = 0; i < d.w; ++i) {
+        if (k.At(i) < (7 * d.h) / 8) continue;
+        const PixelRun run = ColumnRunAt(runs, box.left + i, box.bottom - 1);
+        tall += !run.white && run.start <= box.top + d.b;
+    }
+    return tall >= (d.w + 4) / 8;
+}
+
 bool FourEmptyLowerLeftTest(const SignatureProfile& rlq, const DigitSize& d) {
     const int e = (d.h + 4) / 8;
     return ProfileMean(rlq, d.h - 1 - e, d.h - 2) < ((d.w / 4) + 1) / 2;

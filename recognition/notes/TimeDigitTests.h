@@ -98,6 +98,12 @@ bool FourUprightTest(const SignatureProfile& k, const DigitSize& d);
 // eighth of its width or more; a thickened 3's right stroke peaks in a
 // column or two.
 bool FourFullUprightTest(const SignatureProfile& k, const DigitSize& d);
+// The same upright standing in one run of ink from the foot up past the
+// middle line. At 200 dpi the middle line joins a 2's bowl to its foot, and
+// its right columns are inked as tall, but white where the diagonal leaves
+// them below the line.
+bool FourUnbrokenUprightTest(const AnalysisPage& runs, const CShortRect& box, const SignatureProfile& k,
+                             const DigitSize& d);
 // Below its crossbar a 4 is its upright alone: its left quarter stays empty
 // over the lowest rows, where a 3's foot curls back to the left. At 200 dpi
 // a thick 3's right side can stand the whole height in two columns, and this

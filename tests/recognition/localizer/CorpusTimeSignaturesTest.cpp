@@ -191,7 +191,13 @@ INSTANTIATE_TEST_SUITE_P(
         // row beside the stroke the trace stopped at; taken for a closed
         // loop, the 3 read as a 9.
         SystemTimeCase{"BravuraThreeEight200", "fresh/musescore-bravura-1055349217-200-three-eight.tif", 0, 480,
-                       {3, 8}}),
+                       {3, 8}},
+        // MuseScore's Bravura 2/4 at 200 dpi (fresh-corpus seed 16850, piece
+        // 825364928, the first system): the middle line joins the 2's bowl
+        // to its foot, so its right columns are inked nearly its height, as
+        // a 4's upright is, broken only where the diagonal leaves them. The
+        // 2 was no digit: no staff had a time until the 3/8 two measures on.
+        SystemTimeCase{"BravuraTwoFour200", "fresh/musescore-bravura-825364928-200-two-four.tif", 0, 440, {2, 4}}),
     [](const testing::TestParamInfo<SystemTimeCase>& info) { return std::string(info.param.name); });
 
 // The third and fourth systems of MuseScore's sonatina, four measures each
