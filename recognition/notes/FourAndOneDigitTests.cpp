@@ -38,7 +38,7 @@ bool FourFullUprightTest(const SignatureProfile& k, const DigitSize& d) {
 bool FourUnbrokenUprightTest(const AnalysisPage& runs, const CShortRect& box, const SignatureProfile& k,
                              const DigitSize& d) {
     int tall = 0;
-    for (int i = 0; i < d.w; ++i) {
+    for (int i = d.w / 2; i < d.w; ++i) {
         if (k.At(i) < (7 * d.h) / 8) continue;
         const PixelRun run = ColumnRunAt(runs, box.left + i, box.bottom - 1);
         tall += !run.white && run.start <= box.top + d.b;

@@ -99,9 +99,9 @@ int ClassifyTimeDigit(const AnalysisPage& runs, const CShortRect& box, std::span
     // 2's tests, and a 7 leaning little has a 1's rows; neither has a 7's
     // empty right quarter and single stroke below the middle line.
     if (SevenTest(runs, box, p.r, p.rlq, p.rrq, d)) return 7;
-    // A column inked nearly its whole height, in one run from the foot past
-    // the middle line, is a 4's upright (a 4 cut short on the left has a 2's
-    // halves); no column of a 2 is.
+    // A column inked nearly its whole height right of the middle, in one run
+    // from the foot past the middle line, is a 4's upright (a 4 cut short on
+    // the left has a 2's halves); no column of a 2 is.
     if (TwoRightHalfTest(p.rr, d) && TwoBottomTest(p.r, d) && TwoLeftHalfTest(p.rl, d) &&
         TwoLowerColumnsTest(p.kl, d) && TwoLeftContourTest(runs, box, d) &&
         !FourUnbrokenUprightTest(runs, box, p.k, d))

@@ -156,6 +156,12 @@ INSTANTIATE_TEST_SUITE_P(
         // at the line the 2 was no digit, so the staff had no time.
         SystemTimeCase{"MuseJazzTwoTwoFootBelowTheLines", "fresh/musescore-musejazz-86351235-two-two.tif", 0, 150,
                        {2, 2}},
+        // Its 2/2 at 200 dpi (seed 16751, piece 605467752, the first system,
+        // four staves): the 2's upper curl and the left end of its foot ink
+        // one of its columns left of the middle nearly its whole height,
+        // which stood for a 4's upright; the 2 was no digit.
+        SystemTimeCase{"MuseJazzTwoTwoLeftColumn200", "fresh/musescore-musejazz-605467752-200-two-two.tif", 0, 535,
+                       {2, 2}},
         // Its cut time (piece 661816274, the page's one system, five
         // staves): a small C over the lower three spaces, its stroke
         // standing past both outer lines, and a tall curve right of it.
