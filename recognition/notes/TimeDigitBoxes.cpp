@@ -341,11 +341,14 @@ int ReadTimeNumber(const AnalysisPage& runs, const CShortRect& digits, std::span
     if (wide(kTwoDigitRatio)) FitDigitColumns(runs, box, middleY);
     const int w = box.right - box.left, h = box.bottom - box.top;
     if (w > kTwoDigitRatio * h) return ReadOneAndDigit(runs, box, buffer, topY, middleY, bottomY);
-    // A box nearly as wide as high that reads as no digit may hold a 1 and
-    // a digit drawn close: the jazz-style 12, the 1's foot joined to the 2's.
+    // A box nearly as wide as high may hold a 1 and a digit drawn close: the
+    // jazz-style 12, the 1's foot joined to the 2's. Read whole it reads as
+    // no digit, or at 200 dpi as a 3 (the 1's foot closes the 2's lower
+    // left into a loop); read as a 1 and a digit it is that pair.
     const int digit = ClassifyTimeDigit(runs, box, buffer, topY, middleY, bottomY);
-    if (digit != 0 || 10 * w < 9 * h) return digit;
-    return ReadOneAndDigit(runs, box, buffer, topY, middleY, bottomY);
+    if ((digit != 0 && digit != 3) || 10 * w < 9 * h) return digit;
+    const int pair = ReadOneAndDigit(runs, box, buffer, topY, middleY, bottomY);
+    return digit == 0 || pair == 12 ? pair : digit;
 }
 
 int ReadTimeDigits(const PageStaveTable& staves, const AnalysisPage& runs, const CShortRect& box, int& numerator,

@@ -123,6 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
         // the 2 stand so close, their feet joined, that the 12 is no wider
         // than high, and the 8's half of the box keeps the 12's width.
         SystemTimeCase{"MuseJazzTwelveEight", "fresh/musescore-musejazz-569622683-twelve-eight.tif", 0, 300, {12, 8}},
+        // At 200 dpi (seed 16754, piece 703659789, the first system, three
+        // staves): the 1's foot closes the 2's lower left into a loop, and
+        // the 12 read whole as a 3; the staves read 3/8.
+        SystemTimeCase{"MuseJazzTwelveEightReadAsThree200", "fresh/musescore-musejazz-703659789-200-twelve-eight.tif",
+                       0, 460, {12, 8}},
         // Its 7/8 (seed 2650174483, piece 1877557606, the first system):
         // the 7's stroke crosses the space above the middle line upright and
         // four or five columns wide, and the system went without a time.
