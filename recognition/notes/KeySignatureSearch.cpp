@@ -106,7 +106,6 @@ int MatchKeyAccidentals(const PageStaveTable& staves, const AnalysisPage& runs, 
             return (k >= 2 && measured <= before + u / 2) || (k == 1 && measured <= h / 4 + u / 2);
         };
         const bool evenlySpaced = even(gap, spacing) || even(middleGap, middleSpacing);
-        if (!inMeasure && gap > h / 4 && !evenlySpaced && TimeSignatureHere(staves, runs, box, buffer)) return 0;
         // A time signature may follow the key, its first digit in the next
         // accidental's row (the jazz-style 2 of a 2/4 passes for a flat): a
         // sign a whole slot further on (twice the spacing, less a unit) ends
@@ -117,6 +116,11 @@ int MatchKeyAccidentals(const PageStaveTable& staves, const AnalysisPage& runs, 
         if (k >= 2 && gap > h / 4 && gap >= 2 * spacing - u &&
             (inMeasure || TimeSignatureStartsAt(staves, runs, found[k - 1], box, buffer)))
             return k;
+        // Any other time signature read where the spacing breaks makes the
+        // signs found no key. Asked only after the whole slot: a 2 that now
+        // reads as a digit where it stands a whole slot past the key's last
+        // sign ends the key there and does not unmake it.
+        if (!inMeasure && gap > h / 4 && !evenlySpaced && TimeSignatureHere(staves, runs, box, buffer)) return 0;
         if (k >= 1) {
             spacing = gap;
             middleSpacing = middleGap;

@@ -311,7 +311,12 @@ INSTANTIATE_TEST_SUITE_P(
         // fourth flat's row, a whole slot past the third flat, and passed
         // for a fourth flat on the first violin.
         KindChangeCase{"JazzFlatsBeforeTimeAt200", "fresh/musescore-musejazz-731206638-200-flats-before-time.tif", 0,
-                       760, 4, {1, 3}}),
+                       760, 4, {1, 3}},
+        // The same at 200 dpi on another piece (seed 17002, piece 1866174331):
+        // the second violin's 2 reads as a time signature from its place a
+        // whole slot past the third flat, which made the key no key.
+        KindChangeCase{"JazzFlatsBeforeReadTwoAt200",
+                       "fresh/musescore-musejazz-1866174331-200-flats-before-two-four.tif", 0, 600, 4, {1, 3}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
