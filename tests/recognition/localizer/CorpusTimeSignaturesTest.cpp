@@ -156,6 +156,15 @@ INSTANTIATE_TEST_SUITE_P(
         // at the line the 2 was no digit, so the staff had no time.
         SystemTimeCase{"MuseJazzTwoTwoFootBelowTheLines", "fresh/musescore-musejazz-86351235-two-two.tif", 0, 150,
                        {2, 2}},
+        // At 200 dpi (seed 17214, piece 2147239240, the first system, four
+        // staves; seed 16751, piece 1831135302, the first system): the 7's
+        // stroke crosses the space above the middle line two or three
+        // columns wide, no wider than a stem, and where the middle line has
+        // faded to specks a row of it is one column; the systems had no time.
+        SystemTimeCase{"MuseJazzSevenEightStemWideStroke200",
+                       "fresh/musescore-musejazz-2147239240-200-seven-eight.tif", 0, 540, {7, 8}},
+        SystemTimeCase{"MuseJazzSevenEightFadedMiddleLine200",
+                       "fresh/musescore-musejazz-1831135302-200-seven-eight.tif", 0, 180, {7, 8}},
         // Its cut time (piece 661816274, the page's one system, five
         // staves): a small C over the lower three spaces, its stroke
         // standing past both outer lines, and a tall curve right of it.
