@@ -119,6 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
         SystemTimeCase{"MuseJazzNineEight", "fresh/musescore-musejazz-1690821414-nine-eight.tif", 0, 420, {9, 8}},
         SystemTimeCase{"MuseJazzNineEightLoopOnALine", "fresh/musescore-musejazz-2065094182-nine-eight.tif", 0, 480,
                        {9, 8}},
+        // At 200 dpi (seed 17230, piece 1522124134, the first system) the
+        // 9's tail ends on the 8's top, one run wider than a tail on the
+        // numerator's last row; the system read 1/8.
+        SystemTimeCase{"MuseJazzNineEightTailOnTheEight200", "fresh/musescore-musejazz-1522124134-200-nine-eight.tif",
+                       0, 190, {9, 8}},
         // Its 12/8 (seed 8152, piece 569622683, the first system): the 1 and
         // the 2 stand so close, their feet joined, that the 12 is no wider
         // than high, and the 8's half of the box keeps the 12's width.
