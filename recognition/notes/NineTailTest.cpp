@@ -91,7 +91,9 @@ bool NineOverTailTest(const AnalysisPage& runs, const CShortRect& box, const Dig
     if (holeTop < 0 || holeBottom - holeTop + 1 < (h + 4) / 8 || 3 * holeBottom >= 2 * h) return false;
     // Below it the tail: every row but a staff line's one run no wider than
     // a third of the box, down to an eighth of the height from the bottom,
-    // its left end drifting left by a quarter of the width.
+    // its left end drifting left by a quarter of the width. In that last
+    // eighth the tail may run into the top of the digit below (at 200 dpi the
+    // jazz-style 9's ends on the 8's top).
     int tailRows = 0, firstLeft = -1, lastLeft = -1, lastRow = -1;
     for (int y = holeBottom + 1; y < h; ++y) {
         int count = 0, left = -1, right = -1;
@@ -103,7 +105,10 @@ bool NineOverTailTest(const AnalysisPage& runs, const CShortRect& box, const Dig
         }
         if (count == 1 && left == 0 && right == w - 1) continue;  // a staff line
         if (tailRows == 0 && count != 1) continue;                 // the loop's bottom
-        if (count != 1 || right - left + 1 > (w + 2) / 3) return false;
+        if (count != 1 || right - left + 1 > (w + 2) / 3) {
+            if (tailRows > 0 && y >= h - 1 - (h + 4) / 8) break;
+            return false;
+        }
         if (firstLeft < 0) firstLeft = left;
         lastLeft = left;
         lastRow = y;

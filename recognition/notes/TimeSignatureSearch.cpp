@@ -88,13 +88,10 @@ bool CommonTimeBands(const PageStaveTable& staves, const AnalysisPage& runs, int
     return upperMax > lower.max && upperMean > lower.mean;
 }
 
-// The ink of a band that one slanted stroke leaves, falling to the left as
-// a 9's tail or a 7's stroke does: a single run on every row, both its ends
-// further left on the band's last row than on its first by more than half
-// a unit, never stepping back to the right. The jazz-style 9's tail crosses
-// the space below its loop three to five columns wide, as thin as a stem,
-// but a stem stands upright.
-bool SlantedStroke(const AnalysisPage& runs, const CShortRect& band, int u) {
+// How far a stroke's two ends move left from the band's first row to its
+// last: false unless every row holds a single run that never steps back to
+// the right.
+bool StrokeDrift(const AnalysisPage& runs, const CShortRect& band, int& leftDrift, int& rightDrift) {
     int firstLeft = 0, firstRight = 0, left = 0, right = 0;
     for (int y = band.top; y < band.bottom; ++y) {
         int x = band.left, count = 0, rowLeft = 0, rowRight = 0;
@@ -117,22 +114,46 @@ bool SlantedStroke(const AnalysisPage& runs, const CShortRect& band, int u) {
         left = rowLeft;
         right = rowRight;
     }
-    const int drift = u / 2 + 1;
-    return firstLeft - left >= drift && firstRight - right >= drift;
+    leftDrift = firstLeft - left;
+    rightDrift = firstRight - right;
+    return true;
 }
+
+// The ink of a band that one slanted stroke leaves, falling to the left as
+// a 9's tail or a 7's stroke does: a single run on every row, both its ends
+// further left on the band's last row than on its first by more than half
+// a unit, never stepping back to the right. The jazz-style 9's tail crosses
+// the space below its loop three to five columns wide, as thin as a stem,
+// but a stem stands upright.
+bool SlantedStroke(const AnalysisPage& runs, const CShortRect& band, int u) {
+    int leftDrift = 0, rightDrift = 0;
+    const int drift = u / 2 + 1;
+    return StrokeDrift(runs, band, leftDrift, rightDrift) && leftDrift >= drift && rightDrift >= drift;
+}
+
+// What the ink in the spaces allows of a digit candidate.
+enum class DigitBands {
+    kNone,
+    kAny,
+    // The space above the middle line holds a stroke no wider than a stem:
+    // a digit pair only when the number above reads 7.
+    kSevenAbove,
+};
 
 // Steps 2 and 3 of the digit search: the candidate around c is accepted
 // when the bands outside the staff are clear and every space holds ink.
-bool DigitBandsHoldInk(const AnalysisPage& runs, const CShortRect& cand, const StaffLines& l, int h, int u,
-                       std::span<std::int16_t> buffer) {
+DigitBands DigitBandsHoldInk(const AnalysisPage& runs, const CShortRect& cand, const StaffLines& l, int h, int u,
+                             std::span<std::int16_t> buffer) {
     const int half = (h + 8) / 16, out = (h + 4) / 8;
-    if (!HasEmptyRow(Band(runs, cand.left, cand.right, l.y[0] - out, half, u, buffer))) return false;
-    if (!HasEmptyRow(Band(runs, cand.left, cand.right, l.y[4] + out, half, u, buffer))) return false;
+    if (!HasEmptyRow(Band(runs, cand.left, cand.right, l.y[0] - out, half, u, buffer))) return DigitBands::kNone;
+    if (!HasEmptyRow(Band(runs, cand.left, cand.right, l.y[4] + out, half, u, buffer))) return DigitBands::kNone;
+    DigitBands result = DigitBands::kAny;
     const int low = u / 2 - (u + 4) / 8;
     bool slanted = false;
     for (int space = 0; space < 4; ++space) {
         const int mid = (l.y[space] + l.y[space + 1] + 1) / 2;
         const int plus = space % 2 == 0 ? 1 : 0;
+        bool stemWide = false;
         for (int attempt = 0; attempt < 2; ++attempt) {
             const int y = mid + attempt * (space % 2 == 0 ? 1 : -1);
             const SignatureProfile p = Band(runs, cand.left, cand.right, y, half, u, buffer);
@@ -156,13 +177,29 @@ bool DigitBandsHoldInk(const AnalysisPage& runs, const CShortRect& cand, const S
                 slanted = true;
                 break;
             }
+            // At 200 dpi the unit is three columns and that 7's stroke two
+            // or three, a stem's width, a row of it one where the middle
+            // line below has faded. Leaning left by a column, where a stem
+            // stands upright, such a stroke above the middle line is let
+            // through for the digits to tell, kept only where a 7 is read.
+            // A 9's tail there is wider on its lower rows than a stem.
+            int leftDrift = 0, rightDrift = 0;
+            if (!slanted && space == 1 && lessColumn == 0 && p.min > 0 && p.mean >= u - 1 && p.max <= u &&
+                StrokeDrift(runs, Box(cand.left - u, y - half, cand.right + u, y + half + 1), leftDrift, rightDrift) &&
+                std::max(leftDrift, rightDrift) >= 1)
+                stemWide = true;
             // A row off, as a page turned level again leaves the lines, the
             // band may miss the digit's thin stroke across the space: the
-            // row beside it is looked at once more.
-            if (attempt == 1) return false;
+            // row beside it is looked at once more, and only where neither
+            // row holds more does the stem-wide stroke stand for a 7's.
+            if (attempt == 1) {
+                if (!stemWide) return DigitBands::kNone;
+                slanted = true;
+                result = DigitBands::kSevenAbove;
+            }
         }
     }
-    return true;
+    return result;
 }
 
 // A 1 above the middle line whose column run, measured over the whole
@@ -233,20 +270,25 @@ int DigitSearch(const PageStaveTable& staves, const AnalysisPage& runs, CShortRe
             }
             CShortRect cand = Box(from + lo, l.y[0], from + end, l.y[4]);
             const int w = cand.right - cand.left;
-            if (w >= h / 8 && DigitBandsHoldInk(runs, cand, l, h, u, ProfileQuarter(buffer, 2))) {
+            const DigitBands bands =
+                w >= h / 8 ? DigitBandsHoldInk(runs, cand, l, h, u, ProfileQuarter(buffer, 2)) : DigitBands::kNone;
+            if (bands != DigitBands::kNone) {
                 CShortRect inner = cand;
                 inner.left = static_cast<std::int16_t>(cand.left + (w + 4) / 8);
                 inner.right = static_cast<std::int16_t>(cand.right - (w + 4) / 8);
                 const int height = cand.bottom - cand.top;
-                if (inner.right > inner.left &&
-                    ColumnProfileOf(runs, inner, ProfileQuarter(buffer, 2)).mean >= height - height / 16)
-                    return 0;  // solid ink
+                const bool solid = inner.right > inner.left &&
+                                   ColumnProfileOf(runs, inner, ProfileQuarter(buffer, 2)).mean >= height - height / 16;
                 int numerator = 0, denominator = 0;
-                if (!CheckNotBarline(staves, runs, cand, ProfileQuarter(buffer, 2)) ||
-                    !ReadTimeDigits(staves, runs, cand, numerator, denominator, ProfileQuarter(buffer, 3)))
-                    return 0;
-                start = cand;
-                return numerator * 256 + denominator;
+                if (!solid && CheckNotBarline(staves, runs, cand, ProfileQuarter(buffer, 2)) &&
+                    ReadTimeDigits(staves, runs, cand, numerator, denominator, ProfileQuarter(buffer, 3)) &&
+                    (bands == DigitBands::kAny || numerator == 7)) {
+                    start = cand;
+                    return numerator * 256 + denominator;
+                }
+                // A candidate let through only for a 7 that reads none is
+                // passed over like one whose spaces lack ink.
+                if (bands == DigitBands::kAny) return 0;
             }
         }
         if (b.start < a.start) {

@@ -119,6 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
         SystemTimeCase{"MuseJazzNineEight", "fresh/musescore-musejazz-1690821414-nine-eight.tif", 0, 420, {9, 8}},
         SystemTimeCase{"MuseJazzNineEightLoopOnALine", "fresh/musescore-musejazz-2065094182-nine-eight.tif", 0, 480,
                        {9, 8}},
+        // At 200 dpi (seed 17230, piece 1522124134, the first system) the
+        // 9's tail ends on the 8's top, one run wider than a tail on the
+        // numerator's last row; the system read 1/8.
+        SystemTimeCase{"MuseJazzNineEightTailOnTheEight200", "fresh/musescore-musejazz-1522124134-200-nine-eight.tif",
+                       0, 190, {9, 8}},
         // Its 12/8 (seed 8152, piece 569622683, the first system): the 1 and
         // the 2 stand so close, their feet joined, that the 12 is no wider
         // than high, and the 8's half of the box keeps the 12's width.
@@ -167,6 +172,15 @@ INSTANTIATE_TEST_SUITE_P(
         // which stood for a 4's upright; the 2 was no digit.
         SystemTimeCase{"MuseJazzTwoTwoLeftColumn200", "fresh/musescore-musejazz-605467752-200-two-two.tif", 0, 535,
                        {2, 2}},
+        // At 200 dpi (seed 17214, piece 2147239240, the first system, four
+        // staves; seed 16751, piece 1831135302, the first system): the 7's
+        // stroke crosses the space above the middle line two or three
+        // columns wide, no wider than a stem, and where the middle line has
+        // faded to specks a row of it is one column; the systems had no time.
+        SystemTimeCase{"MuseJazzSevenEightStemWideStroke200",
+                       "fresh/musescore-musejazz-2147239240-200-seven-eight.tif", 0, 540, {7, 8}},
+        SystemTimeCase{"MuseJazzSevenEightFadedMiddleLine200",
+                       "fresh/musescore-musejazz-1831135302-200-seven-eight.tif", 0, 180, {7, 8}},
         // Its cut time (piece 661816274, the page's one system, five
         // staves): a small C over the lower three spaces, its stroke
         // standing past both outer lines, and a tall curve right of it.
