@@ -84,7 +84,7 @@ void MarkSet(std::span<std::uint8_t> bytes, std::size_t at) {
 // Clef, key and time signatures of the row's part made to agree from its first system on.
 void UnifySignatures(ScoreData data, std::span<const StaffStartPlace> clearStartClefs) {
     EmfCarryReadClefs(data, clearStartClefs);
-    EmfRederiveStaffStarts(data, true);
+    EmfRederiveReadStaffStarts(data);
     EmfRederiveReadTimeSignatures(data);
 }
 

@@ -97,7 +97,19 @@ int SetupMeasureZone(int measure, StaveContext& context, StaveSample* lines, Mea
         if (left > stave.m_nRightX - d) return 0;
         left = std::max(left + u, zones.m_bound.right + u);
     }
-    const int right = (measure == LastBarlineEntry(barlines) ? stave.m_nRightX : entry(measure).m_nLeft) - u;
+    // The staff's last measure runs on to the staff's end, past a last
+    // barline found short of it. But when that barline's right edge, moved
+    // past the key or time read behind it (at the barlines' time
+    // signatures, before the stem search), reaches the end, only courtesy
+    // signs for the next system stand there: their accidentals, an upright
+    // by a hollow, would be read as half notes in this measure.
+    int right = entry(measure).m_nLeft;
+    if (measure == LastBarlineEntry(barlines)) {
+        const BarlineRecord& last = entry(measure);
+        const bool onlySignsBehind = stave.m_nRightX - last.m_nLeft > 2 * d && stave.m_nRightX - last.m_nRight <= d;
+        if (!onlySignsBehind) right = stave.m_nRightX;
+    }
+    right -= u;
     FillZones(context, lines, zones, left, right, false);
     return 1;
 }

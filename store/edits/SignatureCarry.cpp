@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -142,6 +143,21 @@ int StartClefOf(const EditStaff& s, int reach, bool stopAtTime) {
     return s.TypeAt(found) == kTypeClef ? found : -1;
 }
 
+// The staff's start key signature, or -1.
+int StartKeyOf(const EditStaff& s) {
+    const int start = 2 * s.Height();
+    for (int at = s.view.NextElement(0); at >= 0; at = s.view.NextElement(at)) {
+        const int type = s.TypeAt(at);
+        if (type == kTypeKysg) return at;
+        // Only what stands beyond the staff start ends the search: a chord
+        // inside it (read into the clef of a scanned page) is no reason to
+        // take the staff for one without a key, which the unifying pass
+        // would then delete there.
+        if (IsStructuralType(type) && (type == kTypeSend || s.BoxAt(at).left > start)) return -1;
+    }
+    return -1;
+}
+
 }  // namespace
 
 void EmfReadStartKeySignatures(ScoreData data, KeyColumn& state) {
@@ -151,20 +167,7 @@ void EmfReadStartKeySignatures(ScoreData data, KeyColumn& state) {
         const int part = PartSlot(PartNumberOfStaff(data, 0, i));
         if (state.types[static_cast<std::size_t>(part)] != 0) continue;
         const EditStaff s = OpenEditStaff(data, 0);
-        const int start = 2 * s.Height();
-        int key = -1;
-        for (int at = s.view.NextElement(0); at >= 0; at = s.view.NextElement(at)) {
-            const int type = s.TypeAt(at);
-            if (type == kTypeKysg) {
-                key = at;
-                break;
-            }
-            // Only what stands beyond the staff start ends the search: a chord
-            // inside it (read into the clef of a scanned page) is no reason
-            // to take the staff for one without a key, which the unifying
-            // pass would then delete there.
-            if (IsStructuralType(type) && (type == kTypeSend || s.BoxAt(at).left > start)) break;
-        }
+        const int key = StartKeyOf(s);
         const auto p = static_cast<std::size_t>(part);
         if (key < 0) {
             state.types[p] = kNoStartKey;
@@ -279,7 +282,40 @@ int EmfUnifySystemKeySignatures(ScoreData data, bool ownKeys, KeyColumn& state) 
     return 0;
 }
 
-int EmfRederiveStaffStarts(ScoreData data, bool ownKeys) {
+namespace {
+
+// The start key every staff of row 0's system shows, when there are two
+// staves or more and all read one key; else none.
+std::optional<std::pair<int, int>> SystemStartKey(ScoreData data) {
+    const int staves = StaffCount(data);
+    if (staves < 2) return std::nullopt;
+    std::optional<std::pair<int, int>> key;
+    for (int i = 0; i < staves; ++i) {
+        if (!OnStaff(data, i)) return std::nullopt;
+        const EditStaff s = OpenEditStaff(data, 0);
+        const int at = StartKeyOf(s);
+        if (at < 0) return std::nullopt;
+        const std::pair<int, int> here{s.Field(at, rec::kysg::kKeyType), s.Field(at, rec::kysg::kAccidentalCount)};
+        if (key && *key != here) return std::nullopt;
+        key = here;
+    }
+    return key;
+}
+
+// The key every staff reads at a system's start and again at the next
+// system's replaces the carried key: a change at a system break is printed
+// at every later system's start, where the courtesy key before it may be
+// misread or missed behind the last barline (its naturals read as flats),
+// while a start key misread on a worn copy seldom comes back the same on
+// every staff of two systems.
+void TakeStartKey(const std::optional<std::pair<int, int>>& here, const std::optional<std::pair<int, int>>& next,
+                  KeyColumn& state) {
+    if (!here || here != next) return;
+    state.types.fill(static_cast<std::uint8_t>(here->first));
+    state.counts.fill(static_cast<std::uint8_t>(here->second));
+}
+
+int RederiveStaffStarts(ScoreData data, bool ownKeys, bool startKeysRead) {
     CursorRow row(data, kEditRow);
     if (!row || !row.Reaches(kLevelPart)) return kEditFailed;
     const SavedRow saved = SaveRow(data, 0);
@@ -291,14 +327,26 @@ int EmfRederiveStaffStarts(ScoreData data, bool ownKeys) {
             state.types.fill(state.types[first]);
             state.counts.fill(state.counts[first]);
         }
+        // The start keys as read, before the systems are made to agree.
+        std::vector<std::optional<std::pair<int, int>>> read;
+        if (startKeysRead) ForEachSystemFrom(data, 0, 0, [&] { read.push_back(SystemStartKey(data)); });
+        std::size_t system = 0;
         ForEachSystemFrom(data, 0, 0, [&] {
             if (ownKeys) EmfReadStartKeySignatures(data, state);
+            if (system + 1 < read.size()) TakeStartKey(read[system], read[system + 1], state);
+            ++system;
             EmfUnifySystemKeySignatures(data, ownKeys, state);
         });
     }
     RestoreRow(data, 0, saved);
     return 0;
 }
+
+}  // namespace
+
+int EmfRederiveStaffStarts(ScoreData data, bool ownKeys) { return RederiveStaffStarts(data, ownKeys, false); }
+
+int EmfRederiveReadStaffStarts(ScoreData data) { return RederiveStaffStarts(data, true, true); }
 
 namespace {
 

@@ -38,6 +38,12 @@ struct CarriedTime {
 // Key signatures: `ownKeys` false gives every part the key of staff 0's
 // part; true carries each part's own key.
 int EmfRederiveStaffStarts(ScoreData data, bool ownKeys);
+// The same with own keys, where the key every staff of a system shows at
+// its start, and again at the next system's, replaces the key carried
+// there (the recognised pages: a change at a system break is printed at
+// every later system's start, and the courtesy key before it may be
+// misread).
+int EmfRederiveReadStaffStarts(ScoreData data);
 // Time signatures (the flag has no effect).
 int EmfRederiveTimeSignatures(ScoreData data, bool flag);
 // The same, keeping a later system's start time signature that changes the

@@ -503,6 +503,26 @@ TEST(CorpusFreshPageTest, LinkingTiesOnAScannedPageReadsNoMovedRecord) {
     EXPECT_GT(run.content[0].notes.size(), 20u);
 }
 
+// A fresh-seed piano piece (run seed 17350, piece 162718150, LilyPond, its
+// three systems): seven sharps, then behind the first system's last barline
+// five naturals and two sharps, the key the second and third systems start
+// with. The courtesy key was misread, and the key carried over the system
+// break replaced the two sharps read at the later systems' starts.
+TEST(CorpusFreshPageTest, AKeyReadAtLaterSystemsStartsIsKeptOverTheCarriedOne) {
+    ProgramRecognising program;
+    const accuracy::CorpusPageRun run = accuracy::RecognizeCorpusPage(
+        SourcePath("tests/data/recognition/fresh/lilypond-162718150-key-change-at-system-break.tif"));
+    EXPECT_EQ(run.pages, 1);
+    ASSERT_EQ(run.content.size(), 2u) << "the piano's two staves";
+    for (std::size_t staff = 0; staff < run.content.size(); ++staff) {
+        const std::vector<accuracy::Sign>& keys = run.content[staff].keys;
+        ASSERT_GE(keys.size(), 2u) << "staff " << staff;
+        EXPECT_EQ(keys.front().value, "7") << "staff " << staff;
+        for (std::size_t k = 1; k < keys.size(); ++k)
+            EXPECT_EQ(keys[k].value, "2") << "staff " << staff << ", measure " << keys[k].measure;
+    }
+}
+
 // A fresh-seed song (seed 4501, piece 608524380, LilyPond, the top 700 rows
 // of its page): the flute's staff is its systems' only staff, so the lyrics
 // stand under each system's last staff. Read with --text, as a job with Text

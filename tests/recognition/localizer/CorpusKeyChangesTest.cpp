@@ -87,6 +87,17 @@ struct KindChangeCase {
 // The case's band of rows recognised as a page of its own.
 PageRecognition RecognizeSystem(const KindChangeCase& c) { return RecognizeEngravedBand(c.file, c.top, c.height); }
 
+// The staff's last key is the case's new one, its first the start key when given.
+void ExpectLastAndFirstKey(const PageRecognition& result, const KindChangeCase& c, std::size_t staff) {
+    ASSERT_FALSE(result.keys[staff].empty()) << c.name << " staff " << staff;
+    const WrittenSignature& key = result.keys[staff].back();
+    EXPECT_EQ(std::make_pair(key.first, key.second), c.last) << c.name << " staff " << staff;
+    const WrittenSignature& start = result.keys[staff].front();
+    if (c.first.second > 0) {
+        EXPECT_EQ(std::make_pair(start.first, start.second), c.first) << c.name << " staff " << staff;
+    }
+}
+
 class CorpusKindChangeTest : public ::testing::TestWithParam<KindChangeCase> {};
 
 TEST_P(CorpusKindChangeTest, TheLastKeyOfEveryStaffIsTheNewOne) {
@@ -94,15 +105,7 @@ TEST_P(CorpusKindChangeTest, TheLastKeyOfEveryStaffIsTheNewOne) {
     const PageRecognition result = RecognizeSystem(c);
     ASSERT_EQ(result.result, 1) << c.file;
     ASSERT_EQ(static_cast<int>(result.keys.size()), c.staves);
-    for (std::size_t staff = 0; staff < result.keys.size(); ++staff) {
-        ASSERT_FALSE(result.keys[staff].empty()) << c.name << " staff " << staff;
-        const WrittenSignature& key = result.keys[staff].back();
-        EXPECT_EQ(std::make_pair(key.first, key.second), c.last) << c.name << " staff " << staff;
-        const WrittenSignature& start = result.keys[staff].front();
-        if (c.first.second > 0) {
-            EXPECT_EQ(std::make_pair(start.first, start.second), c.first) << c.name << " staff " << staff;
-        }
-    }
+    for (std::size_t staff = 0; staff < result.keys.size(); ++staff) ExpectLastAndFirstKey(result, c, staff);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -317,6 +320,38 @@ INSTANTIATE_TEST_SUITE_P(
         // whole slot past the third flat, which made the key no key.
         KindChangeCase{"JazzFlatsBeforeReadTwoAt200",
                        "fresh/musescore-musejazz-1866174331-200-flats-before-two-four.tif", 0, 600, 4, {1, 3}}),
+    [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
+
+// A courtesy key behind a system's last barline, short of the staff's end:
+// its flats and naturals, an upright by a hollow, passed for half notes in
+// the measure before, and every measure after came one measure late. No
+// chord stands behind the last barline; the courtesy key is the last one.
+class CorpusCourtesyKeyTest : public ::testing::TestWithParam<KindChangeCase> {};
+
+TEST_P(CorpusCourtesyKeyTest, NoChordStandsBehindTheLastBarline) {
+    const KindChangeCase& c = GetParam();
+    const PageRecognition result = RecognizeSystem(c);
+    ASSERT_EQ(result.result, 1) << c.file;
+    ASSERT_EQ(static_cast<int>(result.stems.size()), c.staves);
+    ASSERT_EQ(result.keys.size(), result.stems.size());
+    for (std::size_t staff = 0; staff < result.stems.size(); ++staff) {
+        ASSERT_FALSE(result.barlines[staff].empty()) << c.name << " staff " << staff;
+        const int lastBarline = result.barlines[staff].back();
+        for (const WrittenStem& stem : result.stems[staff])
+            EXPECT_LT(stem.x, lastBarline) << c.name << " staff " << staff << ": a chord behind the last barline";
+        ExpectLastAndFirstKey(result, c, staff);
+    }
+}
+
+// Generated pieces (run seed 17351) engraved by LilyPond: piece 2117878093's
+// third system, a viola's in the alto clef, four flats behind the last
+// barline after a key of none; piece 1790910181's first system, four sharps,
+// then four naturals and four flats behind the last barline.
+INSTANTIATE_TEST_SUITE_P(
+    Systems, CorpusCourtesyKeyTest,
+    testing::Values(KindChangeCase{"FourFlatsAlto", "fresh/lilypond-2117878093-courtesy-flats.tif", 0, 215, 1, {1, 4}},
+                    KindChangeCase{"NaturalsThenFourFlats", "fresh/lilypond-1790910181-courtesy-naturals-flats.tif", 0,
+                                   200, 1, {1, 4}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
