@@ -311,7 +311,14 @@ INSTANTIATE_TEST_SUITE_P(
         // fourth flat's row, a whole slot past the third flat, and passed
         // for a fourth flat on the first violin.
         KindChangeCase{"JazzFlatsBeforeTimeAt200", "fresh/musescore-musejazz-731206638-200-flats-before-time.tif", 0,
-                       760, 4, {1, 3}}),
+                       760, 4, {1, 3}},
+        // abcm2ps keys at 200 dpi whose hairline strokes are lost on one
+        // sign in the middle: seven sharps on a trombone (generated piece
+        // 488050807), the second sharp, C, keeping only its crossbars; seven
+        // flats on both piano staves (piece 379078059), the treble's sixth
+        // flat keeping only its bowl.
+        KindChangeCase{"StrokelessSharpAt200", "fresh/abcm2ps-488050807-200-strokeless-sharp.tif", 0, 150, 1, {16, 7}},
+        KindChangeCase{"StemlessFlatAt200", "fresh/abcm2ps-379078059-200-stemless-flats.tif", 0, 240, 2, {1, 7}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
