@@ -115,7 +115,14 @@ int MatchKeyAccidentals(const PageStaveTable& staves, const AnalysisPage& runs, 
                     // found a whole slot on, with ink at the lost one's
                     // place between them, counts the lost one too, unless
                     // a time signature read on from the last sign found
-                    // starts there.
+                    // starts there. Only for a key read from its first
+                    // sign, which stands right after the clef: one whose
+                    // first sign was found further on (the jazz-style
+                    // sharps after a C clef, packed so that their third
+                    // passes for the first a step off) is walking other
+                    // signs than its own, and a whole sign a step off the
+                    // next row fails there as a lost one would.
+                    if (found[0].left - search.left > 5 * h / 8) return k;
                     const int slot = k >= 2 ? spacing : h / 4;
                     box = window;
                     box.left = static_cast<std::int16_t>(box.left + slot);
