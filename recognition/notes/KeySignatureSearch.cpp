@@ -121,7 +121,13 @@ int MatchKeyAccidentals(const PageStaveTable& staves, const AnalysisPage& runs, 
                     // sharps after a C clef, packed so that their third
                     // passes for the first a step off) is walking other
                     // signs than its own, and a whole sign a step off the
-                    // next row fails there as a lost one would.
+                    // next row fails there as a lost one would. What is
+                    // left of a lost sign fills on average more than a
+                    // sixth of its band (a 24th of the staff); the edges
+                    // of lines thickened by a scan or a turn fill less,
+                    // though they rise by a few rows too, and took a
+                    // jazz-style key of four on to a time signature whose
+                    // digit passed for the sixth sign.
                     if (found[0].left - search.left > 5 * h / 8) return k;
                     const int slot = k >= 2 ? spacing : h / 4;
                     box = window;
@@ -133,7 +139,7 @@ int MatchKeyAccidentals(const PageStaveTable& staves, const AnalysisPage& runs, 
                     const int twoGap = box.left - previousLeft;
                     const BoxProfile lost = LostSignInk(runs, found[k - 1].right, box.left,
                                                         positions[static_cast<std::size_t>(k)], h, buffer);
-                    if (std::abs(twoGap - 2 * slot) > u || lost.max < lost.min + 3 ||
+                    if (std::abs(twoGap - 2 * slot) > u || lost.max < lost.min + 3 || 24 * lost.mean < h ||
                         TimeSignatureStartsAt(staves, runs, found[k - 1], box, buffer))
                         return k;
                     const int lostLeft = previousLeft + twoGap / 2;
