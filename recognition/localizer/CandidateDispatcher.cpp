@@ -1,6 +1,7 @@
 #include "recognition/localizer/CandidateDispatcher.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <new>
@@ -39,6 +40,62 @@ constexpr int kStaffLines = 5;
 // the lines stand a row lower.
 int FallBack(int sum, int lineStep) {
     return sum < 0 ? std::max(-sum - lineStep, 0) : sum;
+}
+
+// The most rows a run of a column can hold and be a staff line alone: a
+// line's share of a plain column, rounded up, and a row more.
+int LineRows(const PageStaveEntry& stave) { return (stave.m_nPlainColumnBlack + 4) / 5 + 1; }
+
+// Per line of the stave at column x, the length of the run that holds it:
+// the line's own run by its length, a longer one (a sign on the line) as -1,
+// none (a gap in the line) as 0. The samples may place a line a row off its
+// run on a levelled page.
+std::array<int, 5> LineRunLengths(const AnalysisPage& runs, int x, const PageStaveEntry& stave) {
+    std::array<int, 5> lengths{};
+    const RunRecord column = RleColumnRuns(static_cast<std::int16_t>(x), runs.columnRuns);
+    if (!column) return lengths;
+    StaveSample lines;
+    lines.m_nX = x;
+    StaveLinesAtX(lines, stave);
+    for (std::size_t k = 0; k < lengths.size(); ++k) {
+        for (const int y : {lines.m_aY[k], lines.m_aY[k] - 1, lines.m_aY[k] + 1}) {
+            const int i = column.FirstPairEndingAfter(y);
+            if (i >= column.PairCount() || column.Start(i) > y) continue;
+            const int length = column.End(i) - column.Start(i);
+            lengths[k] = length <= LineRows(stave) ? length : -1;
+            break;
+        }
+    }
+    return lengths;
+}
+
+// Edge merging: a rise collects in its first element, a fall in its last.
+// With `marks`, a rise's first element is marked when any of its elements was.
+void MergeEdges(std::vector<int>& d, std::vector<char>* marks) {
+    enum { kNone, kRising, kFalling } state = kNone;
+    std::size_t anchor = 0;
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        if (d[i] == 0) {
+            state = kNone;
+        } else if (d[i] > 0) {
+            if (state == kRising) {
+                d[anchor] += d[i];
+                d[i] = 0;
+                if (marks) (*marks)[anchor] = static_cast<char>((*marks)[anchor] || (*marks)[i]);
+            } else {
+                state = kRising;
+                anchor = i;
+            }
+        } else {
+            if (state == kFalling) {
+                d[i] += d[i - 1];
+                d[i - 1] = 0;
+            } else {
+                state = kFalling;
+                anchor = i;
+            }
+        }
+    }
 }
 
 // Whether any line of the stave stands on another row at x1 than at x0, as
@@ -232,41 +289,48 @@ void CCandidateDispatcher::ScanZone(int left, int top, int right, int bottom, in
                       m_runs.columnRuns);
     std::vector<int> d(static_cast<std::size_t>(w), 0);
     for (int i = 0; i + 1 < w; ++i) d[i] = v[i + 1] - v[i];
-    // Edge merging: a rise collects in its first element, a fall in its last.
-    enum { kNone, kRising, kFalling } state = kNone;
-    int anchor = 0;
-    for (int i = 0; i < w; ++i) {
-        if (d[i] == 0) {
-            state = kNone;
-        } else if (d[i] > 0) {
-            if (state == kRising) {
-                d[anchor] += d[i];
-                d[i] = 0;
-            } else {
-                state = kRising;
-                anchor = i;
+    // A levelled page's lines stand a row thicker over stretches that end at
+    // a shear step. Where such a stretch ends at a sign's first column (a
+    // rest hanging from a line), the lines lose as many rows there as the
+    // sign adds, and the profile does not rise. The steps less the changes
+    // of the lines that stand alone in both columns rise there; such a rise,
+    // where a sign takes in a line while those lines thin, starts a
+    // candidate too, its end sought in the same steps.
+    std::vector<int> signSteps;
+    std::vector<char> joinsThinning;
+    if (lines != nullptr) {
+        signSteps = d;
+        joinsThinning.assign(static_cast<std::size_t>(w), 0);
+        std::array<int, 5> before = LineRunLengths(m_runs, left, *lines);
+        for (int i = 0; i + 1 < w; ++i) {
+            const std::array<int, 5> after = LineRunLengths(m_runs, left + i + 1, *lines);
+            bool joins = false;
+            int change = 0;
+            for (std::size_t k = 0; k < before.size(); ++k) {
+                joins = joins || (before[k] > 0 && after[k] < 0);
+                if (before[k] > 0 && after[k] > 0) change += after[k] - before[k];
             }
-        } else {
-            if (state == kFalling) {
-                d[i] += d[i - 1];
-                d[i - 1] = 0;
-            } else {
-                state = kFalling;
-                anchor = i;
-            }
+            signSteps[static_cast<std::size_t>(i)] -= change;
+            joinsThinning[static_cast<std::size_t>(i)] = static_cast<char>(joins && change < 0);
+            before = after;
         }
+        MergeEdges(signSteps, &joinsThinning);
     }
+    MergeEdges(d, nullptr);
     int b = 0;
     while (b < w) {
-        if (d[b] < kRiseStart) {
+        const auto at = static_cast<std::size_t>(b);
+        const bool rises = d[at] >= kRiseStart;
+        if (!rises && (signSteps.empty() || !joinsThinning[at] || signSteps[at] < kRiseStart)) {
             ++b;
             continue;
         }
+        const std::vector<int>& steps = rises ? d : signSteps;
         const int lineStep = lines && LinesStepBetween(*lines, left + b, left + b + window) ? kStaffLines : 0;
-        int sum = d[b], end = b, best = INT_MAX;
+        int sum = steps[at], end = b, best = INT_MAX;
         for (int i = b + 1; i < w && i - b < window; ++i) {
-            sum += d[i];
-            if (d[i] < 0 && FallBack(sum, lineStep) < FallBack(best, lineStep)) {
+            sum += steps[static_cast<std::size_t>(i)];
+            if (steps[static_cast<std::size_t>(i)] < 0 && FallBack(sum, lineStep) < FallBack(best, lineStep)) {
                 best = sum;
                 end = i;
             }
@@ -317,7 +381,7 @@ void CCandidateDispatcher::SplitRows(int left, int top, int right, int bottom, c
 bool CCandidateDispatcher::OnlyStaffLines(int x, int top, int bottom, const PageStaveEntry& lines) const {
     const RunRecord column = RleColumnRuns(static_cast<std::int16_t>(x), m_runs.columnRuns);
     if (!column) return false;
-    const int lineRows = (lines.m_nPlainColumnBlack + 4) / 5 + 1;
+    const int lineRows = LineRows(lines);
     for (int i = column.FirstPairEndingAfter(top); i < column.PairCount() && column.Start(i) < bottom; ++i) {
         const int y0 = column.Start(i), y1 = column.End(i);
         if (y1 > y0 && (y1 - y0 > lineRows || !StaffLineBetween(lines, x, y0, y1))) return false;

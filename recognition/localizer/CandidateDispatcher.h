@@ -73,7 +73,9 @@ public:
     void ScanZones();
     // One zone, rises searched over `window` columns. In a staff zone (the
     // stave's `lines` given) whose lines step a row over those columns, a fall
-    // below the rise's level by at most a row per line counts as back on it.
+    // below the rise's level by at most a row per line counts as back on it;
+    // and where a sign takes in a line while the lines beside it thin, its
+    // rise is measured without the lines' own change of thickness.
     void ScanZone(int left, int top, int right, int bottom, int window, const PageStaveEntry* lines);
     void ClassifyAll();
     void PairPass(int spacing);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "recognition/analysis/KeySignTests.h"
+#include "recognition/analysis/ShapeScores.h"
 #include "recognition/notes/KeyGroupReading.h"
 #include "recognition/notes/SignatureProfiles.h"
 #include "recognition/notes/TimeSignatureSearch.h"
@@ -51,6 +52,23 @@ int KeySharpsRow(int clef) {
     }
 }
 
+namespace {
+
+// The ink of columns [left, right) in the band a space tall about a staff
+// position: what is left of a sign whose strokes are lost shows over the
+// staff line's own columns.
+BoxProfile LostSignInk(const AnalysisPage& runs, int left, int right, int position, int h,
+                       std::span<std::int16_t> buffer) {
+    if (right <= left) return {};
+    StaveSample lines;
+    lines.m_nX = (left + right) / 2;
+    CurrentStaveLinesAtX(lines);
+    const int y = StaffStepY(position, lines);
+    return TakeColumnProfile(runs, left, y - h / 8, right, y + h / 8, ProfileQuarter(buffer, 3));
+}
+
+}  // namespace
+
 int MatchKeyAccidentals(const PageStaveTable& staves, const AnalysisPage& runs, const CShortRect& search,
                         CShortRect* found, int row, std::span<std::int16_t> buffer, bool inMeasure) {
     const int h = CurrentStaffHeight(staves), u = SignatureUnit(), limit = SignaturePageWidth() - u;
@@ -89,8 +107,48 @@ int MatchKeyAccidentals(const PageStaveTable& staves, const AnalysisPage& runs, 
                 if (test != KeySharpScore || k < 2 ||
                     !FindKeyAccidental(KeySharpInRowScore, runs, box, positions[static_cast<std::size_t>(k)], retries,
                                        signBuffer) ||
-                    std::abs(box.left - previousLeft - spacing) > u / 2)
-                    return k;
+                    std::abs(box.left - previousLeft - spacing) > u / 2) {
+                    if (inMeasure || k == 6) return k;
+                    // A sign that lost its strokes (a sharp keeping its
+                    // crossbars, a flat its bowl) fails every test; at a
+                    // staff's start the key goes on past it: the next sign
+                    // found a whole slot on, with ink at the lost one's
+                    // place between them, counts the lost one too, unless
+                    // a time signature read on from the last sign found
+                    // starts there. Only for a key read from its first
+                    // sign, which stands right after the clef: one whose
+                    // first sign was found further on (the jazz-style
+                    // sharps after a C clef, packed so that their third
+                    // passes for the first a step off) is walking other
+                    // signs than its own, and a whole sign a step off the
+                    // next row fails there as a lost one would. What is
+                    // left of a lost sign fills on average more than a
+                    // sixth of its band (a 24th of the staff); the edges
+                    // of lines thickened by a scan or a turn fill less,
+                    // though they rise by a few rows too, and took a
+                    // jazz-style key of four on to a time signature whose
+                    // digit passed for the sixth sign.
+                    if (found[0].left - search.left > 5 * h / 8) return k;
+                    const int slot = k >= 2 ? spacing : h / 4;
+                    box = window;
+                    box.left = static_cast<std::int16_t>(box.left + slot);
+                    box.right = static_cast<std::int16_t>(std::min(box.right + slot, limit));
+                    if (!FindKeyAccidental(test, runs, box, positions[static_cast<std::size_t>(k + 1)], retries,
+                                           signBuffer))
+                        return k;
+                    const int twoGap = box.left - previousLeft;
+                    const BoxProfile lost = LostSignInk(runs, found[k - 1].right, box.left,
+                                                        positions[static_cast<std::size_t>(k)], h, buffer);
+                    if (std::abs(twoGap - 2 * slot) > u || lost.max < lost.min + 3 || 24 * lost.mean < h ||
+                        TimeSignatureStartsAt(staves, runs, found[k - 1], box, buffer))
+                        return k;
+                    const int lostLeft = previousLeft + twoGap / 2;
+                    found[k] = CShortRect{static_cast<std::int16_t>(lostLeft), box.top,
+                                          static_cast<std::int16_t>(lostLeft + box.right - box.left), box.bottom};
+                    spacing = middleSpacing = twoGap - twoGap / 2;
+                    previousLeft = lostLeft;
+                    ++k;
+                }
             }
         }
         // A key's accidentals stand evenly spaced, some engravers a little

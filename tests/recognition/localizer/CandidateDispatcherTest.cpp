@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "recognition/analysis/AnalysisPage.h"
@@ -59,6 +60,17 @@ protected:
         m_staves.m_nStaves = 1;
         m_staves.m_aEntries[0] = Stave(100, 1100, 400);
     }
+    // The painted page published and its staff zones scanned: the first
+    // candidate lying within rows [top, bottom), if any.
+    std::optional<DispatchCandidate> StaffZoneCandidateWithin(int top, int bottom) {
+        Publish();
+        CCandidateDispatcher dispatcher(TheLocalizer(), CurrentAnalysisPage(), m_context, m_staves);
+        dispatcher.SetOptions(kDispatchStaffZones);
+        dispatcher.ScanZones();
+        for (const DispatchCandidate& c : dispatcher.Candidates())
+            if (c.top >= top && c.bottom <= bottom) return c;
+        return std::nullopt;
+    }
 
     PageStaveTable m_staves;
     RecPageContext m_context;
@@ -111,15 +123,29 @@ TEST_F(CandidateDispatcherTest, AFallWithTheLinesSteppingEndsTheSign) {
     }
     m_page.FillRect(300, 426, 302, 432);
     m_page.FillRect(302, 426, 306, 430);
-    Publish();
-    CCandidateDispatcher dispatcher(TheLocalizer(), CurrentAnalysisPage(), m_context, m_staves);
-    dispatcher.SetOptions(kDispatchStaffZones);
-    dispatcher.ScanZones();
-    const auto stroke = std::find_if(dispatcher.Candidates().begin(), dispatcher.Candidates().end(),
-                                     [](const DispatchCandidate& c) { return c.top >= 424 && c.bottom <= 434; });
-    ASSERT_NE(stroke, dispatcher.Candidates().end());
+    const std::optional<DispatchCandidate> stroke = StaffZoneCandidateWithin(424, 434);
+    ASSERT_TRUE(stroke.has_value());
     EXPECT_LE(stroke->left, 300);
     EXPECT_GE(stroke->right, 305);
+}
+
+// A levelled page: over x 250 … 340 the staff lines stand a row thicker, up
+// to the first column of a block hanging from the second line (a whole
+// rest, 5 rows under the line's 2). There the other four lines lose a row
+// each as the block adds five, so the zone's profile stays level; without
+// the lines' own change of thickness the block rises 4 and is cut out.
+TEST_F(CandidateDispatcherTest, ASignWhereTheLinesThinRises) {
+    OneStave();
+    for (int line = 0; line < 5; ++line) {
+        const int y = 400 + 20 * line;
+        m_page.FillRect(100, y, 1100, y + 2);
+        m_page.FillRect(250, y, 340, y + 3);
+    }
+    m_page.FillRect(340, 420, 360, 427);
+    const std::optional<DispatchCandidate> block = StaffZoneCandidateWithin(418, 430);
+    ASSERT_TRUE(block.has_value());
+    EXPECT_EQ(block->left, 340);
+    EXPECT_EQ(block->right, 359);
 }
 
 TEST_F(CandidateDispatcherTest, OverlapNeedsACornerInsideEdgesIncluded) {

@@ -195,6 +195,24 @@ INSTANTIATE_TEST_SUITE_P(
                                    "fresh/lilypond-621711263-naturals-before-sharps.tif", 0, 290, 2, {16, 2}, {1, 4}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
+// A generated piece (run seed 3907718264, piece 1730778264) by MuseScore in
+// MuseJazz, its last system: six sharps after an alto clef, four from m. 21,
+// printed without naturals. The packed sharps' third passes for the first a
+// step off, so the start key is read short (its count is not checked here);
+// walking on from there past the fourth sharp, which fails a step off its
+// row, as past a sign that lost its strokes, read the start as four sharps,
+// and the four of m. 21 were no change.
+TEST(CorpusKeyChangesJazz, FewerSharpsAfterAnAltoClefAreAChange) {
+    const KindChangeCase c{"JazzAltoSixSharpsToFour", "fresh/musescore-musejazz-1730778264-alto-fewer-sharps.tif", 0,
+                           260, 1, {16, 4}};
+    const PageRecognition result = RecognizeSystem(c);
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(static_cast<int>(result.keys.size()), c.staves);
+    ASSERT_EQ(result.keys[0].size(), 2u);
+    const WrittenSignature& key = result.keys[0].back();
+    EXPECT_EQ(std::make_pair(key.first, key.second), c.last);
+}
+
 // abcm2ps packs the cancelling naturals so close to one another and to the
 // new key that the measure's boxes hold only the first natural's first
 // stroke apart: two sharps cancelled, two flats (stile's third system);
@@ -319,7 +337,14 @@ INSTANTIATE_TEST_SUITE_P(
         // the second violin's 2 reads as a time signature from its place a
         // whole slot past the third flat, which made the key no key.
         KindChangeCase{"JazzFlatsBeforeReadTwoAt200",
-                       "fresh/musescore-musejazz-1866174331-200-flats-before-two-four.tif", 0, 600, 4, {1, 3}}),
+                       "fresh/musescore-musejazz-1866174331-200-flats-before-two-four.tif", 0, 600, 4, {1, 3}},
+        // abcm2ps keys at 200 dpi whose hairline strokes are lost on one
+        // sign in the middle: seven sharps on a trombone (generated piece
+        // 488050807), the second sharp, C, keeping only its crossbars; seven
+        // flats on both piano staves (piece 379078059), the treble's sixth
+        // flat keeping only its bowl.
+        KindChangeCase{"StrokelessSharpAt200", "fresh/abcm2ps-488050807-200-strokeless-sharp.tif", 0, 150, 1, {16, 7}},
+        KindChangeCase{"StemlessFlatAt200", "fresh/abcm2ps-379078059-200-stemless-flats.tif", 0, 240, 2, {1, 7}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 // A courtesy key behind a system's last barline, short of the staff's end:

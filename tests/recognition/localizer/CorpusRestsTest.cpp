@@ -137,7 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
         // thirty-second's narrower shape and shorter stem it scored just
         // under the threshold and was lost.
         RestKindsCase{"BravuraSixtyFourth", "fresh/musescore-bravura-820123340-sixty-fourth-rests.tif", 0, 420, 0,
-                      {{8, 0}}}),
+                      {{8, 0}}},
+        // A fresh abcm2ps page at 200 dpi (seed 17100's fourth piece), turned
+        // by 1 degree and levelled, the violin's staff of its first system:
+        // the lines stand a row thicker up to the first column of the half
+        // rest of measure 3, so the staff's column profile did not rise
+        // there, and the rest was never cut out.
+        RestKindsCase{"AbcHalfRestWhereTheLinesThinLevelled", "fresh/abcm2ps-75663256-200-levelled-half-rest.tif", 0,
+                      200, 0, {{4, 0}, {3, 0}}}),
     [](const testing::TestParamInfo<RestKindsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -271,7 +271,15 @@ INSTANTIATE_TEST_SUITE_P(
         // read, as a 4, so the reading between thick lines was never tried.
         TurnedCase{"TwoFourInAStaffTurnedBack", "corpus/abc/freygish-200.tif", -2.0, -31, 520, 130, {}, {{2, 4}}},
         TurnedCase{"JazzThirdFlatTurnedOneAndAHalf", "corpus/musescore/chorale-musejazz-200.tif", 1.5, 42, 400, 170,
-                   {{1, 3}, {16, 2}}, {}}),
+                   {{1, 3}, {16, 2}}, {}},
+        // A generated piece (run seed 1738402219, piece 2143953495),
+        // MuseScore in MuseJazz at 200 dpi turned 2 degrees, the piano's
+        // bass staff: four flats, then 3/4. The 3 passes for a sixth flat a
+        // whole slot past the fourth, and where a fifth would stand the
+        // turned lines' edges show a few rows of ink; taken for a flat that
+        // lost its strokes, they made the key six flats.
+        TurnedCase{"JazzFourFlatsBeforeTimeTurnedTwice", "fresh/musescore-musejazz-2143953495-200.tif", 2.0, 30, 960,
+                   200, {{1, 4}}, {}}),
     [](const testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
 
 struct TurnedBarlinesCase {
