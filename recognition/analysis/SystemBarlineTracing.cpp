@@ -190,8 +190,12 @@ int TestBarSides(const PageStaveEntry& stave, const CShortRect& bar, std::span<s
     const int d = std::abs(lm - rm);
     const int darker = std::max(lm, rm);
     if (darker > T) {
-        if (darker < T + (T + 1) / 2) return -2;
-        if (d < u) return -1;
+        // Both sides a little darker alike are a tie or slur running through
+        // the bar (at 200 dpi a pixel over the plain stave): the balance
+        // below judges the bar.
+        const bool slightly = darker < T + (T + 1) / 2;
+        if (slightly && d >= u) return -2;
+        if (!slightly && d < u) return -1;
     }
     if (d >= u) {
         if (stave.m_nRightX - x1 <= 2 * u) {

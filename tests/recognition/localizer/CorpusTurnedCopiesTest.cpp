@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -1036,6 +1037,32 @@ TEST(CorpusTurnedMeasuresTest, EveryMeasureOfTheSystemKeepsItsChords) {
                     if (!stem.notes.empty() && stem.x > bars[m] && stem.x < bars[m + 1]) ++chords[m];
             for (std::size_t m = 0; m < chords.size(); ++m)
                 EXPECT_GT(chords[m], 0) << band.name << " staff " << s << " m. " << m + 1;
+        }
+    }
+}
+
+// A cello and piano piece by abcm2ps (run seed 3382710977, piece
+// 2078928042) at 200 dpi, its first system: a quarter's pickup, its barline
+// crossed on the cello's staff by a tie running along the top line. The tie
+// darkens both sides of the bar alike by a pixel over the plain stave, and
+// the side test took it for ink beside a stem: the barline was dropped from
+// the whole system, the pickup and the next measure were read as one, and
+// the 3/8 and every change after came a measure early. Read as it is and
+// turned, the copy levelled as the page entry hands it back.
+TEST(CorpusTurnedMeasuresTest, ATieThroughABarlineKeepsItOnEveryStaff) {
+    const char* file = "fresh/abcm2ps-2078928042-200-tie-through-barline.tif";
+    const CopyBand bands[] = {{"TieThroughBarline", file, 0.0, 0, 0, 420},
+                              {"TieThroughBarlineTurnedOnce", file, 1.0, 0, 0, 420},
+                              {"TieThroughBarlineTurnedTwice", file, 2.0, 0, 0, 420}};
+    const int pickupBar = 473;  // its middle on the levelled copies, within a few columns
+    for (const CopyBand& band : bands) {
+        const PageRecognition result = RecognizeLevelledBand(band);
+        ASSERT_EQ(result.result, 1) << band.name;
+        ASSERT_EQ(result.systems, std::vector<int>{3}) << band.name;
+        for (std::size_t s = 0; s < result.barlines.size(); ++s) {
+            const std::vector<int>& bars = result.barlines[s];
+            EXPECT_TRUE(std::any_of(bars.begin(), bars.end(), [&](int x) { return std::abs(x - pickupBar) <= 5; }))
+                << band.name << " staff " << s << ": " << ::testing::PrintToString(bars);
         }
     }
 }
