@@ -1067,6 +1067,29 @@ TEST(CorpusTurnedMeasuresTest, ATieThroughABarlineKeepsItOnEveryStaff) {
     }
 }
 
+// A string quartet by MuseScore (run seed 17051, piece 83123538) with
+// Emmentaler, turned 1 degree at 200 dpi and levelled at a skew of 64, its
+// second system. Levelling steps the barline between measures 3 and 4 two
+// columns right halfway down the viola's staff, and a column on the second
+// violin's: the bar's upper half stood beside the columns the bar was found
+// at, its balance test found no bar there and the barline was dropped from
+// the whole system. The system read as one measure less, its third measure's
+// notes fell into the fourth. The next barline, crossed by the second
+// violin's tie, must stay.
+TEST(CorpusTurnedMeasuresTest, ABarlineSteppedSidewaysByLevellingIsKeptOnEveryStaff) {
+    const PageRecognition result = RecognizeLevelledBand(
+        {"KinkedBarline", "fresh/musescore-emmentaler-83123538-levelled-kinked-barline.tif", 0.0, 0, 0, 580});
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.systems, std::vector<int>{4});
+    for (std::size_t s = 0; s < result.barlines.size(); ++s) {
+        const std::vector<int>& bars = result.barlines[s];
+        for (const int expected : {705, 1109}) {
+            EXPECT_TRUE(std::any_of(bars.begin(), bars.end(), [&](int x) { return std::abs(x - expected) <= 3; }))
+                << "staff " << s << ", bar " << expected << ": " << ::testing::PrintToString(bars);
+        }
+    }
+}
+
 // The rests of a staff as written, left to right: duration code and dots.
 std::vector<std::pair<int, int>> RestsOf(const std::vector<WrittenStem>& stems) {
     std::vector<std::pair<int, int>> rests;
