@@ -190,8 +190,12 @@ int TestBarSides(const PageStaveEntry& stave, const CShortRect& bar, std::span<s
     const int d = std::abs(lm - rm);
     const int darker = std::max(lm, rm);
     if (darker > T) {
-        if (darker < T + (T + 1) / 2) return -2;
-        if (d < u) return -1;
+        // Both sides a little darker alike are a tie or slur running through
+        // the bar (at 200 dpi a pixel over the plain stave): the balance
+        // below judges the bar.
+        const bool slightly = darker < T + (T + 1) / 2;
+        if (slightly && d >= u) return -2;
+        if (!slightly && d < u) return -1;
     }
     if (d >= u) {
         if (stave.m_nRightX - x1 <= 2 * u) {
@@ -201,18 +205,39 @@ int TestBarSides(const PageStaveEntry& stave, const CShortRect& bar, std::span<s
         if (d > u + u / 2 && darker > T - d / 4 - u) return 0;
     }
     const int mid = (y0 + y1) >> 1;
-    const int a1 = SmallestColumn(x0 - u, y0, x0, mid, profile, runs);
-    const int c1 = SmallestColumn(x1, y0, x1 + u, mid, profile, runs);
-    const int b1 = LongestColumn(x0, y0, x1, mid, profile, runs).stats.max;
+    // A turned copy levelled again can step the bar sideways by a column or
+    // two partway down the stave: each half is weighed at its own columns.
+    const auto halfShift = [&](int top, int bottom) {
+        const CShortRect box = PageBox(x0 - u, top, x1 + u, bottom);
+        ColumnProfile(box, profile, runs);
+        int inside = 0;
+        int outside = 0;
+        int shift = 0;
+        for (int x = box.left; x < box.right; ++x) {
+            const int n = ProfileAt(profile, box.right - box.left, x - box.left);
+            if (x >= x0 && x < x1) {
+                inside = std::max(inside, n);
+            } else if (n > outside) {
+                outside = n;
+                shift = x < x0 ? x - x0 : x - (x1 - 1);
+            }
+        }
+        return outside > inside ? shift : 0;
+    };
+    const int s1 = halfShift(y0, mid);
+    const int a1 = SmallestColumn(x0 + s1 - u, y0, x0 + s1, mid, profile, runs);
+    const int c1 = SmallestColumn(x1 + s1, y0, x1 + s1 + u, mid, profile, runs);
+    const int b1 = LongestColumn(x0 + s1, y0, x1 + s1, mid, profile, runs).stats.max;
     if (std::abs(a1 - c1) > 3 * u) return 0;
     if (std::abs(a1 - c1) > 2 * u) {
         const int l = LongestColumn(x0 - u / 2, y0 - 2 * u, x1 + u / 2, y1 + 2 * u, profile, runs).stats.max;
         if (std::abs(l - 4 * S) > u) return 0;
     }
     if (b1 - std::max(a1, c1) < 2 * u) return 0;
-    const int a2 = SmallestColumn(x0 - u, mid, x0, y1, profile, runs);
-    const int c2 = SmallestColumn(x1, mid, x1 + u, y1, profile, runs);
-    const int b2 = LongestColumn(x0, mid, x1, y1, profile, runs).stats.max;
+    const int s2 = halfShift(mid, y1);
+    const int a2 = SmallestColumn(x0 + s2 - u, mid, x0 + s2, y1, profile, runs);
+    const int c2 = SmallestColumn(x1 + s2, mid, x1 + s2 + u, y1, profile, runs);
+    const int b2 = LongestColumn(x0 + s2, mid, x1 + s2, y1, profile, runs).stats.max;
     return std::abs(a2 - c2) <= T / 2 && b2 - std::max(a2, c2) > T / 2 ? 1 : 0;
 }
 

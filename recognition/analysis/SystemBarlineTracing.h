@@ -48,7 +48,7 @@ int TestBarlineAgainstStem(const PageStaveEntry& stave, const CShortRect& bar, s
                            const AnalysisPage& runs);
 
 // The sides of a bar: 1 a barline, 0 or −1 not, −2 a side slightly darker
-// than the plain stave.
+// than the plain stave and than the other side.
 int TestBarSides(const PageStaveEntry& stave, const CShortRect& bar, std::span<std::int16_t> profile,
                  const AnalysisPage& runs);
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "recognition/notes/RunLookup.h"
 #include "recognition/notes/TimeDigitTests.h"
 
 namespace lyr {
@@ -76,7 +77,8 @@ bool NineLeftSideTest(const SignatureProfile& p, const DigitSize& d) {
 }
 
 bool OpenThreeTest(const AnalysisPage& runs, const CShortRect& box, const SignatureProfile& k,
-                   const SignatureProfile& rr, const SignatureProfile& rrq, const DigitSize& d) {
+                   const SignatureProfile& rr, const SignatureProfile& rrq, const SignatureProfile& rlq,
+                   const DigitSize& d) {
     if (2 * d.w < d.h || k.max >= d.h || !SixRightHalfTest(rr, d)) return false;
     // Above the middle the stroke may lean in from the right edge, as a
     // flat-topped 3 falls from its top bar to the middle: there it need only
@@ -88,7 +90,22 @@ bool OpenThreeTest(const AnalysisPage& runs, const CShortRect& box, const Signat
     CShortRect upper = box, lower = box;
     upper.bottom = static_cast<std::int16_t>(mid);
     lower.top = static_cast<std::int16_t>(mid + 1);
-    const int up = LoopTrace(runs, upper, mid - 1, 1), low = LoopTrace(runs, lower, box.bottom - 1, 0);
+    int up = LoopTrace(runs, upper, mid - 1, 1);
+    // abcm2ps's 3 at 200 dpi may stand its right stroke in the middle column
+    // on the row the hole is sought on (half the half's height above the
+    // trace's start): the trace then starts right of the stroke and runs out
+    // to the right. Where that stroke ends within a quarter of the width of
+    // the right edge and a foot curls into the left quarter below, it is the
+    // 3's right side, and the hole, sought as in a lower half left of the
+    // stroke, is the 3's own. A 5's upper half is open to the right, past its
+    // upright and the bowl's top, over more of the width; a 4's upright
+    // stands there too, but its lower left stays empty.
+    if (up == kTraceOpenRight && !FourEmptyLowerLeftTest(rlq, d)) {
+        const PixelRun stroke = RowRunAt(runs, (box.left + box.right) / 2, mid - 1 - (upper.bottom - upper.top) / 2);
+        if (!stroke.white && 4 * (box.right - stroke.end) <= box.right - box.left)
+            up = LoopTrace(runs, upper, mid - 1, 0);
+    }
+    const int low = LoopTrace(runs, lower, box.bottom - 1, 0);
     return up != kTraceFailed && low != kTraceFailed && (up & 0x300) == 0x300 && (low & 0x300) == 0x300;
 }
 

@@ -132,13 +132,13 @@ int ClassifyTimeDigit(const AnalysisPage& runs, const CShortRect& box, std::span
             // a foot curling into the left quarter that no 4 has, it is the
             // open 3 it traces as.
             if ((!FourFullUprightTest(p.k, d) || !FourEmptyLowerLeftTest(p.rlq, d)) &&
-                OpenThreeTest(runs, box, p.k, p.rr, p.rrq, d))
+                OpenThreeTest(runs, box, p.k, p.rr, p.rrq, p.rlq, d))
                 return 3;
             return FourUprightTest(p.k, d) ? TraceFourDiagonal(runs, box, middleY) : 0;
         }
         if (OneRowsTest(p.r, d, SignatureUnit())) return 1;
     }
-    return OpenThreeTest(runs, box, p.k, p.rr, p.rrq, d) ? 3 : 0;
+    return OpenThreeTest(runs, box, p.k, p.rr, p.rrq, p.rlq, d) ? 3 : 0;
 }
 
 }  // namespace lyr

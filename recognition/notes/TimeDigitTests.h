@@ -53,7 +53,8 @@ bool NineLeftSideTest(const SignatureProfile& rlq, const DigitSize& d);
 // to the left and the right stroke running down through both (above the
 // middle it may lean into the right half, as a flat-topped 3's does).
 bool OpenThreeTest(const AnalysisPage& runs, const CShortRect& box, const SignatureProfile& k,
-                   const SignatureProfile& rr, const SignatureProfile& rrq, const DigitSize& d);
+                   const SignatureProfile& rr, const SignatureProfile& rrq, const SignatureProfile& rlq,
+                   const DigitSize& d);
 
 // A 9 drawn as a loop over a thin tail leaning left, its hole in the upper
 // two thirds and no column of the digit's height (the jazz-style 9).

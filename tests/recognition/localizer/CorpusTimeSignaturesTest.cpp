@@ -62,6 +62,13 @@ INSTANTIATE_TEST_SUITE_P(
         // abcm2ps's 3 ends in thin hooks, too light on the left for a loop digit.
         SystemTimeCase{"AbcThreeEight", "corpus/abc/wheel.tif", 300, 220, {3, 8}},
         SystemTimeCase{"AbcThreeEight200", "corpus/abc/wheel-200.tif", 200, 147, {3, 8}},
+        // A fresh piano piece at 200 dpi (seed 16906, piece 2046779247, the
+        // first system): the 3's right stroke stands in the middle column
+        // over the rows its upper hole is sought in, and the trace, started
+        // right of it, ran out to the right; the 3 was no digit and the
+        // system went without a time.
+        SystemTimeCase{"AbcThreeEightStrokeInTheMiddle200", "fresh/abcm2ps-2046779247-200-three-eight.tif", 0, 285,
+                       {3, 8}},
         // A fresh piece at 200 dpi (seed 16916, piece 1830881009, the first
         // system, four staves): abcm2ps's 5 has lost the hairline from its
         // bowl's right side round to the ball at its foot, so its lower hole,

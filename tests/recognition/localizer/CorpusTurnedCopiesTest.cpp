@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -1044,6 +1045,55 @@ TEST(CorpusTurnedMeasuresTest, EveryMeasureOfTheSystemKeepsItsChords) {
                     if (!stem.notes.empty() && stem.x > bars[m] && stem.x < bars[m + 1]) ++chords[m];
             for (std::size_t m = 0; m < chords.size(); ++m)
                 EXPECT_GT(chords[m], 0) << band.name << " staff " << s << " m. " << m + 1;
+        }
+    }
+}
+
+// A cello and piano piece by abcm2ps (run seed 3382710977, piece
+// 2078928042) at 200 dpi, its first system: a quarter's pickup, its barline
+// crossed on the cello's staff by a tie running along the top line. The tie
+// darkens both sides of the bar alike by a pixel over the plain stave, and
+// the side test took it for ink beside a stem: the barline was dropped from
+// the whole system, the pickup and the next measure were read as one, and
+// the 3/8 and every change after came a measure early. Read as it is and
+// turned, the copy levelled as the page entry hands it back.
+TEST(CorpusTurnedMeasuresTest, ATieThroughABarlineKeepsItOnEveryStaff) {
+    const char* file = "fresh/abcm2ps-2078928042-200-tie-through-barline.tif";
+    const CopyBand bands[] = {{"TieThroughBarline", file, 0.0, 0, 0, 420},
+                              {"TieThroughBarlineTurnedOnce", file, 1.0, 0, 0, 420},
+                              {"TieThroughBarlineTurnedTwice", file, 2.0, 0, 0, 420}};
+    const int pickupBar = 473;  // its middle on the levelled copies, within a few columns
+    for (const CopyBand& band : bands) {
+        const PageRecognition result = RecognizeLevelledBand(band);
+        ASSERT_EQ(result.result, 1) << band.name;
+        ASSERT_EQ(result.systems, std::vector<int>{3}) << band.name;
+        for (std::size_t s = 0; s < result.barlines.size(); ++s) {
+            const std::vector<int>& bars = result.barlines[s];
+            EXPECT_TRUE(std::any_of(bars.begin(), bars.end(), [&](int x) { return std::abs(x - pickupBar) <= 5; }))
+                << band.name << " staff " << s << ": " << ::testing::PrintToString(bars);
+        }
+    }
+}
+
+// A string quartet by MuseScore (run seed 17051, piece 83123538) with
+// Emmentaler, turned 1 degree at 200 dpi and levelled at a skew of 64, its
+// second system. Levelling steps the barline between measures 3 and 4 two
+// columns right halfway down the viola's staff, and a column on the second
+// violin's: the bar's upper half stood beside the columns the bar was found
+// at, its balance test found no bar there and the barline was dropped from
+// the whole system. The system read as one measure less, its third measure's
+// notes fell into the fourth. The next barline, crossed by the second
+// violin's tie, must stay.
+TEST(CorpusTurnedMeasuresTest, ABarlineSteppedSidewaysByLevellingIsKeptOnEveryStaff) {
+    const PageRecognition result = RecognizeLevelledBand(
+        {"KinkedBarline", "fresh/musescore-emmentaler-83123538-levelled-kinked-barline.tif", 0.0, 0, 0, 580});
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.systems, std::vector<int>{4});
+    for (std::size_t s = 0; s < result.barlines.size(); ++s) {
+        const std::vector<int>& bars = result.barlines[s];
+        for (const int expected : {705, 1109}) {
+            EXPECT_TRUE(std::any_of(bars.begin(), bars.end(), [&](int x) { return std::abs(x - expected) <= 3; }))
+                << "staff " << s << ", bar " << expected << ": " << ::testing::PrintToString(bars);
         }
     }
 }
