@@ -137,7 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
         // thirty-second's narrower shape and shorter stem it scored just
         // under the threshold and was lost.
         RestKindsCase{"BravuraSixtyFourth", "fresh/musescore-bravura-820123340-sixty-fourth-rests.tif", 0, 420, 0,
-                      {{8, 0}}}),
+                      {{8, 0}}},
+        // A fresh MuseJazz piano piece (seed 17300's eighth piece), its first
+        // system: the right hand's quarter rest opening measure 1. Its hook,
+        // slanted bar, zigzag and blob stood as one stroke, a down stem
+        // running on half a spacing above the bar, which passed for a filled
+        // head; the rest was read as a quarter note.
+        RestKindsCase{"JazzQuarterBarAsHead", "fresh/musescore-musejazz-2074361467-quarter-rest-heads.tif", 0, 740, 1,
+                      {{4, 0}}}),
     [](const testing::TestParamInfo<RestKindsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
