@@ -84,6 +84,16 @@ double CRestRecognizer::QuarterScore(const RECT& box, double scale) {
     const QuarterFeatures& q = m_quarter;
     if (q.S > 1) return -1;
     const std::array<double, 13> values = {q.H, q.A, q.RF, q.CF, q.C1, q.C2, q.Q1, q.Q2, q.Q5, q.Q6, q.Q3, q.Q4, q.S};
+    // The jazz-style rest, its foot 1.5 spacings below its bar (see
+    // kQuarterRules): where its hook crosses a line, the hook's widest rows
+    // are passed over with the line's, and the rows left above the bar's
+    // band hold only its tip, a quarter spacing wide.
+    if (q.Q1 >= kJazzQuarterFoot) {
+        std::array<RestRule, 13> rules = kQuarterRules;
+        rules[11].low = kJazzQuarterTipLow;
+        m_quarter.score = ScoreByRules(rules, values);
+        return m_quarter.score;
+    }
     m_quarter.score = ScoreByRules(kQuarterRules, values);
     return m_quarter.score;
 }

@@ -10,9 +10,35 @@
 #include "recognition/localizer/LocRect.h"
 #include "recognition/localizer/RecognitionOptions.h"
 #include "recognition/notes/HookSearch.h"
+#include "recognition/notes/RunLookup.h"
 #include "recognition/notes/StemStore.h"
 
 namespace lyr {
+namespace {
+
+// The black row runs of the rows [top, bottom) through the columns
+// [left, right), those of `most` columns or more (a staff line's) left out:
+// how far the furthest reaches left of `left`, and the widest one's width.
+struct RunsAcross {
+    int reachLeft = 0;
+    int widest = 0;
+};
+
+RunsAcross RowRunsAcross(const AnalysisPage& runs, int left, int right, int top, int bottom, int most) {
+    RunsAcross found;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const PixelRun run = RowRunAt(runs, x, y);
+            if (run.white || run.Length() >= most) continue;
+            found.reachLeft = std::max(found.reachLeft, left - run.start);
+            found.widest = std::max(found.widest, run.Length());
+            x = run.end - 1;
+        }
+    }
+    return found;
+}
+
+}  // namespace
 
 void CLocStemArray::RecognizeAll() {
     for (int i = 0; i < m_nCount; ++i) {
@@ -39,6 +65,10 @@ int CLocStem::Recognize(CStaveParams& params) {
         m_nNotes = 0;
         return 0;
     }
+    if (IsRestStroke(params)) {
+        m_nNotes = 0;
+        return 0;
+    }
 
     if (m_bFilled && !HasBeams()) {
         SetRectEmpty(m_rcHooks);
@@ -57,6 +87,31 @@ int CLocStem::Recognize(CStaveParams& params) {
     UpdateBounds(1);
     m_bValid = 1;
     return 1;
+}
+
+// The jazz-style quarter rest stands as one stroke: its hook over a slanted
+// bar, a zigzag and a hairline down to a blob, the bar a filled head right of
+// it (a down stem's). A lone such head is no note when the stroke runs on
+// above it by about half a spacing and less than a stem's length below it,
+// the head's rows reach on left of the stroke (the bar crosses it, where a
+// head stands against a stem) and the stroke's last spacing holds a blob
+// about half a spacing wide (a stem's foot is no wider than the stem, a
+// flag's or a second head's is wider).
+bool CLocStem::IsRestStroke(const CStaveParams& params) const {
+    if (!m_bDown || HasBeams() || m_nNotes != 1 || !m_notes[0].m_bBlack) return false;
+    const double spacing = params.m_nStaffHeight / 4.0;
+    const int above = m_rcHeads.top - m_rcStem.top;
+    const int below = m_rcStem.bottom - m_rcHeads.bottom;
+    if (above < 0.4 * spacing || above >= spacing || below >= 2.3 * spacing) return false;
+    const int line = static_cast<int>(1.5 * spacing);
+    const AnalysisPage& runs = params.PageRuns();
+    if (RowRunsAcross(runs, m_rcStem.left, m_rcStem.right, m_rcHeads.top, m_rcHeads.bottom, line).reachLeft <
+        0.2 * spacing)
+        return false;
+    const int foot = RowRunsAcross(runs, m_rcStem.left - 2, m_rcStem.right + 2,
+                                   m_rcStem.bottom - static_cast<int>(spacing), m_rcStem.bottom, line)
+                         .widest;
+    return foot >= 0.35 * spacing && foot < 0.7 * spacing;
 }
 
 int CLocStem::RecognizeHeads(CStaveParams& params) {

@@ -158,6 +158,8 @@ public:
     int Recognize(CStaveParams& params);
     // FindHeads and, when heads were found, accidentals and dots; the note count.
     int RecognizeHeads(CStaveParams& params);
+    // Whether the stroke and its lone head are a quarter rest's (see HeadSearch.cpp).
+    bool IsRestStroke(const CStaveParams& params) const;
     int FindHeads(CStaveParams& params);
     // The places beside the stem where heads are looked for; their count.
     int PlanHeadTries(CStaveParams& params);

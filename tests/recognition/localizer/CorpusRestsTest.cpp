@@ -144,7 +144,21 @@ INSTANTIATE_TEST_SUITE_P(
         // rest of measure 3, so the staff's column profile did not rise
         // there, and the rest was never cut out.
         RestKindsCase{"AbcHalfRestWhereTheLinesThinLevelled", "fresh/abcm2ps-75663256-200-levelled-half-rest.tif", 0,
-                      200, 0, {{4, 0}, {3, 0}}}),
+                      200, 0, {{4, 0}, {3, 0}}},
+        // A fresh MuseJazz piano piece (seed 17300's eighth piece), its first
+        // system: the right hand's quarter rest opening measure 1. Its hook,
+        // slanted bar, zigzag and blob stood as one stroke, a down stem
+        // running on half a spacing above the bar, which passed for a filled
+        // head; the rest was read as a quarter note.
+        RestKindsCase{"JazzQuarterBarAsHead", "fresh/musescore-musejazz-2074361467-quarter-rest-heads.tif", 0, 740, 1,
+                      {{4, 0}}},
+        // A fresh MuseJazz quartet (seed 17302's twelfth piece), its first
+        // system: the second violin's quarter rest opening measure 1, its
+        // hook crossing the second line. The hook's widest rows were passed
+        // over with the line's, the rows above the bar's band held only the
+        // hook's tip, and the rest scored just under the threshold.
+        RestKindsCase{"JazzQuarterHookOnLine", "fresh/musescore-musejazz-840505140-quarter-rest-tip.tif", 0, 860, 1,
+                      {{4, 0}}}),
     [](const testing::TestParamInfo<RestKindsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
