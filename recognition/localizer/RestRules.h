@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <span>
 
 namespace lyr {
@@ -190,6 +191,7 @@ inline constexpr double kWedgeSixtyFourthApartHigh = 3.4;
 inline constexpr double kWholeHalfThreshold = 0.85;   // exceeded
 inline constexpr double kJazzQuarterFoot = 0.74;   // Q1 from which the quarter rest is the jazz-style one
 inline constexpr double kJazzQuarterTipLow = 0.2;  // and Q4's lower bound for it
+inline constexpr std::size_t kQuarterTipRule = 11;  // Q4's place in kQuarterRules
 inline constexpr double kQuarterThreshold = 0.835;    // exceeded
 inline constexpr double kQuarterSecondPass = 0.7;     // 0.7 … 0.835 scored once more
 // The small quarter rest: a box between 2.0 and 2.3 spacings tall whose

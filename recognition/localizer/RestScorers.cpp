@@ -90,7 +90,7 @@ double CRestRecognizer::QuarterScore(const RECT& box, double scale) {
     // band hold only its tip, a quarter spacing wide.
     if (q.Q1 >= kJazzQuarterFoot) {
         std::array<RestRule, 13> rules = kQuarterRules;
-        rules[11].low = kJazzQuarterTipLow;
+        rules[kQuarterTipRule].low = kJazzQuarterTipLow;
         m_quarter.score = ScoreByRules(rules, values);
         return m_quarter.score;
     }

@@ -29,21 +29,30 @@ bool FourUprightTest(const SignatureProfile& k, const DigitSize& d) {
     return ProfileMax(k, 0, d.w - 1) >= d.w / 3;
 }
 
+namespace {
+
+// A 4's upright: columns inked over seven eighths of the digit's height,
+// an eighth of its width of them or more.
+bool UprightColumn(int inked, const DigitSize& d) { return inked >= (7 * d.h) / 8; }
+bool UprightWide(int columns, const DigitSize& d) { return columns >= (d.w + 4) / 8; }
+
+}  // namespace
+
 bool FourFullUprightTest(const SignatureProfile& k, const DigitSize& d) {
     const int tall = static_cast<int>(
-        std::count_if(k.values.begin(), k.values.end(), [&d](std::int16_t v) { return v >= (7 * d.h) / 8; }));
-    return tall >= (d.w + 4) / 8;
+        std::count_if(k.values.begin(), k.values.end(), [&d](std::int16_t v) { return UprightColumn(v, d); }));
+    return UprightWide(tall, d);
 }
 
 bool FourUnbrokenUprightTest(const AnalysisPage& runs, const CShortRect& box, const SignatureProfile& k,
                              const DigitSize& d) {
     int tall = 0;
     for (int i = d.w / 2; i < d.w; ++i) {
-        if (k.At(i) < (7 * d.h) / 8) continue;
+        if (!UprightColumn(k.At(i), d)) continue;
         const PixelRun run = ColumnRunAt(runs, box.left + i, box.bottom - 1);
         tall += !run.white && run.start <= box.top + d.b;
     }
-    return tall >= (d.w + 4) / 8;
+    return UprightWide(tall, d);
 }
 
 bool FourEmptyLowerLeftTest(const SignatureProfile& rlq, const DigitSize& d) {
