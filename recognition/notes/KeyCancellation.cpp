@@ -4,6 +4,7 @@
 // later ones from column profiles at the positions of the key's accidentals.
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "recognition/analysis/PageStaveTable.h"
@@ -286,16 +287,16 @@ int FindKeyCancellation(const PageStaveTable& staves, const AnalysisPage& runs, 
     const int stroke = stave ? stave->m_nPlainColumnBlack : 0;
     CShortRect naturals{};
     // Read from the columns right of x: the first natural, at the position
-    // of the key's first accidental. A barline the turns lean a column or
-    // two past its edge stands as a stroke on the first column read: the
-    // read starts again past it.
-    const auto readFrom = [&](int x) {
+    // of the key's first accidental (or of accidental `first`). A barline
+    // the turns lean a column or two past its edge stands as a stroke on
+    // the first column read: the read starts again past it.
+    const auto readFrom = [&](int x, int first = 0) {
         naturals.Set(x, l.y[0], x, l.y[4]);
-        return NaturalAt(runs, row[0], naturals, l, u, stroke, buffer);
+        return NaturalAt(runs, row[static_cast<std::size_t>(first)], naturals, l, u, stroke, buffer);
     };
-    const auto readPastBarline = [&](int& from) {
-        bool found = readFrom(from);
-        while (found && naturals.left == from + 1 && from - start < u) found = readFrom(++from);
+    const auto readPastBarline = [&](int& from, int first = 0) {
+        bool found = readFrom(from, first);
+        while (found && naturals.left == from + 1 && from - start < u) found = readFrom(++from, first);
         return found;
     };
     int k = 0;
@@ -305,11 +306,12 @@ int FindKeyCancellation(const PageStaveTable& staves, const AnalysisPage& runs, 
         // the columns alone, and again from the first stroke when the first
         // natural stands too far from the barline for the first read to
         // take in its right stroke.
-        int from = start;
-        if (!readPastBarline(from)) {
-            const int strokeX = FirstStrokeAfter(runs, from, row[0], l, buffer);
-            if (strokeX <= from + 1 || !readFrom(strokeX - 1)) return fail();
-        }
+        const auto readFirst = [&](int first) {
+            int from = start;
+            if (readPastBarline(from, first)) return true;
+            const int strokeX = FirstStrokeAfter(runs, from, row[static_cast<std::size_t>(first)], l, buffer);
+            return strokeX > from + 1 && readFrom(strokeX - 1, first);
+        };
         // A courtesy time signature stands there as often: the strokes of
         // its digits are no naturals. A natural's upright stroke, its
         // crossbars hollow, passes for a cut time's (LilyPond's naturals
@@ -318,12 +320,34 @@ int FindKeyCancellation(const PageStaveTable& staves, const AnalysisPage& runs, 
         // more, each at its accidental's place, are to be read.
         CShortRect time = box;
         time.left = time.right = static_cast<std::int16_t>(start);
-        if (RecognizeTimeSignature(staves, runs, time, buffer) != 0 && time.left < naturals.right &&
-            time.right > naturals.left && (n < 2 || time.right - time.left > h / 4 + u))
-            return fail();
-        // Without boxes to confirm them, every natural must be read.
-        box = naturals;
-        return CountLaterNaturals(runs, row, n, 0, box, l, u, stroke, buffer, fail, n);
+        const bool timeRead = RecognizeTimeSignature(staves, runs, time, buffer) != 0;
+        const auto timeStroke = [&](int left) {
+            return timeRead && time.left < naturals.right && time.right > naturals.left &&
+                   (left < 2 || time.right - time.left > h / 4 + u);
+        };
+        // Without boxes to confirm them, every natural must be read. The
+        // first may also stand at the place of a later accidental: LilyPond
+        // cancels only those the new key drops, each at its own place, and
+        // the ones kept follow as the new key, which must then be read
+        // there, just as many of the same kind.
+        const auto keptKeyFollows = [&](const CShortRect& group, int count) {
+            std::array<CShortRect, 9> record{};
+            record[0] = group;
+            record[0].right = static_cast<std::int16_t>(record[0].right + u);
+            const int kind = key & (kKeySharps | kKeyFlats);
+            return RecognizeKeySignature(staves, runs, 2, clef, record.data(), buffer) == (kind | count);
+        };
+        for (; k < (kept == 0 ? n : 1); ++k) {
+            if (!readFirst(k) || timeStroke(n - k)) continue;
+            CShortRect group = naturals;
+            const int read =
+                CountLaterNaturals(runs, row, n, k, group, l, u, stroke, buffer, [] { return 0; }, n - k);
+            if (read > 0 && (k == 0 || keptKeyFollows(group, k))) {
+                box = group;
+                return read;
+            }
+        }
+        return fail();
     }
     const int b = nextOnStaff(a + 1);
     if (b >= entries) return fail();

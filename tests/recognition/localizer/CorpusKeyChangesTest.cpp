@@ -371,12 +371,17 @@ TEST_P(CorpusCourtesyKeyTest, NoChordStandsBehindTheLastBarline) {
 // Generated pieces (run seed 17351) engraved by LilyPond: piece 2117878093's
 // third system, a viola's in the alto clef, four flats behind the last
 // barline after a key of none; piece 1790910181's first system, four sharps,
-// then four naturals and four flats behind the last barline.
+// then four naturals and four flats behind the last barline. Seed 17552,
+// piece 623921279's first system, four staves in three flats: behind the
+// last barline the natural of the A flat alone, at the third flat's place,
+// then the two flats kept.
 INSTANTIATE_TEST_SUITE_P(
     Systems, CorpusCourtesyKeyTest,
     testing::Values(KindChangeCase{"FourFlatsAlto", "fresh/lilypond-2117878093-courtesy-flats.tif", 0, 215, 1, {1, 4}},
                     KindChangeCase{"NaturalsThenFourFlats", "fresh/lilypond-1790910181-courtesy-naturals-flats.tif", 0,
-                                   200, 1, {1, 4}}),
+                                   200, 1, {1, 4}},
+                    KindChangeCase{"OneNaturalThenTwoFlats", "fresh/lilypond-623921279-courtesy-natural-flats.tif", 0,
+                                   900, 4, {1, 2}, {1, 3}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
