@@ -243,8 +243,15 @@ int CountLaterNaturals(const AnalysisPage& runs, const KeyPositionRow& row, int 
                        int needed = 0) {
     const int naturalsLeft = box.left;
     int found = 1;
-    for (int j = k + 1; j < n; ++j)
-        found += NaturalAt(runs, row[static_cast<std::size_t>(j)], box, l, u, stroke, buffer);
+    // A natural cancels a note name: an engraver may print it an octave
+    // from the key's place for that accidental, as LilyPond prints the
+    // alto clef's A sharp on the second line, not above the staff.
+    for (int j = k + 1; j < n; ++j) {
+        const int position = row[static_cast<std::size_t>(j)];
+        const int octave = position - 7 >= 126 ? position - 7 : position + 7;
+        found += NaturalAt(runs, position, box, l, u, stroke, buffer) ||
+                 (octave <= 138 && NaturalAt(runs, octave, box, l, u, stroke, buffer));
+    }
     box.left = static_cast<std::int16_t>(naturalsLeft);
     if (n - k < 2 * found && found >= needed) return n - k;
     return fail();

@@ -374,14 +374,19 @@ TEST_P(CorpusCourtesyKeyTest, NoChordStandsBehindTheLastBarline) {
 // then four naturals and four flats behind the last barline. Seed 17552,
 // piece 623921279's first system, four staves in three flats: behind the
 // last barline the natural of the A flat alone, at the third flat's place,
-// then the two flats kept.
+// then the two flats kept. Piece 907160472's first system, a viola in the
+// alto clef and a cello in six sharps: six naturals then three flats, the
+// viola's fifth natural, the A's, printed on the second line, an octave
+// below the place above the staff that the key's A sharp has in the table.
 INSTANTIATE_TEST_SUITE_P(
     Systems, CorpusCourtesyKeyTest,
     testing::Values(KindChangeCase{"FourFlatsAlto", "fresh/lilypond-2117878093-courtesy-flats.tif", 0, 215, 1, {1, 4}},
                     KindChangeCase{"NaturalsThenFourFlats", "fresh/lilypond-1790910181-courtesy-naturals-flats.tif", 0,
                                    200, 1, {1, 4}},
                     KindChangeCase{"OneNaturalThenTwoFlats", "fresh/lilypond-623921279-courtesy-natural-flats.tif", 0,
-                                   900, 4, {1, 2}, {1, 3}}),
+                                   900, 4, {1, 2}, {1, 3}},
+                    KindChangeCase{"AltoNaturalsAnOctaveDown", "fresh/lilypond-907160472-courtesy-alto-naturals.tif", 0,
+                                   445, 2, {1, 3}, {16, 6}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
