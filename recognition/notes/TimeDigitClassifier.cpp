@@ -100,11 +100,13 @@ int ClassifyTimeDigit(const AnalysisPage& runs, const CShortRect& box, std::span
     // empty right quarter and single stroke below the middle line.
     if (SevenTest(runs, box, p.r, p.rlq, p.rrq, d)) return 7;
     // A column inked nearly its whole height right of the middle, in one run
-    // from the foot past the middle line, is a 4's upright (a 4 cut short on
-    // the left has a 2's halves); no column of a 2 is.
+    // from above the middle line down past three quarters of the height, is
+    // a 4's upright (a 4 cut short on the left has a 2's halves) or the
+    // right side of a 9 whose tail curls to a ball on the bottom line (with
+    // the line, its tail passes for a 2's diagonal and foot); no column of a
+    // 2 is.
     if (TwoRightHalfTest(p.rr, d) && TwoBottomTest(p.r, d) && TwoLeftHalfTest(p.rl, d) &&
-        TwoLowerColumnsTest(p.kl, d) && TwoLeftContourTest(runs, box, d) &&
-        !FourUnbrokenUprightTest(runs, box, p.k, d))
+        TwoLowerColumnsTest(p.kl, d) && TwoLeftContourTest(runs, box, d) && !UnbrokenUprightTest(runs, box, p.k, d))
         return 2;
     // MusiXTeX's 5 stands on an upright under its flag, and its bowl ends
     // in a ball that reaches back to the upright's column: the loop traces
