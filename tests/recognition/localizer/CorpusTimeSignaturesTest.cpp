@@ -74,6 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
         // bowl's right side round to the ball at its foot, so its lower hole,
         // traced up from the foot, ran out to the right and the 5 was no digit.
         SystemTimeCase{"AbcFiveFourOpenBowl200", "fresh/abcm2ps-1830881009-200-five-four.tif", 0, 415, {5, 4}},
+        // Its 9/8 at 200 dpi (seed 16200, piece 1313686526, the first
+        // system): the 9's tail thins as it falls and comes into the left
+        // half only over its last rows, so the loop digit's left half stood
+        // empty at the bottom and the 9 was no digit; no staff had a time.
+        SystemTimeCase{"AbcNineEightThinTail200", "fresh/abcm2ps-1313686526-200-nine-eight.tif", 0, 260, {9, 8}},
         // Scanned (rows 300 to 530 of the copy turned level): the 3 thickened
         // into the middle line, one white row between the line and its
         // foot, and its middle as heavy as a 4's crossbar.
