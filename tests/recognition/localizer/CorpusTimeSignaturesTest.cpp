@@ -79,6 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
         // half only over its last rows, so the loop digit's left half stood
         // empty at the bottom and the 9 was no digit; no staff had a time.
         SystemTimeCase{"AbcNineEightThinTail200", "fresh/abcm2ps-1313686526-200-nine-eight.tif", 0, 260, {9, 8}},
+        // Another (seed 1979162132, piece 1018460525, the first system's
+        // upper staff): the 9's loop reaches two columns further left than
+        // its tail, and the column trim dropped them as empty below; the
+        // loop left open, the rest read as a 4 and the staff as 4/8.
+        SystemTimeCase{"AbcNineEightLoopReachingLeft200", "fresh/abcm2ps-1018460525-200-nine-eight.tif", 0, 150,
+                       {9, 8}},
         // Scanned (rows 300 to 530 of the copy turned level): the 3 thickened
         // into the middle line, one white row between the line and its
         // foot, and its middle as heavy as a 4's crossbar.
