@@ -97,8 +97,11 @@ int ClassifyTimeDigit(const AnalysisPage& runs, const CShortRect& box, std::span
 
     // A 7 first: a heavy bar over a stroke ending low on the left passes a
     // 2's tests, and a 7 leaning little has a 1's rows; neither has a 7's
-    // empty right quarter and single stroke below the middle line.
-    if (SevenTest(runs, box, p.r, p.rlq, p.rrq, d)) return 7;
+    // empty right quarter and single stroke below the middle line. Nor has
+    // a 7 a loop: a 9 whose loop stands on the middle line (its hole closed
+    // in the line's rows, which the 7's test leaves out) under a box whose
+    // top row is a staff line has a 7's bar over a tail falling to the left.
+    if (SevenTest(runs, box, p.r, p.rlq, p.rrq, d) && LoopDigit(runs, box, p, d) != 9) return 7;
     // A column inked nearly its whole height right of the middle, in one run
     // from above the middle line down past three quarters of the height, is
     // a 4's upright (a 4 cut short on the left has a 2's halves) or the

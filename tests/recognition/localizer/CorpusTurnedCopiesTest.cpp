@@ -288,7 +288,14 @@ INSTANTIATE_TEST_SUITE_P(
         // right side stands the height of the digit but leaves the foot row
         // white, so no 4's upright refused it, and both staves read 2/8.
         TurnedCase{"EmmentalerNineEightTurnedTwice", "fresh/musescore-emmentaler-883861025-200.tif", 2.0, 31, 280,
-                   300, {}, {{9, 8}}}),
+                   300, {}, {{9, 8}}},
+        // The same piece by abcm2ps turned 1 degree, its first system: the
+        // 9's loop stands on the middle line, its bottom in the line's rows,
+        // and the box's top row is the top line. The loop left out with the
+        // line, the top line for a bar over the tail falling to the left
+        // passed for a 7, and the staves read 7/8.
+        TurnedCase{"AbcNineOnTheMiddleLineTurnedOnce", "fresh/abcm2ps-883861025-200.tif", 1.0, 63, 260, 280, {},
+                   {{9, 8}}}),
     [](const testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
 
 struct TurnedBarlinesCase {
