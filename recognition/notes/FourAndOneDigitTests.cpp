@@ -44,12 +44,12 @@ bool FourFullUprightTest(const SignatureProfile& k, const DigitSize& d) {
     return UprightWide(tall, d);
 }
 
-bool FourUnbrokenUprightTest(const AnalysisPage& runs, const CShortRect& box, const SignatureProfile& k,
-                             const DigitSize& d) {
+bool UnbrokenUprightTest(const AnalysisPage& runs, const CShortRect& box, const SignatureProfile& k,
+                         const DigitSize& d) {
     int tall = 0;
     for (int i = d.w / 2; i < d.w; ++i) {
         if (!UprightColumn(k.At(i), d)) continue;
-        const PixelRun run = ColumnRunAt(runs, box.left + i, box.bottom - 1);
+        const PixelRun run = ColumnRunAt(runs, box.left + i, box.top + (3 * d.h) / 4);
         tall += !run.white && run.start <= box.top + d.b;
     }
     return UprightWide(tall, d);

@@ -69,7 +69,11 @@ bool SixLeftHalfTest(const SignatureProfile& p, const DigitSize& d) {
     // Below, the left side may be a hairline that runs on unbroken: an
     // engraved 8's thin stroke down to its lower loop, one pixel wide on a
     // 200-dpi copy turned and turned back.
-    return ProfileMean(p, from, h - 2) >= (wh + 2) / 4 || ProfileMinValue(p, from, h - 2) > 0;
+    if (ProfileMean(p, from, h - 2) >= (wh + 2) / 4 || ProfileMinValue(p, from, h - 2) > 0) return true;
+    // Or a 9's thin tail, which comes into the left half over its last rows
+    // only (abcm2ps's at 200 dpi): unbroken there over an eighth of the
+    // height.
+    return ProfileMinValue(p, h - (h + 4) / 8, h - 1) > 0;
 }
 
 bool NineLeftSideTest(const SignatureProfile& p, const DigitSize& d) {

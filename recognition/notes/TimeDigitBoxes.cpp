@@ -110,19 +110,24 @@ int ReadPartReachingRight(const AnalysisPage& runs, const CShortRect& trimmed, i
 // offset it). What is left has no diagonal to trace. The jazz-style 8's
 // lower loop, on a page turned and turned level again, reaches left of its
 // upper one the same way; cut off, its hairline left side leaves the lower
-// hole open and the rest reads as a 9. Read once more with the columns back
-// that are empty above and inked below, to the left edge of the candidate
-// box, and kept only as a 4 or an 8.
+// hole open and the rest reads as a 9. abcm2ps's 9 at 200 dpi reaches
+// further left with its loop than with its tail, and the trim drops the
+// loop's left side, empty below; the loop left open, the rest reads as a 4.
+// Read once more with the columns back that are empty on one side only (the
+// upper side for a part reaching left below, the lower side for one above),
+// to the left edge of the candidate box, and kept only as a 4 or an 8, or
+// as a 9.
 int ReadPartReachingLeft(const AnalysisPage& runs, const CShortRect& trimmed, int top, int bottom, int left,
-                         std::span<std::int16_t> buffer, int topY, int middleY, int bottomY) {
+                         bool partAbove, std::span<std::int16_t> buffer, int topY, int middleY, int bottomY) {
     const TrimmedHalf half = HalfOfCandidate(trimmed, top, bottom);
     if (!half.valid) return 0;
     CShortRect wider = trimmed;
-    while (wider.left > left && EmptyAbove(runs, wider.left - 1, half.rows, half.m, half.e) &&
-           !EmptyBelow(runs, wider.left - 1, half.rows, half.m, half.e))
+    while (wider.left > left && EmptyAbove(runs, wider.left - 1, half.rows, half.m, half.e) != partAbove &&
+           EmptyBelow(runs, wider.left - 1, half.rows, half.m, half.e) == partAbove)
         --wider.left;
     if (wider.left == trimmed.left) return 0;
     const int digit = ClassifyTimeDigit(runs, wider, buffer, topY, middleY, bottomY);
+    if (partAbove) return digit == 9 ? digit : 0;
     return digit == 4 || digit == 8 ? digit : 0;
 }
 
@@ -360,6 +365,13 @@ int ReadTimeDigits(const PageStaveTable& staves, const AnalysisPage& runs, const
     if (numerator == 0)
         numerator =
             ReadPartReachingRight(runs, upper, box.top, lines[2] + 1, box.right, buffer, lines[0], lines[1], lines[2]);
+    // Read again from the left also when what was read is a 4 (a 9 whose
+    // loop's left side was cut off).
+    if (numerator == 0 || numerator == 4) {
+        const int nine = ReadPartReachingLeft(runs, upper, box.top, lines[2] + 1, box.left, true, buffer, lines[0],
+                                              lines[1], lines[2]);
+        if (nine != 0) numerator = nine;
+    }
     denominator = ReadTimeNumber(runs, lower, buffer, lines[2], lines[3], lines[4]);
     if (denominator == 0)
         denominator =
@@ -368,7 +380,8 @@ int ReadTimeDigits(const PageStaveTable& staves, const AnalysisPage& runs, const
     // (the 9 of an 8 whose lower loop was cut off).
     if (AllowedDenominator(denominator) == 0)
         denominator =
-            ReadPartReachingLeft(runs, lower, lines[2], box.bottom, box.left, buffer, lines[2], lines[3], lines[4]);
+            ReadPartReachingLeft(runs, lower, lines[2], box.bottom, box.left, false, buffer, lines[2], lines[3],
+                                 lines[4]);
     CShortRect upperHalf{}, lowerHalf{};
     UntrimmedHalves(box, lines, upperHalf, lowerHalf);
     if (numerator == 0)

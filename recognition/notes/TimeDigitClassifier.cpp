@@ -97,14 +97,19 @@ int ClassifyTimeDigit(const AnalysisPage& runs, const CShortRect& box, std::span
 
     // A 7 first: a heavy bar over a stroke ending low on the left passes a
     // 2's tests, and a 7 leaning little has a 1's rows; neither has a 7's
-    // empty right quarter and single stroke below the middle line.
-    if (SevenTest(runs, box, p.r, p.rlq, p.rrq, d)) return 7;
+    // empty right quarter and single stroke below the middle line. Nor has
+    // a 7 a loop: a 9 whose loop stands on the middle line (its hole closed
+    // in the line's rows, which the 7's test leaves out) under a box whose
+    // top row is a staff line has a 7's bar over a tail falling to the left.
+    if (SevenTest(runs, box, p.r, p.rlq, p.rrq, d) && LoopDigit(runs, box, p, d) != 9) return 7;
     // A column inked nearly its whole height right of the middle, in one run
-    // from the foot past the middle line, is a 4's upright (a 4 cut short on
-    // the left has a 2's halves); no column of a 2 is.
+    // from above the middle line down past three quarters of the height, is
+    // a 4's upright (a 4 cut short on the left has a 2's halves) or the
+    // right side of a 9 whose tail curls to a ball on the bottom line (with
+    // the line, its tail passes for a 2's diagonal and foot); no column of a
+    // 2 is.
     if (TwoRightHalfTest(p.rr, d) && TwoBottomTest(p.r, d) && TwoLeftHalfTest(p.rl, d) &&
-        TwoLowerColumnsTest(p.kl, d) && TwoLeftContourTest(runs, box, d) &&
-        !FourUnbrokenUprightTest(runs, box, p.k, d))
+        TwoLowerColumnsTest(p.kl, d) && TwoLeftContourTest(runs, box, d) && !UnbrokenUprightTest(runs, box, p.k, d))
         return 2;
     // MusiXTeX's 5 stands on an upright under its flag, and its bowl ends
     // in a ball that reaches back to the upright's column: the loop traces

@@ -99,13 +99,16 @@ bool FourUprightTest(const SignatureProfile& k, const DigitSize& d);
 // eighth of its width or more; a thickened 3's right stroke peaks in a
 // column or two.
 bool FourFullUprightTest(const SignatureProfile& k, const DigitSize& d);
-// The same upright right of the middle, standing in one run of ink from the
-// foot up past the middle line. At 200 dpi the middle line joins a 2's bowl
-// to its foot, and its right columns are inked as tall, but white where the
-// diagonal leaves them below the line; the jazz-style 2's upper curl over
-// the left end of its foot inks a column as tall left of the middle.
-bool FourUnbrokenUprightTest(const AnalysisPage& runs, const CShortRect& box, const SignatureProfile& k,
-                             const DigitSize& d);
+// The same upright right of the middle, standing in one run of ink from
+// above the middle line down past three quarters of the height: a 4's
+// upright, or the right side of a 9 whose tail curls from there to a ball
+// on the bottom line, leaving the foot's row white under the side. At 200
+// dpi the middle line joins a 2's bowl to its foot, and its right columns
+// are inked as tall, but white where the diagonal leaves them below the
+// line; the jazz-style 2's upper curl over the left end of its foot inks a
+// column as tall left of the middle.
+bool UnbrokenUprightTest(const AnalysisPage& runs, const CShortRect& box, const SignatureProfile& k,
+                         const DigitSize& d);
 // Below its crossbar a 4 is its upright alone: its left quarter stays empty
 // over the lowest rows, where a 3's foot curls back to the left. At 200 dpi
 // a thick 3's right side can stand the whole height in two columns, and this

@@ -74,6 +74,17 @@ INSTANTIATE_TEST_SUITE_P(
         // bowl's right side round to the ball at its foot, so its lower hole,
         // traced up from the foot, ran out to the right and the 5 was no digit.
         SystemTimeCase{"AbcFiveFourOpenBowl200", "fresh/abcm2ps-1830881009-200-five-four.tif", 0, 415, {5, 4}},
+        // Its 9/8 at 200 dpi (seed 16200, piece 1313686526, the first
+        // system): the 9's tail thins as it falls and comes into the left
+        // half only over its last rows, so the loop digit's left half stood
+        // empty at the bottom and the 9 was no digit; no staff had a time.
+        SystemTimeCase{"AbcNineEightThinTail200", "fresh/abcm2ps-1313686526-200-nine-eight.tif", 0, 260, {9, 8}},
+        // Another (seed 1979162132, piece 1018460525, the first system's
+        // upper staff): the 9's loop reaches two columns further left than
+        // its tail, and the column trim dropped them as empty below; the
+        // loop left open, the rest read as a 4 and the staff as 4/8.
+        SystemTimeCase{"AbcNineEightLoopReachingLeft200", "fresh/abcm2ps-1018460525-200-nine-eight.tif", 0, 150,
+                       {9, 8}},
         // Scanned (rows 300 to 530 of the copy turned level): the 3 thickened
         // into the middle line, one white row between the line and its
         // foot, and its middle as heavy as a 4's crossbar.

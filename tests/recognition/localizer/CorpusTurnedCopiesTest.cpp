@@ -289,7 +289,22 @@ INSTANTIATE_TEST_SUITE_P(
         // turned lines' edges show a few rows of ink; taken for a flat that
         // lost its strokes, they made the key six flats.
         TurnedCase{"JazzFourFlatsBeforeTimeTurnedTwice", "fresh/musescore-musejazz-2143953495-200.tif", 2.0, 30, 960,
-                   200, {{1, 4}}, {}}),
+                   200, {{1, 4}}, {}},
+        // A generated piece (run seed 3595949860, piece 883861025), MuseScore
+        // in Emmentaler at 200 dpi turned 2 degrees, its first system: 9/8.
+        // The 9's tail curls from its right side down to a ball on the bottom
+        // line, which gives it a 2's halves, bottom and left contour; its
+        // right side stands the height of the digit but leaves the foot row
+        // white, so no 4's upright refused it, and both staves read 2/8.
+        TurnedCase{"EmmentalerNineEightTurnedTwice", "fresh/musescore-emmentaler-883861025-200.tif", 2.0, 31, 280,
+                   300, {}, {{9, 8}}},
+        // The same piece by abcm2ps turned 1 degree, its first system: the
+        // 9's loop stands on the middle line, its bottom in the line's rows,
+        // and the box's top row is the top line. The loop left out with the
+        // line, the top line for a bar over the tail falling to the left
+        // passed for a 7, and the staves read 7/8.
+        TurnedCase{"AbcNineOnTheMiddleLineTurnedOnce", "fresh/abcm2ps-883861025-200.tif", 1.0, 63, 260, 280, {},
+                   {{9, 8}}}),
     [](const testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
 
 struct TurnedBarlinesCase {
