@@ -132,9 +132,10 @@ int CZoneScanner::RisingColumn(int i, int width) const {
     // neighbouring columns, none rising past the one before by the minimum:
     // two that do together, up to a column the count falls after, are
     // followed from the second. A column rising alone close by is a stem's
-    // the search finds as it is, stepped or not.
-    if (i + 3 >= width || !(p[i] < p[i + 1] && p[i + 1] < p[i + 2] && p[i] < p[i + 2] - m_nMinRise &&
-                            p[i + 3] < p[i + 2]))
+    // the search finds as it is, stepped or not. A page never turned has
+    // upright stems, and such columns are a curve's side.
+    if (!m_bLevelledPage || i + 3 >= width ||
+        !(p[i] < p[i + 1] && p[i + 1] < p[i + 2] && p[i] < p[i + 2] - m_nMinRise && p[i + 3] < p[i + 2]))
         return 0;
     for (int j = std::max(0, i - 3); j <= i + 3 && j + 1 < width; ++j)
         if (p[j] < p[j + 1] - m_nMinRise) return 0;

@@ -56,6 +56,9 @@ public:
     std::int16_t m_nMaxGap = 0;
     std::int16_t m_nExtraColumns = 2;
     std::int16_t m_nMaxWidth = 0;
+    // Whether the page was handed back skewed and turned level: only there
+    // do the turns leave thin stems leaning (see RisingColumn).
+    bool m_bLevelledPage = false;
     // The page's column runs, from the stave context of the scan.
     const AnalysisPage* m_pRuns = nullptr;
     const RlePageImage* m_pColumns = nullptr;

@@ -1244,9 +1244,14 @@ INSTANTIATE_TEST_SUITE_P(
 // leaning three columns over its height, so no one column's count in the
 // stem search's profile rose past its left neighbour's by the search's
 // minimum; the eighth was lost and the measure's later notes came early.
+// The band is read as the job reads the page it turned level.
 TEST(CorpusTurnedLeaningStemTest, EveryStemOfTheBeamedEighthsIsFound) {
-    const PageRecognition result =
-        RecognizeLevelledBand({"LeaningEighthStem", "fresh/lilypond-894725634-turned-leaning-stems.tif", 0.0, 0, 0, 455});
+    ImageObject band =
+        LevelledCopyBand({"LeaningEighthStem", "fresh/lilypond-894725634-turned-leaning-stems.tif", 0.0, 0, 0, 455});
+    ASSERT_NE(band.m_pBits, nullptr);
+    RecognitionHarness harness;
+    const PageRecognition result = harness.RecognizeLevelled(band);
+    ImgFreeData(&band);
     ASSERT_EQ(result.result, 1);
     ASSERT_EQ(result.systems, std::vector<int>{4});
     for (const int x : {633, 684, 734, 785, 834, 887}) {
