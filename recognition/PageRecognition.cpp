@@ -40,6 +40,8 @@ CLocalizer& PageRecognition::Localizer() { return m_localizer ? *m_localizer : T
 
 void PageRecognition::StartDriver(PageStaveTable& staves, BarlineTable& barlines, RecPageContext& context) {
     m_driver.emplace(m_data, staves, barlines, context, Runs(), Localizer());
+    // A page read with no retry left is the one handed back and turned level.
+    Localizer().ZoneScanner().m_bLevelledPage = m_job != nullptr && m_job->retryAllowed == 0;
 }
 
 }  // namespace lyr

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageHeader.h"
@@ -122,24 +123,49 @@ CZoneScanner::Segment CZoneScanner::FindBlackSegment(int x, int y) const {
     return s;
 }
 
-int CZoneScanner::RisingColumn(int i) const {
+int CZoneScanner::RisingColumn(int i, int width) const {
     const std::int16_t* p = ListWords(m_pProfile);
     if (i <= m_nStep && p[i] > m_nMinRise) return 1;
     for (int k = 1; k <= m_nStep; ++k)
         if (p[i] < p[i + k] - m_nMinRise) return k;
-    return 0;
+    // A thin stem the levelling turn leaves leaning shares its rows between
+    // neighbouring columns, none rising past the one before by the minimum:
+    // two that do together, up to a column the count falls after, are
+    // followed from the second. A column rising alone close by is a stem's
+    // the search finds as it is, stepped or not. A page never turned has
+    // upright stems, and such columns are a curve's side.
+    if (!m_bLevelledPage || i + 3 >= width ||
+        !(p[i] < p[i + 1] && p[i + 1] < p[i + 2] && p[i] < p[i + 2] - m_nMinRise && p[i + 3] < p[i + 2]))
+        return 0;
+    for (int j = std::max(0, i - 3); j <= i + 3 && j + 1 < width; ++j)
+        if (p[j] < p[j + 1] - m_nMinRise) return 0;
+    return 2;
 }
 
 int CZoneScanner::ScanZone(const CShortRect& zone) {
     int mean = 0;
     if (zone.right <= zone.left || ZoneColumnProfile(*m_pRuns, zone, m_pProfile, mean) < m_nMinRise) return 0;
     const int width = zone.right - zone.left;
+    // Strokes from two-column rises, added once the zone is scanned where no
+    // stroke the search found meets them (a stem found as it is, whose
+    // columns wobble, rises over two columns too).
+    std::vector<CShortRect> leaningStrokes;
     for (int i = width - m_nStep - 1; i >= 0; --i) {
-        const int r = RisingColumn(i);
+        const int r = RisingColumn(i, width);
         if (r == 0) continue;
         bool seen = false;
-        for (int j = 1; j < m_nStep && i - j >= 0; ++j) seen |= RisingColumn(i - j) == r + j;
+        for (int j = 1; j < m_nStep && i - j >= 0; ++j) seen |= RisingColumn(i - j, width) == r + j;
         if (seen) continue;
+        // A two-column rise is also a head's or a rest's curved side: only
+        // a leaning stem is taken from one.
+        const bool leaning = r > m_nStep;
+        const auto add = [&](CShortRect& b) {
+            if (!leaning) {
+                if (BelongsToThisStaff(b) && ClipAgainstZones(b)) AddStroke(b);
+            } else if (IsLeaningStroke(b) && BelongsToThisStaff(b) && ClipAgainstZones(b)) {
+                leaningStrokes.push_back(b);
+            }
+        };
 
         int x = zone.left + i + r;
         int y = zone.top;
@@ -157,19 +183,24 @@ int CZoneScanner::ScanZone(const CShortRect& zone) {
                 CShortRect again = box;
                 if (MeasureStrokeWidth(box)) {
                     CShortRect clipped = box;
-                    if (BelongsToThisStaff(clipped) && ClipAgainstZones(clipped)) AddStroke(clipped);
+                    add(clipped);
                 } else {
                     const std::int16_t gap = m_nMaxGap;
                     m_nMaxGap = 0;
-                    if (ExtendStroke(again) && MeasureStrokeWidth(again) && BelongsToThisStaff(again) &&
-                        ClipAgainstZones(again))
-                        AddStroke(again);
+                    if (ExtendStroke(again) && MeasureStrokeWidth(again)) add(again);
                     m_nMaxGap = gap;
                 }
             }
             y = std::max(y + 1, box.bottom + 2);
             x = box.left;
         }
+    }
+    for (const CShortRect& leaning : leaningStrokes) {
+        const auto meets = [&](const CShortRect& e) {
+            return e.left <= leaning.right + 2 && leaning.left <= e.right + 2 && e.top < leaning.bottom &&
+                   leaning.top < e.bottom;
+        };
+        if (std::none_of(m_strokes.begin(), m_strokes.begin() + m_nStrokes, meets)) AddStroke(leaning);
     }
     return 1;
 }
@@ -190,6 +221,19 @@ bool CZoneScanner::IsSymbolRow(int x, int y) const {
     for (int c = x - 1; width <= most && IsBlack(c, y); --c) ++width;
     for (int c = x + 1; width <= most && IsBlack(c, y); ++c) ++width;
     return width >= m_nMaxWidth && width <= most;
+}
+
+bool CZoneScanner::IsLeaningStroke(const CShortRect& box) const {
+    const int d = Spacing(m_pCurStave);
+    if (2 * (box.bottom - box.top) <= 5 * d) return false;
+    int white = 0;
+    for (int y = box.top + d; y < box.bottom - d; ++y) {
+        int x = box.left;
+        while (x < box.right && !IsBlack(x, y)) ++x;
+        white = x < box.right ? 0 : white + 1;
+        if (white > m_nMaxGap || (x < box.right && IsSymbolRow(x, y))) return false;
+    }
+    return true;
 }
 
 bool CZoneScanner::ExtendStroke(CShortRect& box) {

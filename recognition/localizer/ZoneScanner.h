@@ -56,6 +56,9 @@ public:
     std::int16_t m_nMaxGap = 0;
     std::int16_t m_nExtraColumns = 2;
     std::int16_t m_nMaxWidth = 0;
+    // Whether the page was handed back skewed and turned level: only there
+    // do the turns leave thin stems leaning (see RisingColumn).
+    bool m_bLevelledPage = false;
     // The page's column runs, from the stave context of the scan.
     const AnalysisPage* m_pRuns = nullptr;
     const RlePageImage* m_pColumns = nullptr;
@@ -80,7 +83,17 @@ private:
     // beam's: as wide as the widest stroke at least, narrower than a staff
     // line's run.
     bool IsSymbolRow(int x, int y) const;
-    int RisingColumn(int i) const;
+    // The columns from column i of the zone's profile (`width` columns) to
+    // the column a stroke is followed in: 1 or more where the count rises by
+    // the minimum rise within m_nStep columns, 2 where two columns rise by it
+    // together as a leaning stroke's do; 0 where it does not rise.
+    int RisingColumn(int i, int width) const;
+    // Whether a stroke found from a two-column rise is a thin stem left
+    // leaning by a page's levelling turn: over two and a half line spacings
+    // tall, and between a line spacing in from either end (where its head or
+    // beam joins it) no row's run through it is a head's or a beam's and no
+    // longer gap than a stroke bridges breaks it.
+    bool IsLeaningStroke(const CShortRect& box) const;
     bool MergeStroke(int i, const CShortRect& box);
     // True when `upper` ends on a staff line (or a row past it) where `lower`
     // starts, in its columns or a column or two beside them.

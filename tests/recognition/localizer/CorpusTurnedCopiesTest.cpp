@@ -1261,5 +1261,33 @@ INSTANTIATE_TEST_SUITE_P(
         TurnedMarkCase{{"ConMotoTurnedOnce", "fresh/abcm2ps-718971334-200.tif", 1.0, 63, 0, 330}, 100, 160}),
     [](const testing::TestParamInfo<TurnedMarkCase>& info) { return std::string(info.param.band.name); });
 
+// A generated piece (run seed 1979162132, piece 894725634), LilyPond at 200
+// dpi turned 1 degree and levelled as the program levels it, its first
+// system: in m. 1 of the first violin two groups of three beamed eighths.
+// The turns leave the 2-pixel stem of the first group's middle eighth
+// leaning three columns over its height, so no one column's count in the
+// stem search's profile rose past its left neighbour's by the search's
+// minimum; the eighth was lost and the measure's later notes came early.
+// The band is read as the job reads the page it turned level.
+TEST(CorpusTurnedLeaningStemTest, EveryStemOfTheBeamedEighthsIsFound) {
+    ImageObject band =
+        LevelledCopyBand({"LeaningEighthStem", "fresh/lilypond-894725634-turned-leaning-stems.tif", 0.0, 0, 0, 455});
+    ASSERT_NE(band.m_pBits, nullptr);
+    RecognitionHarness harness;
+    const PageRecognition result = harness.RecognizeLevelled(band);
+    ImgFreeData(&band);
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.systems, std::vector<int>{4});
+    for (const int x : {633, 684, 734, 785, 834, 887}) {
+        const auto chord = std::find_if(result.stems[0].begin(), result.stems[0].end(), [x](const WrittenStem& stem) {
+            return std::abs(stem.x - x) <= 3 && !stem.notes.empty();
+        });
+        ASSERT_TRUE(chord != result.stems[0].end()) << "no chord at x " << x;
+        if (x == 684) {
+            EXPECT_EQ(chord->kind, 5);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lyr::test

@@ -158,6 +158,12 @@ PageRecognition RecognitionHarness::Recognize(const ImageObject& page) {
     return out;
 }
 
+PageRecognition RecognitionHarness::RecognizeLevelled(const ImageObject& page) {
+    PageRecognition out;
+    if (RecognizeOnce(page, 0, out)) ReadBack(out);
+    return out;
+}
+
 void RecognitionHarness::ReadBack(PageRecognition& out) {
     EmfResetCursor(m_data, 0);
     EmfSeekPart(m_data, 0, 0);

@@ -122,6 +122,9 @@ public:
     // A bilevel page at its own resolution. A page the page entry hands back
     // with a skew is turned level and recognised once more.
     PageRecognition Recognize(const ImageObject& page);
+    // A page already turned level, read as the job reads a page it handed
+    // back and turned: with no further retry.
+    PageRecognition RecognizeLevelled(const ImageObject& page);
 
     // How a handed-back page is turned level. By default with the imaging
     // library's turn, which grows the page to hold it: the page tests'
