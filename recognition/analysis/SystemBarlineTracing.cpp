@@ -575,7 +575,7 @@ void TraceSystemBarlines(PageStaveTable& table, BarlineTable& bars, const Barlin
             }
         }
     }
-    ClassifyBarlineWidths(bars, first, end);
+    ClassifyBarlineWidths(bars, first, end, table, profile, runs);
 }
 
 void ResolveSystemBarlines(PageStaveTable& table, BarlineTable& bars, const BarlineTable& gaps,
