@@ -1122,6 +1122,27 @@ TEST(CorpusTurnedMeasuresTest, AStartRepeatSteppedByLevellingKeepsItsDots) {
     }
 }
 
+// The same piece in MuseJazz at 200 dpi, turned 1 degree and levelled at a
+// skew of 61 as the accuracy tool's copy is: the first system's barline
+// after m. 1, a clef change for the upper staff close before it. Levelling
+// steps the bar two columns sideways partway down the upper stave, where
+// one column alone runs the stave's height. The side test of joined
+// staves, taken beside that column, met the step's columns, the bar's own
+// rows, as the bar's sides and refused it: the barline was dropped from the
+// system, and the first two measures were read as one.
+TEST(CorpusTurnedMeasuresTest, ABarlineSteppedByLevellingIsWeighedWithItsStep) {
+    const PageRecognition result = RecognizeLevelledBand(
+        {"SteppedBarline", "fresh/musescore-musejazz-1035807330-200.tif", 1.0, 61, 0, 2339});
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.systems, (std::vector<int>{2, 2, 2}));
+    const int barline = 970;  // where it is written, within a few columns
+    for (std::size_t s = 0; s < 2; ++s) {
+        const std::vector<int>& bars = result.barlines[s];
+        EXPECT_TRUE(std::any_of(bars.begin(), bars.end(), [&](int x) { return std::abs(x - barline) <= 4; }))
+            << "staff " << s << ": " << ::testing::PrintToString(bars);
+    }
+}
+
 // The rests of a staff as written, left to right: duration code and dots.
 std::vector<std::pair<int, int>> RestsOf(const std::vector<WrittenStem>& stems) {
     std::vector<std::pair<int, int>> rests;
