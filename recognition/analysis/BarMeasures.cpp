@@ -58,6 +58,48 @@ bool CentreSearch(std::span<const std::int16_t> profile, int n, int threshold, i
     return true;
 }
 
+int GrowSteppedBar(std::span<const std::int16_t> profile, int n, int plain, int limit, ProfileRun& run) {
+    const int width = run.f - run.e;
+    int full = 0;
+    for (int c = run.e; c < run.f; ++c) full = std::max<int>(full, ProfileAt(profile, n, c));
+    const int ink = full - plain;
+    if (width <= 0 || ink < 8) return width;
+    // A column holds part of the bar when an eighth to seven eighths of the
+    // bar's rows are black in it; fuller, it is a bar of its own.
+    int sum = 0;
+    const auto walk = [&](int from, int step) {
+        int count = 0;
+        for (int c = from; count < limit && c >= 0 && c < n; c += step, ++count) {
+            const int v = ProfileAt(profile, n, c) - plain;
+            if (v < ink / 8 || v > ink - ink / 8) break;
+            sum += v;
+        }
+        return count;
+    };
+    const int left = walk(run.e - 1, -1);
+    const int right = walk(run.f, 1);
+    if (left == 0 || left != right || std::abs(sum - left * ink) > ink / 4) return width;
+    run.e -= left;
+    run.f += right;
+    return width + left;
+}
+
+int SteppedBarExtent(const BarlineRecord& bar, int top, int bottom, int plain, std::span<std::int16_t> profile,
+                     const AnalysisPage& runs, int& left, int& right) {
+    const int u = AnalysisUnit();
+    left = bar.m_nLeft;
+    right = bar.m_nRight;
+    const CShortRect box = PageBox(left - u, top, right + u, bottom);
+    const int n = box.right - box.left;
+    if (right <= left || left < box.left || right > box.right || box.bottom <= box.top) return right - left;
+    ColumnProfile(box, profile, runs);
+    ProfileRun run{left - box.left, right - box.left};
+    const int own = GrowSteppedBar(profile, n, plain, u, run);
+    left = box.left + run.e;
+    right = box.left + run.f;
+    return own;
+}
+
 int MeasureStaveBar(const CShortRect& box, int threshold, int longest, int mean, std::int16_t& x,
                     std::int16_t& width, std::span<const std::int16_t> profile, bool noBarIsZero) {
     const int u = AnalysisUnit();

@@ -13,6 +13,9 @@
 
 namespace lyr {
 
+struct AnalysisPage;
+struct BarlineRecord;
+
 inline constexpr int kBarTooWide = 32;
 inline constexpr int kNoBarFound = -1;
 
@@ -33,6 +36,24 @@ void GrowRun(std::span<const std::int16_t> profile, int n, int threshold, Profil
 // `rightLimit` or the left probe passes `leftLimit`.
 bool CentreSearch(std::span<const std::int16_t> profile, int n, int threshold, int rightLimit, int leftLimit,
                   bool leftFirst, ProfileRun& run);
+
+// A bar that levelling a turned page stepped sideways partway down: beside
+// its full columns `run`, as many columns on each side as the step is wide
+// hold it over complementary rows, their black over `plain` (a plain
+// column's black length) adding up to the step's width in full columns.
+// Grows the run over them (at most `limit` on each side) and answers the
+// bar's own width, its full columns plus the step; without such columns the
+// run stays and its width is the answer.
+int GrowSteppedBar(std::span<const std::int16_t> profile, int n, int plain, int limit, ProfileRun& run);
+
+// A barline record's bar over the rows top … bottom with the step levelling
+// may have put in it: left and right get the columns the bar stands at, its
+// record grown over the step by up to u columns on each side
+// (GrowSteppedBar); answers the bar's own width. `plain` is a plain column's
+// black length over those rows; the columns are measured over the page's run
+// images `runs` into the pass's profile buffer.
+int SteppedBarExtent(const BarlineRecord& bar, int top, int bottom, int plain, std::span<std::int16_t> profile,
+                     const AnalysisPage& runs, int& left, int& right);
 
 // A bar across the stave: 2 below 2u, 4 up to 4u when most of its columns run
 // nearly the box's height, 0 for wider bars and clusters of stems, −1 when no

@@ -214,7 +214,7 @@ int GetBarlines(PageAnalysisBuffers& buffers, ScoreData data) {
         // system's barlines are grouped and classified.
         if (first < done && !(e.m_nSystemLink & kJoinsNext)) {
             GroupSystemBarlines(data, table, buffers.PageBarLines());
-            ClassifyBarlineWidths(buffers.PageBarLines(), first, i + 1);
+            ClassifyBarlineWidths(buffers.PageBarLines(), first, i + 1, table, profile, buffers.Runs());
             done = i + 1;
         }
     }

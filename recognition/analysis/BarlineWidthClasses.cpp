@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "recognition/analysis/BarMeasures.h"
 #include "recognition/analysis/BarlineBoxes.h"
 #include "recognition/analysis/BarlineTables.h"
 
@@ -78,9 +79,8 @@ bool MergeNear(Clusters& clusters, int& into, int& other, int tolerance) {
     return merged;
 }
 
-}  // namespace
-
-void ClassifyBarlineWidths(BarlineTable& table, int first, int end) {
+template <typename WidthOf>
+void Classify(BarlineTable& table, int first, int end, const WidthOf& widthOf) {
     first = std::max(first, 0);
     end = std::min(end, kMaxPageStaves);
     if (first >= end) return;
@@ -95,7 +95,7 @@ void ClassifyBarlineWidths(BarlineTable& table, int first, int end) {
         const BarlineSlot& slot = table.m_aSlots[i];
         records = std::max(records, slot.Count());
         for (int k = 1; k < slot.Count(); ++k) {
-            if (slot.Record(k).m_nKind != 0) AddWidth(clusters, slot.Record(k).Width(), a);
+            if (slot.Record(k).m_nKind != 0) AddWidth(clusters, widthOf(i, k), a);
         }
     }
 
@@ -124,7 +124,7 @@ void ClassifyBarlineWidths(BarlineTable& table, int first, int end) {
         for (int i = first; i < end; ++i) {
             const BarlineRecord& r = table.m_aSlots[i].Record(k);
             if (r.m_nKind == 0) ++empty;
-            if (r.Width() > mid) ++wide;
+            if (widthOf(i, k) > mid) ++wide;
         }
         if (empty == staves) continue;
         const int kind = twoWidths && wide >= (staves >> 1) + 1 ? kBarThick : kBarThin;
@@ -133,6 +133,36 @@ void ClassifyBarlineWidths(BarlineTable& table, int first, int end) {
             r.m_nKind = static_cast<std::int16_t>((r.m_nKind & ~kBarClassBits) | kind);
         }
     }
+}
+
+}  // namespace
+
+void ClassifyBarlineWidths(BarlineTable& table, int first, int end) {
+    Classify(table, first, end, [&](int i, int k) { return table.m_aSlots[i].Record(k).Width(); });
+}
+
+void ClassifyBarlineWidths(BarlineTable& table, int first, int end, const PageStaveTable& staves,
+                           std::span<std::int16_t> profile, const AnalysisPage& runs) {
+    first = std::max(first, 0);
+    end = std::min(end, kMaxPageStaves);
+    // Measured once: the profile buffer is the pass's.
+    std::vector<std::vector<int>> widths;
+    for (int i = first; i < end; ++i) {
+        const BarlineSlot& slot = table.m_aSlots[i];
+        std::vector<int>& own = widths.emplace_back(static_cast<std::size_t>(std::max(slot.Count(), 1)), 0);
+        for (int k = 1; k < slot.Count(); ++k) {
+            const BarlineRecord& r = slot.Record(k);
+            int left = 0, right = 0;
+            own[static_cast<std::size_t>(k)] =
+                r.m_nKind != 0 ? SteppedBarExtent(r, r.m_nTop, r.m_nBottom, staves.m_aEntries[i].m_nPlainColumnBlack,
+                                                  profile, runs, left, right)
+                               : r.Width();
+        }
+    }
+    Classify(table, first, end, [&](int i, int k) {
+        const std::vector<int>& own = widths[static_cast<std::size_t>(i - first)];
+        return k < static_cast<int>(own.size()) ? own[static_cast<std::size_t>(k)] : table.m_aSlots[i].Record(k).Width();
+    });
 }
 
 }  // namespace lyr

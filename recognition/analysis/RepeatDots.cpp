@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "recognition/analysis/BarMeasures.h"
 #include "recognition/analysis/BarlineBoxes.h"
 #include "recognition/analysis/PageStaveTable.h"
 
@@ -48,10 +49,14 @@ int TestRepeatDots(PageStaveTable& table, BarlineSlot& slot, int k, int dir, int
     const int u = AnalysisUnit();
     const int T = stave->m_nPlainColumnBlack;
     const int h2 = u < 2 ? 1 : u / 2;
-    const Outward out{dir > 0 ? bar.m_nRight + h2 : bar.m_nLeft - h2, dir > 0 ? 1 : -1};
-    StaveSample lines{out.xs, {}};
+    StaveSample lines{dir > 0 ? bar.m_nRight + h2 : bar.m_nLeft - h2, {}};
     CurrentStaveLinesAtX(lines);
     const int* y = lines.m_aY;
+    // The dots are looked for beside all the bar's columns: levelling may
+    // have stepped it sideways partway down.
+    int barLeft = 0, barRight = 0;
+    SteppedBarExtent(bar, y[0], y[4], T, profile, runs, barLeft, barRight);
+    const Outward out{dir > 0 ? barRight + h2 : barLeft - h2, dir > 0 ? 1 : -1};
 
     // The band beside the bar where only staff lines run.
     const CShortRect band = PageBox(out.Left(1, 5 * u + 1), y[0], out.Right(1, 5 * u + 1), y[4]);

@@ -359,10 +359,18 @@ void TraceSystemBarline(PageStaveTable& table, BarlineTable& bars, const Barline
         }
         int x = barX;
         int w = barW;
+        // The side tests weigh a bar that levelling stepped sideways at all
+        // its columns, the step's beside the full ones.
+        ProfileRun stepped{barX - window.left, barX - window.left + barW};
+        GrowSteppedBar(profile, window.right - window.left, e.m_nPlainColumnBlack, u, stepped);
+        int sidesLeft = window.left + stepped.e;
+        int sidesRight = window.left + stepped.f;
         if (x + u < e.m_nLeftX) {
             kind = kBarThin;
             x = e.m_nLeftX;
             w = std::max(u, 3);
+            sidesLeft = x;
+            sidesRight = x + w;
         }
         record.m_nLeft = static_cast<std::int16_t>(x);
         record.m_nTop = static_cast<std::int16_t>(y1 - u);
@@ -384,7 +392,7 @@ void TraceSystemBarline(PageStaveTable& table, BarlineTable& bars, const Barline
         }
         if (inside && !joined) {
             CShortRect bar{};
-            bar.Set(x, y1, x + w, y5);
+            bar.Set(sidesLeft, y1, sidesRight, y5);
             const int stem = TestBarlineAgainstStem(e, bar, profile, runs);
             if (stem <= 0) {
                 record.m_nKind = 0;
@@ -398,7 +406,7 @@ void TraceSystemBarline(PageStaveTable& table, BarlineTable& bars, const Barline
             // beside it, and a side test that finds one in any stave drops
             // the candidate for the whole system.
             CShortRect bar{};
-            bar.Set(x, y1, x + w, y5);
+            bar.Set(sidesLeft, y1, sidesRight, y5);
             if (TestBarSides(e, bar, profile, runs) != 1) {
                 record.m_nKind = 0;
                 stemInStave = true;
@@ -575,7 +583,7 @@ void TraceSystemBarlines(PageStaveTable& table, BarlineTable& bars, const Barlin
             }
         }
     }
-    ClassifyBarlineWidths(bars, first, end);
+    ClassifyBarlineWidths(bars, first, end, table, profile, runs);
 }
 
 void ResolveSystemBarlines(PageStaveTable& table, BarlineTable& bars, const BarlineTable& gaps,

@@ -141,6 +141,42 @@ TEST_F(BarMeasuresTest, CentreBarClasses) {
     EXPECT_EQ(w, 0);
 }
 
+TEST_F(BarMeasuresTest, SteppedBarGrowsOverItsStep) {
+    // Columns of a levelled page's 200-dpi stave: plain columns of 11 (the
+    // lines), full ones of 45; the full run starts at column 4. A bar stepped
+    // sideways partway down holds, on each side of its full columns, as many
+    // columns as the step is wide, whose black over the lines adds up to the
+    // step's full columns.
+    const struct {
+        const char* name;
+        std::vector<std::int16_t> profile;
+        int run;    // full columns from column 4
+        int own;    // the bar's width answered
+        int first;  // the run grown
+        int last;
+    } cases[] = {
+        // A thick bar and a thin one stepped two columns (a turned copy's start repeat).
+        {"thick stepped by two", {10, 10, 30, 36, 45, 45, 45, 45, 44, 25, 19, 10}, 5, 7, 2, 11},
+        {"thin stepped by two", {10, 10, 30, 36, 45, 25, 19, 10}, 1, 3, 2, 7},
+        {"thin stepped by one", {10, 10, 10, 18, 45, 45, 38, 10}, 2, 3, 3, 7},
+        // Unstepped, or ink beside one side only (a head, a slur): no step.
+        {"plain bar", {10, 10, 10, 10, 45, 45, 45, 10, 10}, 3, 3, 4, 7},
+        {"ink on one side", {10, 10, 10, 30, 45, 45, 45, 10, 10}, 3, 3, 4, 7},
+        // Partial columns on both sides that do not add up to the bar's rows.
+        {"not complementary", {10, 10, 10, 40, 45, 45, 45, 40, 10}, 3, 3, 4, 7},
+        // A bar stepped by one close to its pair's other bar: the step stops
+        // at the other bar, no part of it.
+        {"stepped beside its pair", {10, 45, 45, 28, 45, 45, 45, 30, 10}, 3, 4, 3, 8},
+    };
+    for (const auto& c : cases) {
+        ProfileRun run{4, 4 + c.run};
+        const int n = static_cast<int>(c.profile.size());
+        EXPECT_EQ(GrowSteppedBar(c.profile, n, 11, 3, run), c.own) << c.name;
+        EXPECT_EQ(run.e, c.first) << c.name;
+        EXPECT_EQ(run.f, c.last) << c.name;
+    }
+}
+
 TEST_F(BarMeasuresTest, FullHeightBarAndGapBar) {
     // A core of 3 columns at 86 with feet at the threshold 20: the width is
     // the mean of core and feet; feet of 6 columns or more (u + u / 2) mean

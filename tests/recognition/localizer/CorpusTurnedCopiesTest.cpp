@@ -22,6 +22,7 @@
 #include "imaging/library/ImagingEntryPoints.h"
 #include "imaging/library/TiffFiles.h"
 #include "platform/core/HookSlot.h"
+#include "store/records/RecordLayouts.h"
 #include "tests/recognition/support/PageCharReader.h"
 #include "tests/recognition/support/RecognitionHarness.h"
 #include "tests/support/TestPaths.h"
@@ -1119,6 +1120,50 @@ TEST(CorpusTurnedMeasuresTest, ABarlineSteppedSidewaysByLevellingIsKeptOnEverySt
             EXPECT_TRUE(std::any_of(bars.begin(), bars.end(), [&](int x) { return std::abs(x - expected) <= 3; }))
                 << "staff " << s << ", bar " << expected << ": " << ::testing::PrintToString(bars);
         }
+    }
+}
+
+// A piano piece by MuseScore (run seed 17750, piece 1035807330) in Gonville,
+// turned 1 degree at 200 dpi and levelled at a skew of 62, its first
+// system: a start repeat after the 5/4. Levelling steps its thick and thin
+// bars two columns sideways partway down the lower stave, so only one column
+// of the thin bar runs the stave's height. Held to that column, the thin
+// bar's lower rows stood in the spaces beside the middle line where the dots
+// are looked for, filling them as no dot does, and the repeat was read as a
+// double barline.
+TEST(CorpusTurnedMeasuresTest, AStartRepeatSteppedByLevellingKeepsItsDots) {
+    const PageRecognition result = RecognizeLevelledBand(
+        {"SteppedStartRepeat", "fresh/musescore-gonville-1035807330-levelled-start-repeat.tif", 0.0, 0, 0, 320});
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.systems, std::vector<int>{2});
+    const int repeat = 308;  // where the repeat is written, within a few columns
+    for (std::size_t s = 0; s < result.barlines.size(); ++s) {
+        const std::vector<int>& bars = result.barlines[s];
+        const auto at = std::find_if(bars.begin(), bars.end(), [&](int x) { return std::abs(x - repeat) <= 6; });
+        ASSERT_NE(at, bars.end()) << "staff " << s << ": " << ::testing::PrintToString(bars);
+        EXPECT_EQ(result.barlineKinds[s][static_cast<std::size_t>(at - bars.begin())], rec::barl::kLeftRepeat)
+            << "staff " << s;
+    }
+}
+
+// The same piece in MuseJazz at 200 dpi, turned 1 degree and levelled at a
+// skew of 61 as the accuracy tool's copy is: the first system's barline
+// after m. 1, a clef change for the upper staff close before it. Levelling
+// steps the bar two columns sideways partway down the upper stave, where
+// one column alone runs the stave's height. The side test of joined
+// staves, taken beside that column, met the step's columns, the bar's own
+// rows, as the bar's sides and refused it: the barline was dropped from the
+// system, and the first two measures were read as one.
+TEST(CorpusTurnedMeasuresTest, ABarlineSteppedByLevellingIsWeighedWithItsStep) {
+    const PageRecognition result = RecognizeLevelledBand(
+        {"SteppedBarline", "fresh/musescore-musejazz-1035807330-200.tif", 1.0, 61, 0, 2339});
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.systems, (std::vector<int>{2, 2, 2}));
+    const int barline = 970;  // where it is written, within a few columns
+    for (std::size_t s = 0; s < 2; ++s) {
+        const std::vector<int>& bars = result.barlines[s];
+        EXPECT_TRUE(std::any_of(bars.begin(), bars.end(), [&](int x) { return std::abs(x - barline) <= 4; }))
+            << "staff " << s << ": " << ::testing::PrintToString(bars);
     }
 }
 
