@@ -192,7 +192,11 @@ int CZoneScanner::ScanZone(const CShortRect& zone) {
                 }
             }
             y = std::max(y + 1, box.bottom + 2);
-            x = box.left;
+            // A stroke reaching down into the zone's top rows from above (a
+            // word of a tempo mark over the staff) is the zone above's; the
+            // rise's own column is followed on, or a stem under the word
+            // would be looked for in the word's columns and missed.
+            if (seg.top >= zone.top) x = box.left;
         }
     }
     for (const CShortRect& leaning : leaningStrokes) {
