@@ -31,6 +31,13 @@ struct SignatureSlot {
 };
 static_assert(sizeof(SignatureSlot) == 2808);
 
+// A barline of a staff that a time signature may stand right before, and the
+// x after it where that time opens the next measure; 0 when there is none.
+struct BarBefore {
+    int left = 0;
+    int after = 0;
+};
+
 // The previous, current and next stave of the page (null at its ends), the
 // current one's height and the page's run images.
 struct StaveContext {

@@ -3,6 +3,7 @@
 #include "recognition/notes/TimeSignatureSearch.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "recognition/notes/RunLookup.h"
 #include "recognition/notes/SignatureProfiles.h"
@@ -224,9 +225,8 @@ bool OneStandsAloneAbove(const AnalysisPage& runs, int left, int right, int lo, 
 
 // Step 5: the digit pairs.
 int DigitSearch(const PageStaveTable& staves, const AnalysisPage& runs, CShortRect& start, const StaffLines& l, int h,
-                int u, std::span<std::int16_t> buffer) {
+                int u, int right, std::span<std::int16_t> buffer) {
     const int left = start.right + 2 * u;
-    const int right = std::min(start.right + 2 * h, SignaturePageWidth() - u);
     if (right <= left) return 0;
     const SignatureProfile upper = ColumnProfileOf(runs, Box(left, l.y[0], right, l.y[2]), ProfileQuarter(buffer, 0));
     const SignatureProfile lower = ColumnProfileOf(runs, Box(left, l.y[2], right, l.y[4]), ProfileQuarter(buffer, 1));
@@ -322,12 +322,13 @@ int CurrentLinesAtFirstSample(const PageStaveTable& staves, int line) {
 }
 
 int RecognizeTimeSignature(const PageStaveTable& staves, const AnalysisPage& runs, CShortRect& start,
-                           std::span<std::int16_t> buffer) {
+                           std::span<std::int16_t> buffer, int limit) {
     const int h = CurrentStaffHeight(staves), u = SignatureUnit();
     if (h <= 0) return 0;
     const StaffLines l = CurrentLinesAt(staves, start.left);
     const int left = start.right + 2 * u;
-    const int right = std::min(start.right + 2 * h, SignaturePageWidth() - u);
+    int right = std::min(start.right + 2 * h, SignaturePageWidth() - u);
+    if (limit > 0) right = std::min(right, limit);
     if (right <= left) return 0;
 
     // 1, 2: the first strong column and its stretch.
@@ -411,7 +412,46 @@ int RecognizeTimeSignature(const PageStaveTable& staves, const AnalysisPage& run
             }
         }
     }
-    return DigitSearch(staves, runs, start, l, h, u, buffer);
+    return DigitSearch(staves, runs, start, l, h, u, right, buffer);
+}
+
+int TimeSignatureBeforeBar(const PageStaveTable& staves, const AnalysisPage& runs, int barLeft, CShortRect& box,
+                           std::span<std::int16_t> buffer) {
+    const int h = CurrentStaffHeight(staves), u = SignatureUnit();
+    if (h <= 0 || barLeft - h <= 0) return 0;
+    const StaffLines l = CurrentLinesAt(staves, barLeft);
+    // The sign's columns hold more than the five lines; the gap before the
+    // bar and the one before the sign hold the lines only. The readings
+    // below reuse the buffer.
+    const SignatureProfile p = ColumnProfileOf(runs, Box(barLeft - h, l.y[0], barLeft, l.y[4]), buffer);
+    const int lines = p.min + (h + 16) / 32;
+    std::vector<bool> inked(static_cast<std::size_t>(p.Size()));
+    for (int i = 0; i < p.Size(); ++i) inked[static_cast<std::size_t>(i)] = p.At(i) > lines;
+    const auto ink = [&](int i) { return i >= 0 && inked[static_cast<std::size_t>(i)]; };
+    // The bar's record may stop a column or two short of its ink.
+    int x = p.Size() - 1;
+    while (x >= p.Size() - u && ink(x)) --x;
+    while (x >= 0 && !ink(x)) --x;
+    const int gap = p.Size() - 1 - x;
+    if (x < 0 || gap > h / 4) return 0;
+    // The sign starts after a run of blank columns a unit wide; common
+    // time's arcs run along the lines over its middle, so each such run
+    // within a staff height of the bar is tried, nearest first.
+    for (int blank = 0; x >= 0;) {
+        blank = ink(x) ? 0 : blank + 1;
+        --x;
+        if (blank < u || (x >= 0 && !ink(x))) continue;
+        // The search starts two units right of the box it is given.
+        const int from = barLeft - h + x + 1;
+        CShortRect start = Box(from - 2 * u, l.y[0], from - 2 * u, l.y[4]);
+        // The bar after it, the strongest column, stays out of the search.
+        const int t = RecognizeTimeSignature(staves, runs, start, buffer, barLeft - 1);
+        if (t != 0 && start.right <= barLeft && barLeft - start.right <= gap + u) {
+            box = start;
+            return t;
+        }
+    }
+    return 0;
 }
 
 int CheckNotBarline(const PageStaveTable& staves, const AnalysisPage& runs, const CShortRect& box,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -319,6 +320,48 @@ TEST(CorpusTimeChangeTest, ARepeatBarlineUnderASlurIsNoTimeSignature) {
         for (const WrittenSignature& w : result.times[staff])
             EXPECT_EQ(std::make_pair(w.first, w.second), std::make_pair(4, 4)) << "staff " << staff << " at " << w.x;
 }
+
+// MuseScore sets the time of a measure that opens with a start repeat inside
+// a system before the repeat sign, not after it: the third system of a
+// fresh piece (seed 17615, piece 1673966043, rows 640 to 890) turns to 7/8
+// at its start repeat and announces 4/4 behind its last barline. The 7/8
+// was looked for right of the repeat only, and the measures after it kept
+// the old time. Gonville's and Bravura's digits stand a few columns closer
+// to the thick bar than the bar's record begins.
+struct TimeBeforeRepeatCase {
+    const char* name;
+    const char* file;  // under tests/data/recognition
+    friend void PrintTo(const TimeBeforeRepeatCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CorpusTimeBeforeRepeatTest : public ::testing::TestWithParam<TimeBeforeRepeatCase> {};
+
+TEST_P(CorpusTimeBeforeRepeatTest, TheTimeOpensTheMeasureAfterTheRepeat) {
+    const TimeBeforeRepeatCase& c = GetParam();
+    const PageRecognition result = RecognizeEngravedBand(c.file, 0, 250);
+    ASSERT_EQ(result.result, 1) << c.file;
+    ASSERT_EQ(result.times.size(), 1u);
+    const std::vector<WrittenSignature>& times = result.times[0];
+    ASSERT_EQ(ValuesOf(times), (SignatureValues{{7, 8}, {4, 4}})) << c.name;
+    // Written behind the repeat's bars, which stand within a staff height
+    // left of it, and before the next barline.
+    const int x = result.staffRects[0].left + times[0].x;
+    const std::vector<int>& bars = result.barlines[0];
+    const auto after = std::find_if(bars.begin(), bars.end(), [&](int bar) { return bar > x; });
+    ASSERT_NE(after, bars.begin()) << c.name;
+    ASSERT_NE(after, bars.end()) << c.name;
+    const int height = result.staffRects[0].bottom - result.staffRects[0].top;
+    EXPECT_LT(x - *(after - 1), height) << c.name;
+    EXPECT_GT(*after - x, height) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, CorpusTimeBeforeRepeatTest,
+    testing::Values(
+        TimeBeforeRepeatCase{"Emmentaler", "fresh/musescore-emmentaler-1673966043-time-before-repeat.tif"},
+        TimeBeforeRepeatCase{"Bravura", "fresh/musescore-bravura-1673966043-time-before-repeat.tif"},
+        TimeBeforeRepeatCase{"Gonville", "fresh/musescore-gonville-1673966043-time-before-repeat.tif"}),
+    [](const testing::TestParamInfo<TimeBeforeRepeatCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lyr::test
