@@ -337,7 +337,8 @@ int RecognizeTimeSignature(const PageStaveTable& staves, const AnalysisPage& run
     while (x0 < right && search.At(x0 - left) <= search.max - search.max / 4) ++x0;
     bool tryCommon = x0 < right && search.max > 0;
     if (tryCommon) {
-        const int nl = std::max(left, x0 - h / 4), nr = x0 + h / 2;
+        // The windows of the sign's first strokes stay short of the limit too.
+        const int nl = std::max(left, x0 - h / 4), nr = limit > 0 ? std::min(x0 + h / 2, right) : x0 + h / 2;
         const StaffLines ln = CurrentLinesAt(staves, nl);
         const SignatureProfile narrow = ColumnProfileOf(runs, Box(nl, ln.y[1], nr, ln.y[3]), ProfileQuarter(buffer, 1));
         // The narrow window takes the lines at its own left edge; on a page

@@ -322,15 +322,24 @@ TEST(CorpusTimeChangeTest, ARepeatBarlineUnderASlurIsNoTimeSignature) {
 }
 
 // MuseScore sets the time of a measure that opens with a start repeat inside
-// a system before the repeat sign, not after it: the third system of a
-// fresh piece (seed 17615, piece 1673966043, rows 640 to 890) turns to 7/8
-// at its start repeat and announces 4/4 behind its last barline. The 7/8
-// was looked for right of the repeat only, and the measures after it kept
-// the old time. Gonville's and Bravura's digits stand a few columns closer
-// to the thick bar than the bar's record begins.
+// a system before the repeat sign, not after it. It was looked for right of
+// the repeat only, and the measures after it kept the old time. Fresh
+// pieces of seeds 17615 and 17642:
+// - piece 1673966043, rows 640 to 890: the third system turns to 7/8 at
+//   its start repeat and announces 4/4 behind its last barline; Gonville's
+//   and Bravura's digits stand a few columns closer to the thick bar than
+//   the bar's record begins;
+// - piece 1367280141, rows 380 to 1140: the first system, three staves in
+//   4/4, turns to common time at its start repeat and announces 3/8. The
+//   C's arcs run along the lines over its middle, and Bravura's thin C
+//   falls short of the bar's strength, where the bar stood in the windows
+//   of its strokes as a cut time's stroke.
 struct TimeBeforeRepeatCase {
     const char* name;
     const char* file;  // under tests/data/recognition
+    int height;        // the system's band of rows, from the top
+    SignatureValues times;  // on every staff
+    std::size_t change;     // the index of the one before the repeat
     friend void PrintTo(const TimeBeforeRepeatCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -338,29 +347,41 @@ class CorpusTimeBeforeRepeatTest : public ::testing::TestWithParam<TimeBeforeRep
 
 TEST_P(CorpusTimeBeforeRepeatTest, TheTimeOpensTheMeasureAfterTheRepeat) {
     const TimeBeforeRepeatCase& c = GetParam();
-    const PageRecognition result = RecognizeEngravedBand(c.file, 0, 250);
+    const PageRecognition result = RecognizeEngravedBand(c.file, 0, c.height);
     ASSERT_EQ(result.result, 1) << c.file;
-    ASSERT_EQ(result.times.size(), 1u);
-    const std::vector<WrittenSignature>& times = result.times[0];
-    ASSERT_EQ(ValuesOf(times), (SignatureValues{{7, 8}, {4, 4}})) << c.name;
-    // Written behind the repeat's bars, which stand within a staff height
-    // left of it, and before the next barline.
-    const int x = result.staffRects[0].left + times[0].x;
-    const std::vector<int>& bars = result.barlines[0];
-    const auto after = std::find_if(bars.begin(), bars.end(), [&](int bar) { return bar > x; });
-    ASSERT_NE(after, bars.begin()) << c.name;
-    ASSERT_NE(after, bars.end()) << c.name;
-    const int height = result.staffRects[0].bottom - result.staffRects[0].top;
-    EXPECT_LT(x - *(after - 1), height) << c.name;
-    EXPECT_GT(*after - x, height) << c.name;
+    ASSERT_FALSE(result.times.empty());
+    for (std::size_t staff = 0; staff < result.times.size(); ++staff) {
+        const std::vector<WrittenSignature>& times = result.times[staff];
+        ASSERT_EQ(ValuesOf(times), c.times) << c.name << " staff " << staff;
+        // Written behind the repeat's bars, which stand within a staff
+        // height left of it, and before the next barline.
+        const int x = result.staffRects[staff].left + times[c.change].x;
+        const std::vector<int>& bars = result.barlines[staff];
+        const auto after = std::find_if(bars.begin(), bars.end(), [&](int bar) { return bar > x; });
+        ASSERT_NE(after, bars.begin()) << c.name << " staff " << staff;
+        ASSERT_NE(after, bars.end()) << c.name << " staff " << staff;
+        const int height = result.staffRects[staff].bottom - result.staffRects[staff].top;
+        EXPECT_LT(x - *(after - 1), height) << c.name << " staff " << staff;
+        EXPECT_GT(*after - x, height) << c.name << " staff " << staff;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Systems, CorpusTimeBeforeRepeatTest,
     testing::Values(
-        TimeBeforeRepeatCase{"Emmentaler", "fresh/musescore-emmentaler-1673966043-time-before-repeat.tif"},
-        TimeBeforeRepeatCase{"Bravura", "fresh/musescore-bravura-1673966043-time-before-repeat.tif"},
-        TimeBeforeRepeatCase{"Gonville", "fresh/musescore-gonville-1673966043-time-before-repeat.tif"}),
+        TimeBeforeRepeatCase{"EmmentalerSevenEight", "fresh/musescore-emmentaler-1673966043-time-before-repeat.tif",
+                             250, {{7, 8}, {4, 4}}, 0},
+        TimeBeforeRepeatCase{"BravuraSevenEight", "fresh/musescore-bravura-1673966043-time-before-repeat.tif", 250,
+                             {{7, 8}, {4, 4}}, 0},
+        TimeBeforeRepeatCase{"GonvilleSevenEight", "fresh/musescore-gonville-1673966043-time-before-repeat.tif", 250,
+                             {{7, 8}, {4, 4}}, 0},
+        TimeBeforeRepeatCase{"EmmentalerCommonTime",
+                             "fresh/musescore-emmentaler-1367280141-common-time-before-repeat.tif", 760,
+                             {{4, 4}, {0, 4}, {3, 8}}, 1},
+        TimeBeforeRepeatCase{"BravuraCommonTime", "fresh/musescore-bravura-1367280141-common-time-before-repeat.tif",
+                             760, {{4, 4}, {0, 4}, {3, 8}}, 1},
+        TimeBeforeRepeatCase{"GonvilleCommonTime", "fresh/musescore-gonville-1367280141-common-time-before-repeat.tif",
+                             760, {{4, 4}, {0, 4}, {3, 8}}, 1}),
     [](const testing::TestParamInfo<TimeBeforeRepeatCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
