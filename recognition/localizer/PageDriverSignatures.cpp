@@ -253,7 +253,7 @@ bool PageRun::BarlineTimes() {
             const BarlineRecord& bar = BarEntry(s, k);
             const BarlineRecord& next = BarEntry(s, k + 1);
             if ((bar.m_nKind & kBarThick) != 0 && next.m_nLeft > bar.m_nLeft && next.m_nLeft < bar.m_nRight)
-                before[static_cast<std::size_t>(s)] = {bar.m_nLeft, bar.m_nRight + 1};
+                before[static_cast<std::size_t>(s)] = {bar.m_nLeft, bar.m_nRight + 1, BarEntry(s, k - 1).m_nRight};
         }
         RecognizeSystemTimeSignatures(m_data, 0, m_context, m_memory.Transfer(), slot, m_staves, m_runs, before);
         for (int s = 0; s < m_nStaves; ++s) {

@@ -55,7 +55,7 @@ void RecognizeSystem(int first, int count, SignatureSlot& slot, PageStaveTable& 
         if (t == 0) boxes[8] = boxes[static_cast<std::size_t>(n)];
         if (t == 0 && s < before.size() && before[s].left > 0) {
             CShortRect sign{};
-            t = TimeSignatureBeforeBar(staves, runs, before[s].left, sign, buffer);
+            t = TimeSignatureBeforeBar(staves, runs, before[s].left, before[s].from, sign, buffer);
             if (t != 0) {
                 boxes[8] = sign;
                 slot.m_aTimes[s] = static_cast<std::int16_t>(t);

@@ -416,8 +416,8 @@ int RecognizeTimeSignature(const PageStaveTable& staves, const AnalysisPage& run
     return DigitSearch(staves, runs, start, l, h, u, right, buffer);
 }
 
-int TimeSignatureBeforeBar(const PageStaveTable& staves, const AnalysisPage& runs, int barLeft, CShortRect& box,
-                           std::span<std::int16_t> buffer) {
+int TimeSignatureBeforeBar(const PageStaveTable& staves, const AnalysisPage& runs, int barLeft, int from,
+                           CShortRect& box, std::span<std::int16_t> buffer) {
     const int h = CurrentStaffHeight(staves), u = SignatureUnit();
     if (h <= 0 || barLeft - h <= 0) return 0;
     const StaffLines l = CurrentLinesAt(staves, barLeft);
@@ -442,9 +442,12 @@ int TimeSignatureBeforeBar(const PageStaveTable& staves, const AnalysisPage& run
         blank = ink(x) ? 0 : blank + 1;
         --x;
         if (blank < u || (x >= 0 && !ink(x))) continue;
-        // The search starts two units right of the box it is given.
-        const int from = barLeft - h + x + 1;
-        CShortRect start = Box(from - 2 * u, l.y[0], from - 2 * u, l.y[4]);
+        // The search starts two units right of the box it is given. A sign
+        // starting at or before `from` was read already; one further left
+        // would be too.
+        const int signLeft = barLeft - h + x + 1;
+        if (signLeft <= from) break;
+        CShortRect start = Box(signLeft - 2 * u, l.y[0], signLeft - 2 * u, l.y[4]);
         // The bar after it, the strongest column, stays out of the search.
         const int t = RecognizeTimeSignature(staves, runs, start, buffer, barLeft - 1);
         if (t != 0 && start.right <= barLeft && barLeft - start.right <= gap + u) {

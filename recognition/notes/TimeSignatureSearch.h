@@ -46,9 +46,10 @@ int TimeSignatureAt(const PageStaveTable& staves, const AnalysisPage& runs, CSho
 // A time signature standing right before a barline (MuseScore sets the
 // time of a measure that opens with a start repeat before the repeat sign):
 // the sign that ends within a quarter of the staff height of `barLeft`,
-// read as after a start box; on success the box holds it.
-int TimeSignatureBeforeBar(const PageStaveTable& staves, const AnalysisPage& runs, int barLeft, CShortRect& box,
-                           std::span<std::int16_t> buffer);
+// read as after a start box, that starts right of `from`; on success the
+// box holds it.
+int TimeSignatureBeforeBar(const PageStaveTable& staves, const AnalysisPage& runs, int barLeft, int from,
+                           CShortRect& box, std::span<std::int16_t> buffer);
 
 int CheckNotBarline(const PageStaveTable& staves, const AnalysisPage& runs, const CShortRect& box,
                     std::span<std::int16_t> buffer);

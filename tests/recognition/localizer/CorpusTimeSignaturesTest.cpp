@@ -384,5 +384,37 @@ INSTANTIATE_TEST_SUITE_P(
                              760, {{4, 4}, {0, 4}, {3, 8}}, 1}),
     [](const testing::TestParamInfo<TimeBeforeRepeatCase>& info) { return std::string(info.param.name); });
 
+// A system that opens with its time and a start repeat right after it (the
+// third system of piece 316915187, seed 2871934051, in 6/8 on both staves):
+// the time before the repeat is the system's start time, already read, and
+// no second one opens the measure after the repeat. Read again there, it
+// also joined the vote of a rest after the repeat taken for a time sign,
+// and the rest was dropped as that sign's part.
+struct StartTimeBeforeRepeatCase {
+    const char* name;
+    const char* file;  // under tests/data/recognition
+    int height;
+    friend void PrintTo(const StartTimeBeforeRepeatCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CorpusStartTimeBeforeRepeatTest : public ::testing::TestWithParam<StartTimeBeforeRepeatCase> {};
+
+TEST_P(CorpusStartTimeBeforeRepeatTest, OnlyTheStartTimeIsRead) {
+    const StartTimeBeforeRepeatCase& c = GetParam();
+    const PageRecognition result = RecognizeEngravedBand(c.file, 0, c.height);
+    ASSERT_EQ(result.result, 1) << c.file;
+    ASSERT_EQ(result.times.size(), 2u);
+    for (std::size_t staff = 0; staff < result.times.size(); ++staff)
+        EXPECT_EQ(ValuesOf(result.times[staff]), (SignatureValues{{6, 8}})) << c.name << " staff " << staff;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, CorpusStartTimeBeforeRepeatTest,
+    testing::Values(
+        StartTimeBeforeRepeatCase{"LilyPond", "fresh/lilypond-316915187-start-time-before-repeat.tif", 420},
+        StartTimeBeforeRepeatCase{"MuseScoreBravura", "fresh/musescore-bravura-316915187-start-time-before-repeat.tif",
+                                  440}),
+    [](const testing::TestParamInfo<StartTimeBeforeRepeatCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace lyr::test
