@@ -131,10 +131,10 @@ void LocAddKeyResult(int staff, int flats, int count, const CShortRect* boxes) {
     TheLocalizer().KeySignatures().AddKeySig(staff, flats, count, boxes);
 }
 
-void LocAddTimeResult(bool first, int staff, const CShortRect& box, int numerator, int denominator) {
+void LocAddTimeResult(bool first, int staff, const CShortRect& box, int numerator, int denominator, int placeX) {
     RECT rect;
     ShortRectToRect(&rect, &box);
-    TheLocalizer().TimeSignatures().AddTimeSigPart(first, staff, rect, numerator, denominator);
+    TheLocalizer().TimeSignatures().AddTimeSigPart(first, staff, rect, numerator, denominator, placeX);
 }
 
 int FretboardStringGaps() { return FretboardStringsOption() - 1; }

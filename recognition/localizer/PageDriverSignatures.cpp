@@ -244,7 +244,18 @@ bool PageRun::MeasurePasses() {
 bool PageRun::BarlineTimes() {
     for (int k = 1; k <= std::min(m_nMeasures, m_memory.SlotCount() - 1); ++k) {
         SignatureSlot& slot = m_memory.Slot(k);
-        RecognizeSystemTimeSignatures(m_data, 0, m_context, m_memory.Transfer(), slot, m_staves, m_runs);
+        // A start repeat, a thick bar with the thin one drawn with it: the
+        // time of the measure it opens may stand before it, where no key
+        // changes at it.
+        std::vector<BarBefore> before(static_cast<std::size_t>(m_nStaves));
+        for (int s = 0; s < m_nStaves; ++s) {
+            if (k >= LastEntry(s) || slot.m_aKeys[static_cast<std::size_t>(s)] != 0) continue;
+            const BarlineRecord& bar = BarEntry(s, k);
+            const BarlineRecord& next = BarEntry(s, k + 1);
+            if ((bar.m_nKind & kBarThick) != 0 && next.m_nLeft > bar.m_nLeft && next.m_nLeft < bar.m_nRight)
+                before[static_cast<std::size_t>(s)] = {bar.m_nLeft, bar.m_nRight + 1, BarEntry(s, k - 1).m_nRight};
+        }
+        RecognizeSystemTimeSignatures(m_data, 0, m_context, m_memory.Transfer(), slot, m_staves, m_runs, before);
         for (int s = 0; s < m_nStaves; ++s) {
             const int right = slot.m_aRecords[static_cast<std::size_t>(s)].m_aBoxes[8].right;
             if (right <= 0 || k > LastEntry(s)) continue;

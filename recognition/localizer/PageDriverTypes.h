@@ -31,6 +31,17 @@ struct SignatureSlot {
 };
 static_assert(sizeof(SignatureSlot) == 2808);
 
+// A barline of a staff that a time signature may stand right before, and the
+// x after it where that time opens the next measure; 0 when there is none.
+// The sign starts after `from`, the barline before's right edge, which
+// covers the signatures read behind that barline: a system's start time
+// drawn right before its start repeat is no change.
+struct BarBefore {
+    int left = 0;
+    int after = 0;
+    int from = 0;
+};
+
 // The previous, current and next stave of the page (null at its ends), the
 // current one's height and the page's run images.
 struct StaveContext {

@@ -5,6 +5,8 @@
 // write stages are built by their own recognisers; until then each one here
 // finds nothing and changes nothing (PageStages.cpp lists them).
 
+#include <span>
+
 #include "recognition/localizer/PageDriverTypes.h"
 #include "recognition/localizer/StaveParams.h"
 #include "recognition/notes/MeasureZones.h"
@@ -37,12 +39,16 @@ int ReadLoneStartKeySign(const PageStaveTable& staves, int clef, CShortRect* box
 int RecognizeMeasureSignatures(CLocalizer& localizer, const PageStaveTable& staves, int staff, int xEnd,
                                SignatureSlot& slot, StaveContext& context, TransferBuffers& buffers,
                                const AnalysisPage& runs);
+// `before`, by staff, names the barlines a time may stand right before when
+// none is read after them.
 void RecognizeSystemTimeSignatures(ScoreData data, int row, StaveContext& context, TransferBuffers& buffers,
-                                   SignatureSlot& slot, PageStaveTable& staves, const AnalysisPage& runs);
+                                   SignatureSlot& slot, PageStaveTable& staves, const AnalysisPage& runs,
+                                   std::span<const BarBefore> before = {});
 void LocAddClefResult(int staff, const CShortRect& box, int clef);
 void LocAddKeyResult(int staff, int flats, int count, const CShortRect* boxes);
-// A time signature part of a staff; the first staff of a system may start a new entry.
-void LocAddTimeResult(bool first, int staff, const CShortRect& box, int numerator, int denominator);
+// A time signature part of a staff; the first staff of a system may start a
+// new entry, placed at `placeX` when given, else at its first part.
+void LocAddTimeResult(bool first, int staff, const CShortRect& box, int numerator, int denominator, int placeX = 0);
 
 void RecognizeFretboardDiagrams(CLocalizer& localizer, ScoreData data, int row, StaveContext& context,
                                 TransferBuffers& buffers, MeasureZoneSet& zones);

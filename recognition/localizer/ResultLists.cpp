@@ -123,12 +123,14 @@ void CKeySigList::MarkAreas(CSymbolEraser& eraser) {
 
 // One entry per system: the system's first staff starts one (even when the
 // system before read the same time signature), its other staves join it.
-void CTimeSigList::AddTimeSigPart(bool mayStart, int stave, const RECT& box, int numerator, int denominator) {
+void CTimeSigList::AddTimeSigPart(bool mayStart, int stave, const RECT& box, int numerator, int denominator,
+                                  int placeX) {
     if (mayStart) {
         auto entry = std::make_unique<TimeSigEntry>();
         entry->m_nStave = stave;
         entry->m_nNumerator = numerator;
         entry->m_nDenominator = denominator;
+        entry->m_nPlaceX = placeX;
         entry->AddPart(box);
         Append(std::move(entry));
         return;
@@ -144,9 +146,10 @@ void CTimeSigList::WriteEntry(int i, ScoreData data, int /*row*/) {
     const auto& e = static_cast<const TimeSigEntry&>(GetEntry(i));
     if (e.m_nParts == 0) return;
     const RECT& first = e.m_rcParts[0];
-    const int cx = (first.left + first.right) / 2;
+    const int cx = e.m_nPlaceX > 0 ? e.m_nPlaceX : (first.left + first.right) / 2;
     StaffOffsets offsets{};
-    for (int k = 1; k < e.m_nParts && k < static_cast<int>(offsets.size()); ++k) {
+    // Placed after a barline, the parts stand behind it on every staff.
+    for (int k = 1; k < e.m_nParts && k < static_cast<int>(offsets.size()) && e.m_nPlaceX <= 0; ++k) {
         const RECT& part = e.m_rcParts[static_cast<std::size_t>(k)];
         offsets[static_cast<std::size_t>(k)] = static_cast<std::int16_t>((part.left + part.right) / 2 - cx);
     }

@@ -43,6 +43,7 @@ struct KeySigEntry : PartsEntry<kKeyParts> {
 struct TimeSigEntry : PartsEntry<kTimeParts> {
     int m_nNumerator = 0;
     int m_nDenominator = 0;
+    int m_nPlaceX = 0;
 };
 
 class CClefList : public CCandidateList {
@@ -70,8 +71,9 @@ class CTimeSigList : public CCandidateList {
 public:
     // A part that may start an entry (a system's first staff) starts one;
     // another joins the last entry when it has the same values, else
-    // nothing happens.
-    void AddTimeSigPart(bool mayStart, int stave, const RECT& box, int numerator, int denominator);
+    // nothing happens. An entry is placed at `placeX` when it is given
+    // (a time read before the barline it follows), else at its first part.
+    void AddTimeSigPart(bool mayStart, int stave, const RECT& box, int numerator, int denominator, int placeX = 0);
     void WriteEntry(int i, ScoreData data, int row) override;
     void MarkAreas(CSymbolEraser& eraser) override;
 };

@@ -40,18 +40,28 @@ int KeyCountOf(int key) {
 
 // One system: staves [first, first + count).
 void RecognizeSystem(int first, int count, SignatureSlot& slot, PageStaveTable& staves, const AnalysisPage& runs,
-                     std::span<std::int16_t> buffer) {
+                     std::span<const BarBefore> before, std::span<std::int16_t> buffer) {
     std::vector<int> readings(static_cast<std::size_t>(count), 0);
     std::vector<int> readingX(static_cast<std::size_t>(count), kNoReading);
+    std::vector<int> placeX(static_cast<std::size_t>(count), 0);
     for (int i = 0; i < count; ++i) {
         const auto s = static_cast<std::size_t>(first + i);
         staves.m_nCurrent = first + i;
         auto& boxes = slot.m_aRecords[s].m_aBoxes;
         const int n = KeyCountOf(slot.m_aKeys[s]);
         boxes[8] = boxes[static_cast<std::size_t>(n)];
-        const int t = RecognizeTimeSignature(staves, runs, boxes[8], buffer);
+        int t = RecognizeTimeSignature(staves, runs, boxes[8], buffer);
         slot.m_aTimes[s] = static_cast<std::int16_t>(t);
         if (t == 0) boxes[8] = boxes[static_cast<std::size_t>(n)];
+        if (t == 0 && s < before.size() && before[s].left > 0) {
+            CShortRect sign{};
+            t = TimeSignatureBeforeBar(staves, runs, before[s].left, before[s].from, sign, buffer);
+            if (t != 0) {
+                boxes[8] = sign;
+                slot.m_aTimes[s] = static_cast<std::int16_t>(t);
+                placeX[static_cast<std::size_t>(i)] = before[s].after;
+            }
+        }
         readings[static_cast<std::size_t>(i)] = t;
         if (t >= 1) readingX[static_cast<std::size_t>(i)] = boxes[8].left;
     }
@@ -94,16 +104,18 @@ void RecognizeSystem(int first, int count, SignatureSlot& slot, PageStaveTable& 
     }
     const auto firstReading = std::find_if(readingX.begin(), readingX.end(), [](int x) { return x != kNoReading; });
     if (firstReading == readingX.end()) return;
-    const CShortRect reference =
-        slot.m_aRecords[static_cast<std::size_t>(first + (firstReading - readingX.begin()))].m_aBoxes[8];
+    const auto referenceIndex = static_cast<std::size_t>(firstReading - readingX.begin());
+    const CShortRect reference = slot.m_aRecords[static_cast<std::size_t>(first) + referenceIndex].m_aBoxes[8];
     const int numerator = value >> 8, denominator = value & 0xFF;
     for (int i = 0; i < count; ++i) {
         auto& box = slot.m_aRecords[static_cast<std::size_t>(first + i)].m_aBoxes[8];
+        int place = placeX[static_cast<std::size_t>(i)];
         if (readingX[static_cast<std::size_t>(i)] == kNoReading) {
             box.left = reference.left;
             box.right = reference.right;
+            place = placeX[referenceIndex];
         }
-        LocAddTimeResult(i == 0, first + i, box, numerator, denominator);
+        LocAddTimeResult(i == 0, first + i, box, numerator, denominator, place);
     }
 }
 
@@ -131,7 +143,8 @@ int VoteSystemTime(std::span<const int> readings) {
 }
 
 void RecognizeSystemTimeSignatures(ScoreData data, int row, StaveContext& /*context*/, TransferBuffers& buffers,
-                                   SignatureSlot& slot, PageStaveTable& staves, const AnalysisPage& runs) {
+                                   SignatureSlot& slot, PageStaveTable& staves, const AnalysisPage& runs,
+                                   std::span<const BarBefore> before) {
     const std::span<std::int16_t> buffer = SignatureProfileBuffer(buffers);
     const int saved = staves.m_nCurrent;
     const int tableStaves = std::clamp(staves.m_nStaves, 0, kSignatureStaves);
@@ -139,7 +152,7 @@ void RecognizeSystemTimeSignatures(ScoreData data, int row, StaveContext& /*cont
     for (int system = 0; EmfSeekSystem(data, row, system == 0 ? 0 : kSeekNext) > 0; ++system) {
         const int count = std::min(EmfStaffCount(data, row), tableStaves - first);
         if (count <= 0) break;
-        RecognizeSystem(first, count, slot, staves, runs, buffer);
+        RecognizeSystem(first, count, slot, staves, runs, before, buffer);
         first += count;
     }
     EmfReleaseSystem(data, row);

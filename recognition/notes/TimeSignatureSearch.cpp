@@ -3,6 +3,7 @@
 #include "recognition/notes/TimeSignatureSearch.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "recognition/notes/RunLookup.h"
 #include "recognition/notes/SignatureProfiles.h"
@@ -224,9 +225,8 @@ bool OneStandsAloneAbove(const AnalysisPage& runs, int left, int right, int lo, 
 
 // Step 5: the digit pairs.
 int DigitSearch(const PageStaveTable& staves, const AnalysisPage& runs, CShortRect& start, const StaffLines& l, int h,
-                int u, std::span<std::int16_t> buffer) {
+                int u, int right, std::span<std::int16_t> buffer) {
     const int left = start.right + 2 * u;
-    const int right = std::min(start.right + 2 * h, SignaturePageWidth() - u);
     if (right <= left) return 0;
     const SignatureProfile upper = ColumnProfileOf(runs, Box(left, l.y[0], right, l.y[2]), ProfileQuarter(buffer, 0));
     const SignatureProfile lower = ColumnProfileOf(runs, Box(left, l.y[2], right, l.y[4]), ProfileQuarter(buffer, 1));
@@ -322,12 +322,13 @@ int CurrentLinesAtFirstSample(const PageStaveTable& staves, int line) {
 }
 
 int RecognizeTimeSignature(const PageStaveTable& staves, const AnalysisPage& runs, CShortRect& start,
-                           std::span<std::int16_t> buffer) {
+                           std::span<std::int16_t> buffer, int limit) {
     const int h = CurrentStaffHeight(staves), u = SignatureUnit();
     if (h <= 0) return 0;
     const StaffLines l = CurrentLinesAt(staves, start.left);
     const int left = start.right + 2 * u;
-    const int right = std::min(start.right + 2 * h, SignaturePageWidth() - u);
+    int right = std::min(start.right + 2 * h, SignaturePageWidth() - u);
+    if (limit > 0) right = std::min(right, limit);
     if (right <= left) return 0;
 
     // 1, 2: the first strong column and its stretch.
@@ -336,7 +337,8 @@ int RecognizeTimeSignature(const PageStaveTable& staves, const AnalysisPage& run
     while (x0 < right && search.At(x0 - left) <= search.max - search.max / 4) ++x0;
     bool tryCommon = x0 < right && search.max > 0;
     if (tryCommon) {
-        const int nl = std::max(left, x0 - h / 4), nr = x0 + h / 2;
+        // The windows of the sign's first strokes stay short of the limit too.
+        const int nl = std::max(left, x0 - h / 4), nr = limit > 0 ? std::min(x0 + h / 2, right) : x0 + h / 2;
         const StaffLines ln = CurrentLinesAt(staves, nl);
         const SignatureProfile narrow = ColumnProfileOf(runs, Box(nl, ln.y[1], nr, ln.y[3]), ProfileQuarter(buffer, 1));
         // The narrow window takes the lines at its own left edge; on a page
@@ -411,7 +413,49 @@ int RecognizeTimeSignature(const PageStaveTable& staves, const AnalysisPage& run
             }
         }
     }
-    return DigitSearch(staves, runs, start, l, h, u, buffer);
+    return DigitSearch(staves, runs, start, l, h, u, right, buffer);
+}
+
+int TimeSignatureBeforeBar(const PageStaveTable& staves, const AnalysisPage& runs, int barLeft, int from,
+                           CShortRect& box, std::span<std::int16_t> buffer) {
+    const int h = CurrentStaffHeight(staves), u = SignatureUnit();
+    if (h <= 0 || barLeft - h <= 0) return 0;
+    const StaffLines l = CurrentLinesAt(staves, barLeft);
+    // The sign's columns hold more than the five lines; the gap before the
+    // bar and the one before the sign hold the lines only. The readings
+    // below reuse the buffer.
+    const SignatureProfile p = ColumnProfileOf(runs, Box(barLeft - h, l.y[0], barLeft, l.y[4]), buffer);
+    const int lines = p.min + (h + 16) / 32;
+    std::vector<bool> inked(static_cast<std::size_t>(p.Size()));
+    for (int i = 0; i < p.Size(); ++i) inked[static_cast<std::size_t>(i)] = p.At(i) > lines;
+    const auto ink = [&](int i) { return i >= 0 && inked[static_cast<std::size_t>(i)]; };
+    // The bar's record may stop a column or two short of its ink.
+    int x = p.Size() - 1;
+    while (x >= p.Size() - u && ink(x)) --x;
+    while (x >= 0 && !ink(x)) --x;
+    const int gap = p.Size() - 1 - x;
+    if (x < 0 || gap > h / 4) return 0;
+    // The sign starts after a run of blank columns a unit wide; common
+    // time's arcs run along the lines over its middle, so each such run
+    // within a staff height of the bar is tried, nearest first.
+    for (int blank = 0; x >= 0;) {
+        blank = ink(x) ? 0 : blank + 1;
+        --x;
+        if (blank < u || (x >= 0 && !ink(x))) continue;
+        // The search starts two units right of the box it is given. A sign
+        // starting at or before `from` was read already; one further left
+        // would be too.
+        const int signLeft = barLeft - h + x + 1;
+        if (signLeft <= from) break;
+        CShortRect start = Box(signLeft - 2 * u, l.y[0], signLeft - 2 * u, l.y[4]);
+        // The bar after it, the strongest column, stays out of the search.
+        const int t = RecognizeTimeSignature(staves, runs, start, buffer, barLeft - 1);
+        if (t != 0 && start.right <= barLeft && barLeft - start.right <= gap + u) {
+            box = start;
+            return t;
+        }
+    }
+    return 0;
 }
 
 int CheckNotBarline(const PageStaveTable& staves, const AnalysisPage& runs, const CShortRect& box,

@@ -35,13 +35,21 @@ int CurrentStaffHeight(const PageStaveTable& staves);
 int CurrentLinesAtFirstSample(const PageStaveTable& staves, int line);
 
 // The searches work on the current stave of the table they are given.
-// Searches right of the box's right edge; on success the box holds the
-// time signature's box.
+// Searches right of the box's right edge, short of `limit` when it is
+// given; on success the box holds the time signature's box.
 int RecognizeTimeSignature(const PageStaveTable& staves, const AnalysisPage& runs, CShortRect& box,
-                           std::span<std::int16_t> buffer);
+                           std::span<std::int16_t> buffer, int limit = 0);
 // The time signature (or 0) that starts at the box's left edge.
 int TimeSignatureAt(const PageStaveTable& staves, const AnalysisPage& runs, CShortRect& box,
                     std::span<std::int16_t> buffer);
+
+// A time signature standing right before a barline (MuseScore sets the
+// time of a measure that opens with a start repeat before the repeat sign):
+// the sign that ends within a quarter of the staff height of `barLeft`,
+// read as after a start box, that starts right of `from`; on success the
+// box holds it.
+int TimeSignatureBeforeBar(const PageStaveTable& staves, const AnalysisPage& runs, int barLeft, int from,
+                           CShortRect& box, std::span<std::int16_t> buffer);
 
 int CheckNotBarline(const PageStaveTable& staves, const AnalysisPage& runs, const CShortRect& box,
                     std::span<std::int16_t> buffer);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -330,6 +331,101 @@ TEST(CorpusTimeChangeTest, ARepeatBarlineUnderASlurIsNoTimeSignature) {
         for (const WrittenSignature& w : result.times[staff])
             EXPECT_EQ(std::make_pair(w.first, w.second), std::make_pair(4, 4)) << "staff " << staff << " at " << w.x;
 }
+
+// MuseScore sets the time of a measure that opens with a start repeat inside
+// a system before the repeat sign, not after it. It was looked for right of
+// the repeat only, and the measures after it kept the old time. Fresh
+// pieces of seeds 17615 and 17642:
+// - piece 1673966043, rows 640 to 890: the third system turns to 7/8 at
+//   its start repeat and announces 4/4 behind its last barline; Gonville's
+//   and Bravura's digits stand a few columns closer to the thick bar than
+//   the bar's record begins;
+// - piece 1367280141, rows 380 to 1140: the first system, three staves in
+//   4/4, turns to common time at its start repeat and announces 3/8. The
+//   C's arcs run along the lines over its middle, and Bravura's thin C
+//   falls short of the bar's strength, where the bar stood in the windows
+//   of its strokes as a cut time's stroke.
+struct TimeBeforeRepeatCase {
+    const char* name;
+    const char* file;  // under tests/data/recognition
+    int height;        // the system's band of rows, from the top
+    SignatureValues times;  // on every staff
+    std::size_t change;     // the index of the one before the repeat
+    friend void PrintTo(const TimeBeforeRepeatCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CorpusTimeBeforeRepeatTest : public ::testing::TestWithParam<TimeBeforeRepeatCase> {};
+
+TEST_P(CorpusTimeBeforeRepeatTest, TheTimeOpensTheMeasureAfterTheRepeat) {
+    const TimeBeforeRepeatCase& c = GetParam();
+    const PageRecognition result = RecognizeEngravedBand(c.file, 0, c.height);
+    ASSERT_EQ(result.result, 1) << c.file;
+    ASSERT_FALSE(result.times.empty());
+    for (std::size_t staff = 0; staff < result.times.size(); ++staff) {
+        const std::vector<WrittenSignature>& times = result.times[staff];
+        ASSERT_EQ(ValuesOf(times), c.times) << c.name << " staff " << staff;
+        // Written behind the repeat's bars, which stand within a staff
+        // height left of it, and before the next barline.
+        const int x = result.staffRects[staff].left + times[c.change].x;
+        const std::vector<int>& bars = result.barlines[staff];
+        const auto after = std::find_if(bars.begin(), bars.end(), [&](int bar) { return bar > x; });
+        ASSERT_NE(after, bars.begin()) << c.name << " staff " << staff;
+        ASSERT_NE(after, bars.end()) << c.name << " staff " << staff;
+        const int height = result.staffRects[staff].bottom - result.staffRects[staff].top;
+        EXPECT_LT(x - *(after - 1), height) << c.name << " staff " << staff;
+        EXPECT_GT(*after - x, height) << c.name << " staff " << staff;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, CorpusTimeBeforeRepeatTest,
+    testing::Values(
+        TimeBeforeRepeatCase{"EmmentalerSevenEight", "fresh/musescore-emmentaler-1673966043-time-before-repeat.tif",
+                             250, {{7, 8}, {4, 4}}, 0},
+        TimeBeforeRepeatCase{"BravuraSevenEight", "fresh/musescore-bravura-1673966043-time-before-repeat.tif", 250,
+                             {{7, 8}, {4, 4}}, 0},
+        TimeBeforeRepeatCase{"GonvilleSevenEight", "fresh/musescore-gonville-1673966043-time-before-repeat.tif", 250,
+                             {{7, 8}, {4, 4}}, 0},
+        TimeBeforeRepeatCase{"EmmentalerCommonTime",
+                             "fresh/musescore-emmentaler-1367280141-common-time-before-repeat.tif", 760,
+                             {{4, 4}, {0, 4}, {3, 8}}, 1},
+        TimeBeforeRepeatCase{"BravuraCommonTime", "fresh/musescore-bravura-1367280141-common-time-before-repeat.tif",
+                             760, {{4, 4}, {0, 4}, {3, 8}}, 1},
+        TimeBeforeRepeatCase{"GonvilleCommonTime", "fresh/musescore-gonville-1367280141-common-time-before-repeat.tif",
+                             760, {{4, 4}, {0, 4}, {3, 8}}, 1}),
+    [](const testing::TestParamInfo<TimeBeforeRepeatCase>& info) { return std::string(info.param.name); });
+
+// A system that opens with its time and a start repeat right after it (the
+// third system of piece 316915187, seed 2871934051, in 6/8 on both staves):
+// the time before the repeat is the system's start time, already read, and
+// no second one opens the measure after the repeat. Read again there, it
+// also joined the vote of a rest after the repeat taken for a time sign,
+// and the rest was dropped as that sign's part.
+struct StartTimeBeforeRepeatCase {
+    const char* name;
+    const char* file;  // under tests/data/recognition
+    int height;
+    friend void PrintTo(const StartTimeBeforeRepeatCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CorpusStartTimeBeforeRepeatTest : public ::testing::TestWithParam<StartTimeBeforeRepeatCase> {};
+
+TEST_P(CorpusStartTimeBeforeRepeatTest, OnlyTheStartTimeIsRead) {
+    const StartTimeBeforeRepeatCase& c = GetParam();
+    const PageRecognition result = RecognizeEngravedBand(c.file, 0, c.height);
+    ASSERT_EQ(result.result, 1) << c.file;
+    ASSERT_EQ(result.times.size(), 2u);
+    for (std::size_t staff = 0; staff < result.times.size(); ++staff)
+        EXPECT_EQ(ValuesOf(result.times[staff]), (SignatureValues{{6, 8}})) << c.name << " staff " << staff;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, CorpusStartTimeBeforeRepeatTest,
+    testing::Values(
+        StartTimeBeforeRepeatCase{"LilyPond", "fresh/lilypond-316915187-start-time-before-repeat.tif", 420},
+        StartTimeBeforeRepeatCase{"MuseScoreBravura", "fresh/musescore-bravura-316915187-start-time-before-repeat.tif",
+                                  440}),
+    [](const testing::TestParamInfo<StartTimeBeforeRepeatCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lyr::test
