@@ -315,6 +315,12 @@ INSTANTIATE_TEST_SUITE_P(
         // systems (run seed 393922642, piece 1659783742).
         KindChangeCase{"LoneWornSharpAt200", "key-lone-sharp-pmx-200.tif", 0, 530, 3, {16, 1}},
         KindChangeCase{"LoneWornFlatAt200", "key-lone-flat-pmx-200.tif", 0, 360, 2, {1, 1}},
+        // Three sharps on a piano's second system at 200 dpi (run seed
+        // 17850, piece 1697744101): on the bass staff the first sharp
+        // stands against the clef's box, no column blank after it, and the
+        // sign tests find only that one.
+        KindChangeCase{"SharpsAgainstTheClefAt200", "fresh/pmx-1697744101-200-sharps-against-clef.tif", 0, 310, 2,
+                       {16, 3}},
         // Seven Gonville sharps on flute and oboe at 200 dpi (generated
         // piece 1776623339): one stroke of the flute's sixth sharp and of
         // the oboe's third has lost half its rows, and each scores a few
