@@ -260,6 +260,28 @@ TEST(CorpusLoneKeySign, CommonTimeIsNoOneFlatKey) {
         for (const WrittenSignature& key : result.keys[staff]) EXPECT_EQ(key.second, 0) << "staff " << staff;
 }
 
+// Three piano systems at 200 dpi (run seed 17852, piece 2058371356, PMX):
+// the first two start in one flat, the third, after a change at m. 8, in
+// one sharp; each sign lost its hairlines and is left a lone mark (on the
+// second system's treble not even that). The third system's sharp is a
+// change, no reason to doubt the flats before it: every staff of the first
+// two systems that shows the mark starts in one flat.
+TEST(CorpusLoneKeySign, ALaterSystemsSharpLeavesTheFlatsBeforeIt) {
+    const KindChangeCase c{"LoneFlatsThenSharp", "fresh/pmx-2058371356-200-lone-flats-then-sharp.tif", 0, 1290, 6,
+                           {1, 1}};
+    const PageRecognition result = RecognizeSystem(c);
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(static_cast<int>(result.keys.size()), c.staves);
+    for (const std::size_t staff : {0u, 1u, 3u}) {
+        ASSERT_FALSE(result.keys[staff].empty()) << "staff " << staff;
+        ASSERT_GE(result.barlines[staff].size(), 2u) << "staff " << staff;
+        const WrittenSignature& start = result.keys[staff].front();
+        EXPECT_EQ(std::make_pair(start.first, start.second), c.last) << "staff " << staff;
+        // Before the first measure's barline: the start key, not a change.
+        EXPECT_LT(result.staffRects[staff].left + start.x, result.barlines[staff][1]) << "staff " << staff;
+    }
+}
+
 // Keys at the staves' start: MuseScore's jazz-style flat stands on a stem
 // three and a half spaces tall, as tall as a note's stem; a note whose stem
 // hangs from its head's left (a half note right after a barline) must not
