@@ -77,12 +77,12 @@ bool PageRun::StartKeys() {
 // A one-sign key whose sign lost its hairline strokes (MusiXTeX's at
 // 200 dpi) is left a lone mark at the sign's place, where a note's head
 // after the clef may stand too. The systems decide, from the first one on
-// up to one showing another key (a change at a system break): the lone
-// marks count when all are of one kind, no staff reads another key (a
-// longer key whose later signs are lost leaves its first as a lone mark),
-// and two staves or more and at least two in three show the mark or read
-// that key (a staff whose worn mark a measure number's frame hides may
-// show nothing).
+// up to one showing the other kind (a change at a system break): the lone
+// marks count when all are of one kind, no staff reads a longer key of
+// that kind (one whose later signs are lost leaves its first as a lone
+// mark), and two staves or more and at least two in three show the mark
+// or read that key (a staff whose worn mark a measure number's frame hides
+// may show nothing).
 void PageRun::ReadLoneStartKeys() {
     SignatureSlot& slot = m_memory.Slot(0);
     std::vector<int> lone(static_cast<std::size_t>(m_nStaves), 0);
@@ -106,7 +106,8 @@ void PageRun::ReadLoneStartKeys() {
                 systemBlank += key == 0 ? 1 : 0;
             }
             if (key == 0) continue;
-            other = KeyCount(key) > 1 || (systemKind != 0 && (key & 0x300) != systemKind);
+            other = systemKind != 0 && (key & 0x300) != systemKind;
+            if (!other && KeyCount(key) > 1) return;
             systemKind = key & 0x300;
             ++systemAgreeing;
         }
