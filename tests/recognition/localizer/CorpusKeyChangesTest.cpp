@@ -343,6 +343,12 @@ INSTANTIATE_TEST_SUITE_P(
         // sign tests find only that one.
         KindChangeCase{"SharpsAgainstTheClefAt200", "fresh/pmx-1697744101-200-sharps-against-clef.tif", 0, 310, 2,
                        {16, 3}},
+        // Six flats on a choir's tenor and bass at 200 dpi (run seed
+        // 16200, piece 1038809074): the sign tests find the last four, and
+        // the group's last mark takes in the fifth flat's edge with the
+        // sixth, starting a few columns before the sixth's box.
+        KindChangeCase{"FlatsInsideAWiderMarkAt200", "fresh/musescore-emmentaler-1038809074-200-flats-against-mark.tif",
+                       0, 300, 2, {1, 6}},
         // Seven Gonville sharps on flute and oboe at 200 dpi (generated
         // piece 1776623339): one stroke of the flute's sixth sharp and of
         // the oboe's third has lost half its rows, and each scores a few
