@@ -76,36 +76,50 @@ bool PageRun::StartKeys() {
 
 // A one-sign key whose sign lost its hairline strokes (MusiXTeX's at
 // 200 dpi) is left a lone mark at the sign's place, where a note's head
-// after the clef may stand too. The page decides: the lone marks count
-// when all are of one kind, no staff reads another key (a longer key whose
-// later signs are lost leaves its first as a lone mark), and two staves or
-// more and at least two in three show the mark or read that key (a staff
-// whose worn mark a measure number's frame hides may show nothing).
+// after the clef may stand too. The systems decide, from the first one on
+// up to one showing the other kind (a change at a system break): the lone
+// marks count when all are of one kind, no staff reads a longer key of
+// that kind (one whose later signs are lost leaves its first as a lone
+// mark), and two staves or more and at least two in three show the mark
+// or read that key (a staff whose worn mark a measure number's frame hides
+// may show nothing).
 void PageRun::ReadLoneStartKeys() {
     SignatureSlot& slot = m_memory.Slot(0);
     std::vector<int> lone(static_cast<std::size_t>(m_nStaves), 0);
     std::vector<CShortRect> signs(static_cast<std::size_t>(m_nStaves));
-    int kind = 0, agreeing = 0, marks = 0, blank = 0;
-    for (int s = 0; s < m_nStaves; ++s) {
-        const auto i = static_cast<std::size_t>(s);
-        int key = slot.m_aKeys[i];
-        if (key == 0) {
-            SetContext(s);
-            std::array<CShortRect, 9> boxes{};
-            boxes[0] = slot.m_aRecords[i].m_aBoxes[0];
-            key = lone[i] = ReadLoneStartKeySign(m_staves, slot.m_aClefs[i], boxes.data(), m_memory.Transfer(), m_runs);
-            signs[i] = boxes[1];
-            marks += key != 0 ? 1 : 0;
-            blank += key == 0 ? 1 : 0;
+    int kind = 0, agreeing = 0, marks = 0, blank = 0, end = 0;
+    for (std::size_t system = 0; system < m_firstStaves.size(); ++system) {
+        const int first = m_firstStaves[system], last = first + m_systemSizes[system];
+        int systemKind = kind, systemAgreeing = 0, systemMarks = 0, systemBlank = 0;
+        bool other = false;
+        for (int s = first; s < last && !other; ++s) {
+            const auto i = static_cast<std::size_t>(s);
+            int key = slot.m_aKeys[i];
+            if (key == 0) {
+                SetContext(s);
+                std::array<CShortRect, 9> boxes{};
+                boxes[0] = slot.m_aRecords[i].m_aBoxes[0];
+                key = lone[i] =
+                    ReadLoneStartKeySign(m_staves, slot.m_aClefs[i], boxes.data(), m_memory.Transfer(), m_runs);
+                signs[i] = boxes[1];
+                systemMarks += key != 0 ? 1 : 0;
+                systemBlank += key == 0 ? 1 : 0;
+            }
+            if (key == 0) continue;
+            other = systemKind != 0 && (key & 0x300) != systemKind;
+            if (!other && KeyCount(key) > 1) return;
+            systemKind = key & 0x300;
+            ++systemAgreeing;
         }
-        if (KeyCount(key) > 1) return;
-        if (key == 0) continue;
-        if (kind != 0 && (key & 0x300) != kind) return;
-        kind = key & 0x300;
-        ++agreeing;
+        if (other) break;
+        kind = systemKind;
+        agreeing += systemAgreeing;
+        marks += systemMarks;
+        blank += systemBlank;
+        end = last;
     }
     if (marks == 0 || agreeing < 2 || agreeing < 2 * blank) return;
-    for (int s = 0; s < m_nStaves; ++s) {
+    for (int s = 0; s < end; ++s) {
         const auto i = static_cast<std::size_t>(s);
         if (lone[i] == 0) continue;
         slot.m_aRecords[i].m_aBoxes[1] = signs[i];

@@ -157,35 +157,43 @@ bool ReadBothKinds(const PageStaveTable& staves, const AnalysisPage& runs, int s
 
     // The columns' ink over what the staff lines alone hold.
     const int end = std::min(start + 10 * s, SignaturePageWidth());
-    const BoxProfile columns = TakeColumnProfile(runs, start, top, end, bottom, p);
+    const BoxProfile columns = TakeColumnProfile(runs, start - 1, top, end, bottom, p);
     if (columns.count < 4 * s) return false;
-    const ColumnInk ink{p.first(static_cast<std::size_t>(columns.count)), start, columns.min};
+    const ColumnInk ink{p.first(static_cast<std::size_t>(columns.count)), start - 1, columns.min};
     // The clef's last columns may reach past its box. A line of two rows
     // over the signs (a measure number's frame) leaves no column blank
     // between the clef and the first sign: the gap holds at most that.
     int first = start;
     while (first < end && ink(first) >= 3) ++first;
     while (first < start + 2 * s && ink(first) < 3) ++first;
-    if (first >= start + 2 * s) return false;
-    int width = 0;
-    while (first + width < end && width < s && ink(first + width) >= 2) ++width;
-    if (width < s / 2) return false;
-
+    // Signs packed against the clef (MusiXTeX's at 200 dpi) may start at
+    // its box's edge, the column before it blank, with no blank column
+    // after the first sign: those columns are the first sign's, not the
+    // clef's, and the key is read from there too.
+    const bool signAtEdge = ink(start - 1) < 3 && ink(start) >= 3;
+    const std::array<int, 2> firsts{signAtEdge ? start : end, first < start + 2 * s ? first : end};
     const std::span<std::int16_t> rest = buffer.subspan(buffer.size() / 4);
     std::array<GroupReading, 2>& best = out.best;
     out.ink = ink;
-    for (int kind = 0; kind < 2; ++kind) {
-        // Pitches in quarters of a pixel: seven signs drift no further
-        // than a pixel and a half from where they stand.
-        for (int pitch4 = 3 * s; pitch4 <= 6 * s; ++pitch4) {
-            const GroupReading reading = ReadAtPitch(staves, runs, ink, first, std::min(width, 3 * pitch4 / 16), pitch4,
-                                                     row + kind, top, bottom, rest);
-            GroupReading& kept = best[static_cast<std::size_t>(kind)];
-            if (reading.count > kept.count || (reading.count == kept.count && reading.misfit < kept.misfit))
-                kept = reading;
+    bool read = false;
+    for (const int from : firsts) {
+        int width = 0;
+        while (from + width < end && width < s && ink(from + width) >= 2) ++width;
+        if (from >= end || width < s / 2) continue;
+        read = true;
+        for (int kind = 0; kind < 2; ++kind) {
+            // Pitches in quarters of a pixel: seven signs drift no further
+            // than a pixel and a half from where they stand.
+            for (int pitch4 = 3 * s; pitch4 <= 6 * s; ++pitch4) {
+                const GroupReading reading = ReadAtPitch(staves, runs, ink, from, std::min(width, 3 * pitch4 / 16),
+                                                         pitch4, row + kind, top, bottom, rest);
+                GroupReading& kept = best[static_cast<std::size_t>(kind)];
+                if (reading.count > kept.count || (reading.count == kept.count && reading.misfit < kept.misfit))
+                    kept = reading;
+            }
         }
     }
-    return true;
+    return read;
 }
 
 // The boxes of the chosen kind's reading into `found`, its key answered.

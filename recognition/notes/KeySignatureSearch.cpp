@@ -222,7 +222,21 @@ int RecognizeKeySignature(const PageStaveTable& staves, const AnalysisPage& runs
         // a barline are as often the next notes' accidentals.
         std::array<CShortRect, 7> groupBoxes{};
         const int group = ReadKeyAsGroup(staves, runs, x0, row, groupBoxes.data(), buffer);
-        if ((group & 0xFF) > (key & 0xFF)) {
+        // Signs their own tests found are the key's: a group of their kind
+        // that sets its marks between them (at a pitch wide enough to take
+        // in the time signature's digit) is reading other marks. A mark may
+        // start before a sign and hold it whole: its run took in the edge of
+        // the sign before, or two signs packed at 200 dpi read as one mark.
+        const CShortRect* signs = key & kKeySharps ? sharpBoxes.data() : flatBoxes.data();
+        const CShortRect* marks = groupBoxes.data();
+        const bool keepsSigns =
+            (group & 0x300) != (key & 0x300) || std::all_of(signs, signs + (key & 0xFF), [&](const CShortRect& sign) {
+                return std::any_of(marks, marks + (group & 0xFF), [&](const CShortRect& mark) {
+                    return std::abs(mark.left - sign.left) <= u ||
+                           (mark.left <= sign.left && sign.right <= mark.right + u);
+                });
+            });
+        if ((group & 0xFF) > (key & 0xFF) && keepsSigns) {
             std::copy_n(groupBoxes.begin(), group & 0xFF, record);
             return group;
         }

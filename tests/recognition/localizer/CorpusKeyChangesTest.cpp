@@ -260,6 +260,28 @@ TEST(CorpusLoneKeySign, CommonTimeIsNoOneFlatKey) {
         for (const WrittenSignature& key : result.keys[staff]) EXPECT_EQ(key.second, 0) << "staff " << staff;
 }
 
+// Three piano systems at 200 dpi (run seed 17852, piece 2058371356, PMX):
+// the first two start in one flat, the third, after a change at m. 8, in
+// one sharp; each sign lost its hairlines and is left a lone mark (on the
+// second system's treble not even that). The third system's sharp is a
+// change, no reason to doubt the flats before it: every staff of the first
+// two systems that shows the mark starts in one flat.
+TEST(CorpusLoneKeySign, ALaterSystemsSharpLeavesTheFlatsBeforeIt) {
+    const KindChangeCase c{"LoneFlatsThenSharp", "fresh/pmx-2058371356-200-lone-flats-then-sharp.tif", 0, 1290, 6,
+                           {1, 1}};
+    const PageRecognition result = RecognizeSystem(c);
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(static_cast<int>(result.keys.size()), c.staves);
+    for (const std::size_t staff : {0u, 1u, 3u}) {
+        ASSERT_FALSE(result.keys[staff].empty()) << "staff " << staff;
+        ASSERT_GE(result.barlines[staff].size(), 2u) << "staff " << staff;
+        const WrittenSignature& start = result.keys[staff].front();
+        EXPECT_EQ(std::make_pair(start.first, start.second), c.last) << "staff " << staff;
+        // Before the first measure's barline: the start key, not a change.
+        EXPECT_LT(result.staffRects[staff].left + start.x, result.barlines[staff][1]) << "staff " << staff;
+    }
+}
+
 // Keys at the staves' start: MuseScore's jazz-style flat stands on a stem
 // three and a half spaces tall, as tall as a note's stem; a note whose stem
 // hangs from its head's left (a half note right after a barline) must not
@@ -315,6 +337,18 @@ INSTANTIATE_TEST_SUITE_P(
         // systems (run seed 393922642, piece 1659783742).
         KindChangeCase{"LoneWornSharpAt200", "key-lone-sharp-pmx-200.tif", 0, 530, 3, {16, 1}},
         KindChangeCase{"LoneWornFlatAt200", "key-lone-flat-pmx-200.tif", 0, 360, 2, {1, 1}},
+        // Three sharps on a piano's second system at 200 dpi (run seed
+        // 17850, piece 1697744101): on the bass staff the first sharp
+        // stands against the clef's box, no column blank after it, and the
+        // sign tests find only that one.
+        KindChangeCase{"SharpsAgainstTheClefAt200", "fresh/pmx-1697744101-200-sharps-against-clef.tif", 0, 310, 2,
+                       {16, 3}},
+        // Six flats on a choir's tenor and bass at 200 dpi (run seed
+        // 16200, piece 1038809074): the sign tests find the last four, and
+        // the group's last mark takes in the fifth flat's edge with the
+        // sixth, starting a few columns before the sixth's box.
+        KindChangeCase{"FlatsInsideAWiderMarkAt200", "fresh/musescore-emmentaler-1038809074-200-flats-against-mark.tif",
+                       0, 300, 2, {1, 6}},
         // Seven Gonville sharps on flute and oboe at 200 dpi (generated
         // piece 1776623339): one stroke of the flute's sixth sharp and of
         // the oboe's third has lost half its rows, and each scores a few
