@@ -157,13 +157,19 @@ int MatchKeyAccidentals(const PageStaveTable& staves, const AnalysisPage& runs, 
         // and so is a second one no more than half a unit further than a
         // quarter of the staff from the first. A page turned and turned back
         // thickens or thins a sign's edge by a column: the spacing holds when
-        // it holds between the signs' left edges or between their middles.
+        // it holds between the signs' left edges or between their middles,
+        // or where the sign stands within a unit of the place the key's mean
+        // spacing from its first sign puts it: one sign's edge measured a
+        // column or two off (found a unit further left, or thickened) makes
+        // the gap before it short and the next one long.
         const int gap = box.left - previousLeft;
         const int middleGap = k >= 1 ? (box.left + box.right - found[k - 1].left - found[k - 1].right) / 2 : 0;
         const auto even = [&](int measured, int before) {
             return (k >= 2 && measured <= before + u / 2) || (k == 1 && measured <= h / 4 + u / 2);
         };
-        const bool evenlySpaced = even(gap, spacing) || even(middleGap, middleSpacing);
+        const bool onMeanSpacing =
+            k >= 2 && std::abs((k - 1) * (box.left - found[0].left) - k * (previousLeft - found[0].left)) <= (k - 1) * u;
+        const bool evenlySpaced = even(gap, spacing) || even(middleGap, middleSpacing) || onMeanSpacing;
         // A time signature may follow the key, its first digit in the next
         // accidental's row (the jazz-style 2 of a 2/4 passes for a flat): a
         // sign a whole slot further on (twice the spacing, less a unit) ends

@@ -169,6 +169,15 @@ INSTANTIATE_TEST_SUITE_P(
         // too shallow for a loop; the 6 was read as a 4.
         TurnedCase{"SixEightShallowHollowTurnedOnce", "fresh/abcm2ps-584087123-200.tif", 1.0, 64, 700, 200, {},
                    {{6, 8}}},
+        // A generated piece (run seed 17702, piece 1703708952) by abcm2ps at
+        // 200 dpi, turned by 1 degree and levelled at a skew of 63: five
+        // sharps on the bass staff of the second system. The third sharp,
+        // found on the walk's second look a unit further left, stood two
+        // columns short of its place, so the gap before it came out short and
+        // the next one long, and a time signature read at the fourth sharp
+        // (its strokes taken for a digit) made the signs no key.
+        TurnedCase{"FiveSharpsUnevenEdgeTurnedOnce", "fresh/abcm2ps-1703708952-200.tif", 1.0, 63, 555, 120,
+                   {{16, 5}}, {}},
         // MuseScore's Emmentaler 8 (air, m. 17, a system's first 3/8): the
         // stroke down the left of its lower loop is a hairline, one pixel
         // wide after the two turns.
