@@ -414,6 +414,13 @@ int RecognizeTimeSignature(const PageStaveTable& staves, const AnalysisPage& run
     return DigitSearch(staves, runs, start, l, h, u, buffer);
 }
 
+int RecognizeTimeDigits(const PageStaveTable& staves, const AnalysisPage& runs, CShortRect& start,
+                        std::span<std::int16_t> buffer) {
+    const int h = CurrentStaffHeight(staves);
+    if (h <= 0) return 0;
+    return DigitSearch(staves, runs, start, CurrentLinesAt(staves, start.left), h, SignatureUnit(), buffer);
+}
+
 int CheckNotBarline(const PageStaveTable& staves, const AnalysisPage& runs, const CShortRect& box,
                     std::span<std::int16_t> buffer) {
     const int h = CurrentStaffHeight(staves), u = SignatureUnit();
