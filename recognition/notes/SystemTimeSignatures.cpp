@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "recognition/localizer/PageStages.h"
@@ -41,7 +42,7 @@ int KeyCountOf(int key) {
 // The readings of one system: per staff the time value read after its key,
 // its box in boxes[8], and the box's left edge where a time was read. Where
 // `only` is given, only the staves that read that value read again, for
-// digits alone.
+// digits alone, at the place the value was read.
 struct SystemReadings {
     std::vector<int> value;
     std::vector<int> x;
@@ -57,8 +58,12 @@ void ReadSystemTimes(int first, int count, SignatureSlot& slot, PageStaveTable& 
         auto& boxes = slot.m_aRecords[s].m_aBoxes;
         const int n = KeyCountOf(slot.m_aKeys[s]);
         boxes[8] = boxes[static_cast<std::size_t>(n)];
-        const int t = only != 0 ? RecognizeTimeDigits(staves, runs, boxes[8], buffer)
-                                : RecognizeTimeSignature(staves, runs, boxes[8], buffer);
+        int t = only != 0 ? RecognizeTimeDigits(staves, runs, boxes[8], buffer)
+                          : RecognizeTimeSignature(staves, runs, boxes[8], buffer);
+        // The digits stand where the symbol was read: ones found further
+        // left are other signs (a courtesy key's sharps at a staff's end
+        // read as 4 over 2 before the symbol read among them).
+        if (only != 0 && std::abs(boxes[8].left - readings.x[r]) > SignatureUnit()) t = 0;
         if (t == 0) boxes[8] = boxes[static_cast<std::size_t>(n)];
         readings.value[r] = t;
         readings.x[r] = t >= 1 ? boxes[8].left : kNoReading;
