@@ -72,6 +72,14 @@ int PairedMinimum(std::span<const std::int16_t> entries, int first, int end) {
     return lowest;
 }
 
+// Whether the band between a sharp's middle and an outer line `distance`
+// rows away holds an eighth of the staff past the sign's reach of two fifths
+// of the staff, measured without rounding: on the middle line that band is a
+// tenth of the staff, which the jazz-style strokes fill to the outer line,
+// and at 200 dpi the reach and the lines rounded down made it pass for an
+// eighth, so the sign's own strokes passed for a tall sign joining it.
+bool BandPastSign(int distance, int h) { return 40 * distance >= 21 * h; }
+
 // The edges of one band of a key sharp around its first stroke at entry k.
 struct BandEdges {
     bool level = true;
@@ -180,8 +188,8 @@ std::int16_t SharpScore(const AnalysisPage& runs, CShortRect& box, std::int16_t 
     // still that stroke (the jazz-style font's reaches on above the sign):
     // the band stops a column short of it.
     const int inner = left + w / 4, innerRight = right - w / 4 - (staffEnd ? 1 : 0);
-    if (at.y4 - (yt + k) >= h / 8 && !NothingTallIn(runs, inner, yt + k, innerRight, at.y4, p)) return 0;
-    if ((yt - k) - at.y0 >= h / 8 && !OnlyThinStrokesIn(runs, inner, at.y0, innerRight, yt - k, slack > 0, p))
+    if (BandPastSign(at.y4 - yt, h) && !NothingTallIn(runs, inner, yt + k, innerRight, at.y4, p)) return 0;
+    if (BandPastSign(yt - at.y0, h) && !OnlyThinStrokesIn(runs, inner, at.y0, innerRight, yt - k, slack > 0, p))
         return 0;
 
     // A sharp has two strokes: its profile falls more than once.

@@ -177,8 +177,15 @@ int MatchKeyAccidentals(const PageStaveTable& staves, const AnalysisPage& runs, 
         // from there: one pair's spacing measured a couple of columns short
         // (a sign found a unit further left on a page turned and turned
         // back) makes the key's next ordinary step look like a whole slot.
-        if (k >= 2 && gap > h / 4 && gap >= 2 * spacing - u &&
-            (inMeasure || TimeSignatureStartsAt(staves, runs, found[k - 1], box, buffer)))
+        // Past the first sign, whose spacing is not yet measured, a sign
+        // more than half the staff and a unit on ends the key there too:
+        // PMX spaces its sharps nearly half the staff apart, and LilyPond's
+        // small 2 over 4 after one sharp in the alto clef passes for the
+        // second sharp on the middle line, whose bands are too narrow to
+        // show the digits' ink; as a time signature read where the spacing
+        // breaks it made the sharp no key.
+        const bool wholeSlot = k >= 2 ? gap > h / 4 && gap >= 2 * spacing - u : k == 1 && gap > h / 2 + u;
+        if (wholeSlot && (inMeasure ? k >= 2 : TimeSignatureStartsAt(staves, runs, found[k - 1], box, buffer)))
             return k;
         // Any other time signature read where the spacing breaks makes the
         // signs found no key. Asked only after the whole slot: a 2 that now

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "recognition/localizer/PageStages.h"
@@ -38,46 +39,64 @@ int KeyCountOf(int key) {
     return n >= 8 ? 0 : n;
 }
 
-// One system: staves [first, first + count).
-void RecognizeSystem(int first, int count, SignatureSlot& slot, PageStaveTable& staves, const AnalysisPage& runs,
-                     std::span<const BarBefore> before, std::span<std::int16_t> buffer) {
-    std::vector<int> readings(static_cast<std::size_t>(count), 0);
-    std::vector<int> readingX(static_cast<std::size_t>(count), kNoReading);
-    std::vector<int> placeX(static_cast<std::size_t>(count), 0);
+// The readings of one system: per staff the time value read after its key,
+// its box in boxes[8], the box's left edge where a time was read, and where
+// the time takes effect when it was read before a start repeat's bar (0:
+// at the sign). Where `only` is given, only the staves that read that value
+// read again, for digits alone, at the place the value was read.
+struct SystemReadings {
+    std::vector<int> value;
+    std::vector<int> x;
+    std::vector<int> place;
+};
+
+void ReadSystemTimes(int first, int count, SignatureSlot& slot, PageStaveTable& staves, const AnalysisPage& runs,
+                     std::span<const BarBefore> before, std::span<std::int16_t> buffer, SystemReadings& readings,
+                     int only) {
     for (int i = 0; i < count; ++i) {
+        const auto r = static_cast<std::size_t>(i);
+        if (only != 0 && readings.value[r] != only) continue;
         const auto s = static_cast<std::size_t>(first + i);
         staves.m_nCurrent = first + i;
         auto& boxes = slot.m_aRecords[s].m_aBoxes;
         const int n = KeyCountOf(slot.m_aKeys[s]);
         boxes[8] = boxes[static_cast<std::size_t>(n)];
-        int t = RecognizeTimeSignature(staves, runs, boxes[8], buffer);
-        slot.m_aTimes[s] = static_cast<std::int16_t>(t);
+        int t = only != 0 ? RecognizeTimeDigits(staves, runs, boxes[8], buffer)
+                          : RecognizeTimeSignature(staves, runs, boxes[8], buffer);
+        // The digits stand where the symbol was read: ones found further
+        // left are other signs (a courtesy key's sharps at a staff's end
+        // read as 4 over 2 before the symbol read among them).
+        if (only != 0 && std::abs(boxes[8].left - readings.x[r]) > SignatureUnit()) t = 0;
         if (t == 0) boxes[8] = boxes[static_cast<std::size_t>(n)];
-        if (t == 0 && s < before.size() && before[s].left > 0) {
+        readings.place[r] = 0;
+        if (only == 0 && t == 0 && s < before.size() && before[s].left > 0) {
             CShortRect sign{};
             t = TimeSignatureBeforeBar(staves, runs, before[s].left, before[s].from, sign, buffer);
             if (t != 0) {
                 boxes[8] = sign;
-                slot.m_aTimes[s] = static_cast<std::int16_t>(t);
-                placeX[static_cast<std::size_t>(i)] = before[s].after;
+                readings.place[r] = before[s].after;
             }
         }
-        readings[static_cast<std::size_t>(i)] = t;
-        if (t >= 1) readingX[static_cast<std::size_t>(i)] = boxes[8].left;
+        readings.value[r] = t;
+        readings.x[r] = t >= 1 ? boxes[8].left : kNoReading;
     }
+}
 
-    const int value = VoteSystemTime(readings);
-    const int u = SignatureUnit();
+// The value voted for each staff that read a time, the symbol forms
+// confirmed on every staff inside the readings' union; whether the system
+// keeps it (a quarter of the staves or more confirmed).
+bool SettleSystemTime(int first, int count, int value, const SystemReadings& readings, SignatureSlot& slot,
+                      PageStaveTable& staves, const AnalysisPage& runs, std::span<std::int16_t> buffer) {
     for (int i = 0; i < count; ++i) {
-        auto& time = slot.m_aTimes[static_cast<std::size_t>(first + i)];
-        time = static_cast<std::int16_t>(value != 0 && time != 0 ? value : 0);
+        const int t = value != 0 && readings.value[static_cast<std::size_t>(i)] != 0 ? value : 0;
+        slot.m_aTimes[static_cast<std::size_t>(first + i)] = static_cast<std::int16_t>(t);
     }
+    const int u = SignatureUnit();
     if (value != 0 && value < 256) {
-        // The symbol forms are confirmed on every staff inside the readings' union.
         CShortRect all{};
         all.SetEmptyBounds();
         for (int i = 0; i < count; ++i)
-            if (readingX[static_cast<std::size_t>(i)] != kNoReading)
+            if (readings.x[static_cast<std::size_t>(i)] != kNoReading)
                 all.UnionWith(&slot.m_aRecords[static_cast<std::size_t>(first + i)].m_aBoxes[8]);
         for (int i = 0; i < count; ++i) {
             staves.m_nCurrent = first + i;
@@ -89,10 +108,30 @@ void RecognizeSystem(int first, int count, SignatureSlot& slot, PageStaveTable& 
             slot.m_aTimes[static_cast<std::size_t>(first + i)] = static_cast<std::int16_t>(ok ? value : 0);
         }
     }
-
     int confirmed = 0;
     for (int i = 0; i < count; ++i) confirmed += slot.m_aTimes[static_cast<std::size_t>(first + i)] != 0;
-    if (confirmed * 4 < count || value == 0) {
+    return value != 0 && confirmed * 4 >= count;
+}
+
+// One system: staves [first, first + count).
+void RecognizeSystem(int first, int count, SignatureSlot& slot, PageStaveTable& staves, const AnalysisPage& runs,
+                     std::span<const BarBefore> before, std::span<std::int16_t> buffer) {
+    SystemReadings readings{std::vector<int>(static_cast<std::size_t>(count), 0),
+                            std::vector<int>(static_cast<std::size_t>(count), kNoReading),
+                            std::vector<int>(static_cast<std::size_t>(count), 0)};
+    ReadSystemTimes(first, count, slot, staves, runs, before, buffer, readings, 0);
+    int value = VoteSystemTime(readings.value);
+    bool kept = SettleSystemTime(first, count, value, readings, slot, staves, runs, buffer);
+    if (!kept && value != 0 && value < 256) {
+        // A symbol no staff confirms may be a digit pair whose strokes meet
+        // down the middle spaces (the jazz-style 6 over 8, read as cut time
+        // where the search starts right before it): the staves that read it
+        // read digits instead.
+        ReadSystemTimes(first, count, slot, staves, runs, before, buffer, readings, value);
+        value = VoteSystemTime(readings.value);
+        kept = SettleSystemTime(first, count, value, readings, slot, staves, runs, buffer);
+    }
+    if (!kept) {
         for (int i = 0; i < count; ++i) {
             const auto s = static_cast<std::size_t>(first + i);
             auto& boxes = slot.m_aRecords[s].m_aBoxes;
@@ -102,6 +141,7 @@ void RecognizeSystem(int first, int count, SignatureSlot& slot, PageStaveTable& 
         }
         return;
     }
+    const std::vector<int>& readingX = readings.x;
     const auto firstReading = std::find_if(readingX.begin(), readingX.end(), [](int x) { return x != kNoReading; });
     if (firstReading == readingX.end()) return;
     const auto referenceIndex = static_cast<std::size_t>(firstReading - readingX.begin());
@@ -109,11 +149,11 @@ void RecognizeSystem(int first, int count, SignatureSlot& slot, PageStaveTable& 
     const int numerator = value >> 8, denominator = value & 0xFF;
     for (int i = 0; i < count; ++i) {
         auto& box = slot.m_aRecords[static_cast<std::size_t>(first + i)].m_aBoxes[8];
-        int place = placeX[static_cast<std::size_t>(i)];
+        int place = readings.place[static_cast<std::size_t>(i)];
         if (readingX[static_cast<std::size_t>(i)] == kNoReading) {
             box.left = reference.left;
             box.right = reference.right;
-            place = placeX[referenceIndex];
+            place = readings.place[referenceIndex];
         }
         LocAddTimeResult(i == 0, first + i, box, numerator, denominator, place);
     }

@@ -458,6 +458,14 @@ int TimeSignatureBeforeBar(const PageStaveTable& staves, const AnalysisPage& run
     return 0;
 }
 
+int RecognizeTimeDigits(const PageStaveTable& staves, const AnalysisPage& runs, CShortRect& start,
+                        std::span<std::int16_t> buffer) {
+    const int h = CurrentStaffHeight(staves);
+    if (h <= 0) return 0;
+    const int right = std::min(start.right + 2 * h, SignaturePageWidth() - SignatureUnit());
+    return DigitSearch(staves, runs, start, CurrentLinesAt(staves, start.left), h, SignatureUnit(), right, buffer);
+}
+
 int CheckNotBarline(const PageStaveTable& staves, const AnalysisPage& runs, const CShortRect& box,
                     std::span<std::int16_t> buffer) {
     const int h = CurrentStaffHeight(staves), u = SignatureUnit();

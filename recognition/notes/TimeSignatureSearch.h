@@ -39,6 +39,9 @@ int CurrentLinesAtFirstSample(const PageStaveTable& staves, int line);
 // given; on success the box holds the time signature's box.
 int RecognizeTimeSignature(const PageStaveTable& staves, const AnalysisPage& runs, CShortRect& box,
                            std::span<std::int16_t> buffer, int limit = 0);
+// As RecognizeTimeSignature, for digit pairs only.
+int RecognizeTimeDigits(const PageStaveTable& staves, const AnalysisPage& runs, CShortRect& box,
+                        std::span<std::int16_t> buffer);
 // The time signature (or 0) that starts at the box's left edge.
 int TimeSignatureAt(const PageStaveTable& staves, const AnalysisPage& runs, CShortRect& box,
                     std::span<std::int16_t> buffer);

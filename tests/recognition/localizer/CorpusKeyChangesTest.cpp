@@ -213,6 +213,22 @@ TEST(CorpusKeyChangesJazz, FewerSharpsAfterAnAltoClefAreAChange) {
     EXPECT_EQ(std::make_pair(key.first, key.second), c.last);
 }
 
+// A generated piece (run seed 17700, piece 1364700557) by MuseScore in
+// MuseJazz at 200 dpi, its third system: three sharps on the alto and the
+// bass staff, seven from m. 6. On the alto staff a key's second sharp
+// stands on the middle line, its jazz-style strokes reaching the outer
+// lines, and was taken for a sign with a tall stroke joining it: the seven
+// of m. 6 were not read (on the whole page, the start key read one sharp).
+TEST(CorpusKeyChangesJazz, MiddleLineSharpAt200IsRead) {
+    const PageRecognition result =
+        RecognizeEngravedBand("fresh/musescore-musejazz-1364700557-200-middle-line-sharp.tif", 0, 330);
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.keys.size(), 2u);
+    EXPECT_EQ(ValuesOf(result.keys[0]), (SignatureValues{{16, 3}, {16, 7}}));
+    ASSERT_FALSE(result.keys[1].empty());
+    EXPECT_EQ(ValuesOf(result.keys[1]).front(), (std::pair<int, int>{16, 3}));
+}
+
 // abcm2ps packs the cancelling naturals so close to one another and to the
 // new key that the measure's boxes hold only the first natural's first
 // stroke apart: two sharps cancelled, two flats (stile's third system);

@@ -179,6 +179,14 @@ INSTANTIATE_TEST_SUITE_P(
         // (its strokes taken for a digit) made the signs no key.
         TurnedCase{"FiveSharpsUnevenEdgeTurnedOnce", "fresh/abcm2ps-1703708952-200.tif", 1.0, 63, 555, 120,
                    {{16, 5}}, {}},
+        // A generated piece (run seed 3907718264, piece 46771788) by
+        // MuseScore in MuseJazz at 200 dpi, turned by 1 degree and levelled
+        // at a skew of 62: the second system's 6/8 after a barline. The
+        // jazz-style 6 over 8 passed the reading's tests of cut time, which
+        // the check the system then asks of cut time failed: the system went
+        // without a time.
+        TurnedCase{"JazzSixEightNoCutTimeTurnedOnce", "fresh/musescore-musejazz-46771788-200.tif", 1.0, 62, 400, 240,
+                   {}, {{6, 8}}},
         // MuseScore's Emmentaler 8 (air, m. 17, a system's first 3/8): the
         // stroke down the left of its lower loop is a hairline, one pixel
         // wide after the two turns.
