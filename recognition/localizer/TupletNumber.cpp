@@ -156,8 +156,12 @@ int CCurveFinder::FindTupletNumber(const AnalysisPage& runs, const RECT& region,
     if (found != 3) return 0;
     // 6. The top stroke starts at the figure's top. A thin or rounded top
     // stroke is widest in its second row, so a peak there counts against
-    // the figure only when the first row's ink stands apart from it.
-    if (height > 2 && rows[1] > rows[0] && rows[1] > rows[2] && !InkRestsOnRowBelow(runs, top, left, right))
+    // the figure only when the first row's ink stands apart from it, or
+    // when the middle stroke spans the figure: a 3's middle stroke is the
+    // cusp of its two bowls, short of the left side, where a staff line over
+    // a beam gives a middle stroke as wide as the figure.
+    if (height > 2 && rows[1] > rows[0] && rows[1] > rows[2] &&
+        (!InkRestsOnRowBelow(runs, top, left, right) || rows[static_cast<std::size_t>(strokes[1])] >= figureWidth))
         return 0;
     // 7. Open on the left between the strokes.
     const auto openLeft = [&](int from, int to) {

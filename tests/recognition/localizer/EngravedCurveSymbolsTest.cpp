@@ -17,6 +17,7 @@
 #include "recognition/localizer/CurveCandidates.h"
 #include "recognition/localizer/RecognitionHooks.h"
 #include "recognition/localizer/RecognitionOptions.h"
+#include "tests/recognition/localizer/LevelledCopyBand.h"
 #include "tests/recognition/support/PageVariants.h"
 #include "tests/recognition/support/RecognitionHarness.h"
 
@@ -93,6 +94,20 @@ protected:
         ImgFreeData(&system);
         return read;
     }
+    // A band of the accuracy tool's levelled turned copy, read the same way.
+    static bool ReadLevelledBand(const CopyBand& c, CountingEditing& editing) {
+        ImageObject system = LevelledCopyBand(c);
+        if (!system.m_pBits) return false;
+        bool read = false;
+        {
+            RecognitionHarness harness;
+            CEMFEditScore score(harness.Header(), harness.Data());
+            ScopedHook<RecognitionHooks> scope(RecognitionSlot(), &editing);
+            read = harness.Recognize(system).result == 1;
+        }
+        ImgFreeData(&system);
+        return read;
+    }
     std::uint16_t m_saved = 0;
 };
 
@@ -152,6 +167,21 @@ TEST_F(EngravedCurveSymbolsTest, ItalicThreeWithAThinTopStroke) {
     const RECT& rect = editing.tripletRects[0];
     EXPECT_LT(std::abs((rect.left + rect.right) / 2 - 519), 30);
     EXPECT_EQ(editing.below, 1) << "the triplet lies under its notes";
+}
+
+// A generated piece (run seed 1826139030, piece 694939155), MuseScore in
+// Emmentaler at 200 dpi, turned by 2 degrees and levelled, its last system:
+// no tuplet anywhere. Under the three beamed eighths of m. 19 the staff's
+// bottom line over white and the beam were taken for a 3's three strokes,
+// the line's second row the widest; its middle stroke spans the figure, as
+// no 3's does, and the eighths were read as a triplet.
+TEST_F(EngravedCurveSymbolsTest, NoTripletFromAStaffLineOverABeam) {
+    CountingEditing editing;
+    ASSERT_TRUE(ReadLevelledBand(
+        {"EmmentalerBeamUnderTheLine", "fresh/musescore-emmentaler-694939155-200-beam-under-line.tif", 2.0,
+         30, 1750, 250},
+        editing));
+    EXPECT_EQ(editing.triplets, 0);
 }
 
 // Pages without hairpins, tuplets or endings: whatever is written there is wrong.
