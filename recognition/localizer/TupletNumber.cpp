@@ -49,6 +49,19 @@ int StaffLinesBlack(const CStaveParams& params, int x, int top, int bottom) {
     return lines * params.m_pStave->m_nPlainColumnBlack / 5;
 }
 
+// Whether every run of ink in row y between left and right touches ink in
+// the row below it, diagonally included.
+bool InkRestsOnRowBelow(const AnalysisPage& runs, int y, int left, int right) {
+    for (int x = left; x < right;) {
+        const PixelRun run = RowRunAt(runs, x, y);
+        if (run.end <= x) break;
+        if (!run.white && RowBlack(runs, y + 1, std::max(run.start - 1, left), std::min(run.end + 1, right)) == 0)
+            return false;
+        x = run.end;
+    }
+    return true;
+}
+
 }  // namespace
 
 int CCurveFinder::FindTupletNumber(const AnalysisPage& runs, const RECT& region, int side, const CStaveParams* params,
@@ -141,8 +154,15 @@ int CCurveFinder::FindTupletNumber(const AnalysisPage& runs, const RECT& region,
         strokes[found++] = i;
     }
     if (found != 3) return 0;
-    // 6. The top stroke starts at the figure's top.
-    if (height > 2 && rows[1] > rows[0] && rows[1] > rows[2]) return 0;
+    // 6. The top stroke starts at the figure's top. A thin or rounded top
+    // stroke is widest in its second row, so a peak there counts against
+    // the figure only when the first row's ink stands apart from it, or
+    // when the middle stroke spans the figure: a 3's middle stroke is the
+    // cusp of its two bowls, short of the left side, where a staff line over
+    // a beam gives a middle stroke as wide as the figure.
+    if (height > 2 && rows[1] > rows[0] && rows[1] > rows[2] &&
+        (!InkRestsOnRowBelow(runs, top, left, right) || rows[static_cast<std::size_t>(strokes[1])] >= figureWidth))
+        return 0;
     // 7. Open on the left between the strokes.
     const auto openLeft = [&](int from, int to) {
         for (int i = from + 1; i < to; ++i) {

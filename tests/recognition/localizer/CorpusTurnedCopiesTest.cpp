@@ -23,6 +23,7 @@
 #include "imaging/library/TiffFiles.h"
 #include "platform/core/HookSlot.h"
 #include "store/records/RecordLayouts.h"
+#include "tests/recognition/localizer/LevelledCopyBand.h"
 #include "tests/recognition/support/PageCharReader.h"
 #include "tests/recognition/support/RecognitionHarness.h"
 #include "tests/support/TestPaths.h"
@@ -41,43 +42,6 @@ struct TurnedCase {
     SignatureValues times;  // the band's first staff's, in order; none: not checked
     friend void PrintTo(const TurnedCase& c, std::ostream* os) { *os << c.name; }
 };
-
-// The band of rows of a levelled copy: the page, its turn and the skew the
-// page entry measures on the whole copy.
-struct CopyBand {
-    const char* name;
-    const char* file;  // a 200-dpi page under tests/data/recognition, or a scanned copy
-    double degrees;    // the copy's turn (the tool's speckle seed follows from it); 0: the file as it is
-    int skew;          // 0: a level page
-    int top;
-    int height;
-    friend void PrintTo(const CopyBand& c, std::ostream* os) { *os << c.name; }
-};
-
-// The levelled copy's band; an empty image when a step fails.
-ImageObject LevelledCopyBand(const CopyBand& c) {
-    const std::filesystem::path copy =
-        std::filesystem::path(::testing::TempDir()) / (std::string("turned-") + c.name + ".tif");
-    const std::filesystem::path file = SourcePath("tests/data/recognition") / c.file;
-    if (c.degrees != 0 &&
-        !accuracy::MakeCorpusTurnedCopy(file, c.degrees, copy))
-        return {};
-    ImageBuffer image;
-    const bool levelled = image.LoadFromFile(c.degrees != 0 ? copy : file, 1, false) == 0 &&
-                          (c.skew == 0 || image.Rotate(-std::atan(1.0 / c.skew) * 57.29577950560105, false) == 0) &&
-                          image.SaveToFile(copy, kFormatTiffG4, false) == 0;
-    ImageObject page;
-    const bool loaded = levelled && ImgLoadTiffFile(copy, &page) == 0;
-    std::filesystem::remove(copy);
-    ImageObject band;
-    const bool cut = loaded && ImgCropBilevel(&band, &page, 0, c.top, ImgGetWidth(&page), c.height) == 0;
-    ImgFreeData(&page);
-    if (!cut) {
-        ImgFreeData(&band);
-        return {};
-    }
-    return band;
-}
 
 // The levelled copy's band recognised; a result of 0 when the band could not
 // be made.

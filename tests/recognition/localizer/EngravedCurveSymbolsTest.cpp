@@ -17,6 +17,7 @@
 #include "recognition/localizer/CurveCandidates.h"
 #include "recognition/localizer/RecognitionHooks.h"
 #include "recognition/localizer/RecognitionOptions.h"
+#include "tests/recognition/localizer/LevelledCopyBand.h"
 #include "tests/recognition/support/PageVariants.h"
 #include "tests/recognition/support/RecognitionHarness.h"
 
@@ -79,6 +80,34 @@ protected:
         ScopedHook<RecognitionHooks> scope(RecognitionSlot(), &editing);
         return harness.Recognize(*engraved.Page()).result == 1;
     }
+    // A band of rows of a page (under tests/data/recognition), read the same way.
+    static bool ReadBand(const char* file, int top, int height, CountingEditing& editing) {
+        ImageObject system = LoadEngravedBand(file, top, height);
+        if (!system.m_pBits) return false;
+        bool read = false;
+        {
+            RecognitionHarness harness;
+            CEMFEditScore score(harness.Header(), harness.Data());
+            ScopedHook<RecognitionHooks> scope(RecognitionSlot(), &editing);
+            read = harness.Recognize(system).result == 1;
+        }
+        ImgFreeData(&system);
+        return read;
+    }
+    // A band of the accuracy tool's levelled turned copy, read the same way.
+    static bool ReadLevelledBand(const CopyBand& c, CountingEditing& editing) {
+        ImageObject system = LevelledCopyBand(c);
+        if (!system.m_pBits) return false;
+        bool read = false;
+        {
+            RecognitionHarness harness;
+            CEMFEditScore score(harness.Header(), harness.Data());
+            ScopedHook<RecognitionHooks> scope(RecognitionSlot(), &editing);
+            read = harness.Recognize(system).result == 1;
+        }
+        ImgFreeData(&system);
+        return read;
+    }
     std::uint16_t m_saved = 0;
 };
 
@@ -114,16 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, EngravedCurveSymbolsTest,
 // two lowest lines) and the bracketed one of measure 9. The number under a
 // beam at the stems' bottom ends is sought below the beam, not over it.
 TEST_F(EngravedCurveSymbolsTest, BeamedTripletWithItsNumberUnderTheBeam) {
-    ImageObject system = LoadEngravedBand("corpus/marks.tif", 40, 320);
-    ASSERT_NE(system.m_pBits, nullptr);
     CountingEditing editing;
-    {
-        RecognitionHarness harness;
-        CEMFEditScore score(harness.Header(), harness.Data());
-        ScopedHook<RecognitionHooks> scope(RecognitionSlot(), &editing);
-        ASSERT_EQ(harness.Recognize(system).result, 1);
-    }
-    ImgFreeData(&system);
+    ASSERT_TRUE(ReadBand("corpus/marks.tif", 40, 320, editing));
     ASSERT_EQ(editing.triplets, 2);
     // Measure 4's beam spans x 950 to 1034 of the page; measure 9's bracket lies far right of it.
     std::vector<RECT> rects = editing.tripletRects;
@@ -131,6 +152,36 @@ TEST_F(EngravedCurveSymbolsTest, BeamedTripletWithItsNumberUnderTheBeam) {
     EXPECT_LT(std::abs((rects[0].left + rects[0].right) / 2 - 992), 30);
     EXPECT_GT(rects[1].left, 1800);
     EXPECT_EQ(editing.below, 2) << "both triplets lie under their notes";
+}
+
+// A fresh piece's system (seed 17901's thirteenth piece): a triplet of
+// eighths beamed at the stems' bottom ends, its italic 3 under the beam
+// below the staff. The 3's top stroke is two rows thick and widest in its
+// second row; taken for a figure whose top stroke starts lower, the 3 was
+// refused and the three eighths kept their full value.
+TEST_F(EngravedCurveSymbolsTest, ItalicThreeWithAThinTopStroke) {
+    CountingEditing editing;
+    ASSERT_TRUE(ReadBand("fresh/lilypond-888518278-beamed-triplet.tif", 0, 270, editing));
+    ASSERT_EQ(editing.triplets, 1);
+    // The beam spans x 418 to 620.
+    const RECT& rect = editing.tripletRects[0];
+    EXPECT_LT(std::abs((rect.left + rect.right) / 2 - 519), 30);
+    EXPECT_EQ(editing.below, 1) << "the triplet lies under its notes";
+}
+
+// A generated piece (run seed 1826139030, piece 694939155), MuseScore in
+// Emmentaler at 200 dpi, turned by 2 degrees and levelled, its last system:
+// no tuplet anywhere. Under the three beamed eighths of m. 19 the staff's
+// bottom line over white and the beam were taken for a 3's three strokes,
+// the line's second row the widest; its middle stroke spans the figure, as
+// no 3's does, and the eighths were read as a triplet.
+TEST_F(EngravedCurveSymbolsTest, NoTripletFromAStaffLineOverABeam) {
+    CountingEditing editing;
+    ASSERT_TRUE(ReadLevelledBand(
+        {"EmmentalerBeamUnderTheLine", "fresh/musescore-emmentaler-694939155-200-beam-under-line.tif", 2.0,
+         30, 1750, 250},
+        editing));
+    EXPECT_EQ(editing.triplets, 0);
 }
 
 // Pages without hairpins, tuplets or endings: whatever is written there is wrong.
