@@ -298,6 +298,20 @@ TEST(CorpusLoneKeySign, ALaterSystemsSharpLeavesTheFlatsBeforeIt) {
     }
 }
 
+// A viola's one sharp in the alto clef before 2/4 (run seed 3229690782,
+// piece 1946682806, LilyPond at 300 dpi, the whole page): where a second
+// sharp would stand on the middle line stands the 2 over 4, its strokes in
+// that sharp's bands, and a time read at that sign had made the one sharp
+// no key, every note of the staff read a semitone off.
+TEST(CorpusStartKeyBeforeTime, OneSharpBeforeTwoFourInTheAltoClef) {
+    const PageRecognition result = RecognizeEngravedBand("fresh/lilypond-1946682806.tif", 0, 3508);
+    ASSERT_EQ(result.result, 1);
+    ASSERT_FALSE(result.keys.empty());
+    ASSERT_FALSE(result.keys[0].empty());
+    const WrittenSignature& start = result.keys[0].front();
+    EXPECT_EQ(std::make_pair(start.first, start.second), std::make_pair(16, 1));
+}
+
 // Keys at the staves' start: MuseScore's jazz-style flat stands on a stem
 // three and a half spaces tall, as tall as a note's stem; a note whose stem
 // hangs from its head's left (a half note right after a barline) must not
