@@ -223,6 +223,12 @@ bool OneStandsAloneAbove(const AnalysisPage& runs, int left, int right, int lo, 
     return ProfileMaxValue(upper, stemEnd, hi - 1) < (lines + tall) / 2;
 }
 
+// The right end of a time signature's search after `start`: two staff
+// heights on, short of the page's edge.
+int SearchRight(const CShortRect& start, int h, int u) {
+    return std::min(start.right + 2 * h, SignaturePageWidth() - u);
+}
+
 // Step 5: the digit pairs.
 int DigitSearch(const PageStaveTable& staves, const AnalysisPage& runs, CShortRect& start, const StaffLines& l, int h,
                 int u, int right, std::span<std::int16_t> buffer) {
@@ -327,7 +333,7 @@ int RecognizeTimeSignature(const PageStaveTable& staves, const AnalysisPage& run
     if (h <= 0) return 0;
     const StaffLines l = CurrentLinesAt(staves, start.left);
     const int left = start.right + 2 * u;
-    int right = std::min(start.right + 2 * h, SignaturePageWidth() - u);
+    int right = SearchRight(start, h, u);
     if (limit > 0) right = std::min(right, limit);
     if (right <= left) return 0;
 
@@ -462,8 +468,8 @@ int RecognizeTimeDigits(const PageStaveTable& staves, const AnalysisPage& runs, 
                         std::span<std::int16_t> buffer) {
     const int h = CurrentStaffHeight(staves);
     if (h <= 0) return 0;
-    const int right = std::min(start.right + 2 * h, SignaturePageWidth() - SignatureUnit());
-    return DigitSearch(staves, runs, start, CurrentLinesAt(staves, start.left), h, SignatureUnit(), right, buffer);
+    const int u = SignatureUnit();
+    return DigitSearch(staves, runs, start, CurrentLinesAt(staves, start.left), h, u, SearchRight(start, h, u), buffer);
 }
 
 int CheckNotBarline(const PageStaveTable& staves, const AnalysisPage& runs, const CShortRect& box,
